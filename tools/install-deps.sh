@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev)
-test_packages=(libgtest-dev libgmock-dev python3 python3-pyftpdlib)
+test_packages=(libgtest-dev libgmock-dev python3 python3-pyftpdlib xdg-user-dirs)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

@@ -1,1 +1,159 @@
-// Settings files: see IniFile.h.
+#include "config/IniFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string withoutLineBreaks(std::string_view value) {
+    std::string result(value);
+    for (char& c : result)
+        if (c == '\r' || c == '\n') c = ' ';
+    return result;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : m_path(std::move(path)) {
+    if (auto content = readWholeFile(m_path)) parse(*content);
+}
+
+IniFile IniFile::fromText(std::string_view text) {
+    IniFile file;
+    file.parse(text);
+    return file;
+}
+
+void IniFile::parse(std::string_view text) {
+    m_sections.clear();
+    m_sections.push_back({});
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t next;
+        if (end == std::string_view::npos) {
+            end = next = text.size();
+        } else {
+            next = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2 : end + 1;
+        }
+        const std::string_view raw = text.substr(start, end - start);
+        start = next;
+
+        const std::string_view line = trimBlanks(raw);
+        const std::size_t closing = line.find(']');
+        if (!line.empty() && line.front() == '[' && closing != std::string_view::npos) {
+            m_sections.push_back({std::string(trimBlanks(line.substr(1, closing - 1))), {}});
+            continue;
+        }
+        const std::size_t equals = raw.find('=');
+        const std::string_view key = equals == std::string_view::npos ? "" : trimBlanks(raw.substr(0, equals));
+        if (!key.empty()) {
+            m_sections.back().lines.push_back({std::string(key), std::string(raw.substr(equals + 1))});
+        } else if (!line.empty()) {
+            m_sections.back().lines.push_back({"", std::string(raw)});
+        }
+    }
+}
+
+IniFile::Section* IniFile::findSection(std::string_view name) {
+    for (auto& section : m_sections)
+        if (!section.name.empty() && sameName(section.name, name)) return &section;
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view name) const {
+    return const_cast<IniFile*>(this)->findSection(name);
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    if (const Section* found = findSection(section))
+        for (const auto& line : found->lines)
+            if (!line.key.empty() && sameName(line.key, key)) return cutUtf8(line.value, MaxValueLength);
+    return std::nullopt;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    auto found = value(section, key);
+    return found ? *found : std::string(defaultValue);
+}
+
+bool IniFile::hasSection(std::string_view section) const { return findSection(section) != nullptr; }
+
+std::vector<std::string> IniFile::sections() const {
+    std::vector<std::string> names;
+    for (const auto& section : m_sections)
+        if (!section.name.empty()) names.push_back(section.name);
+    return names;
+}
+
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const Section* found = findSection(section))
+        for (const auto& line : found->lines)
+            if (!line.key.empty()) names.push_back(line.key);
+    return names;
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    Section* target = findSection(section);
+    if (!target) {
+        if (m_sections.empty()) m_sections.push_back({});
+        m_sections.push_back({std::string(section), {}});
+        target = &m_sections.back();
+    }
+    for (auto& line : target->lines) {
+        if (!line.key.empty() && sameName(line.key, key)) {
+            line.key = std::string(key);
+            line.value = withoutLineBreaks(value);
+            return;
+        }
+    }
+    target->lines.push_back({std::string(key), withoutLineBreaks(value)});
+}
+
+void IniFile::deleteKey(std::string_view section, std::string_view key) {
+    if (Section* found = findSection(section))
+        std::erase_if(found->lines, [&](const Line& line) { return !line.key.empty() && sameName(line.key, key); });
+}
+
+void IniFile::eraseSection(std::string_view section) {
+    std::erase_if(m_sections, [&](const Section& s) { return !s.name.empty() && sameName(s.name, section); });
+}
+
+std::string IniFile::text() const {
+    std::string out;
+    bool first = true;
+    for (const auto& section : m_sections) {
+        if (section.name.empty() && section.lines.empty()) continue;
+        if (!section.name.empty()) {
+            if (!first) out += "\r\n";
+            out += "[" + section.name + "]\r\n";
+        }
+        for (const auto& line : section.lines)
+            out += line.key.empty() ? line.value + "\r\n" : line.key + "=" + line.value + "\r\n";
+        first = false;
+    }
+    return out;
+}
+
+bool IniFile::save(std::string* error) const { return replaceFileAtomically(m_path, text(), error); }
+
+}  // namespace pagoro

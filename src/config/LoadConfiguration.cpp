@@ -1,0 +1,69 @@
+#include "config/LoadConfiguration.h"
+
+#include <array>
+
+#include "text/StringHelpers.h"
+#include "text/TextCatalogue.h"
+
+namespace pagoro {
+namespace {
+
+constexpr std::array ProxySettings{Setting::Proxies, Setting::HTTPProxy, Setting::HTTPProxyPort, Setting::FTPProxy,
+                                   Setting::FTPProxyPort};
+
+std::optional<int> storedNumber(const IniFile& file, std::string_view key) {
+    const auto text = file.value(ConfigSection, key);
+    return text ? parseStoredInteger(*text) : std::nullopt;
+}
+
+}  // namespace
+
+void loadUserSettings(ConfigSettings& settings, const UserStore& store) {
+    for (Setting setting : {Setting::Browser, Setting::Language}) {
+        const std::string_view key = specOf(setting).key;
+        settings.setFromStored(setting, store.contains(UserStore::ConfigSection, key)
+                                            ? std::optional(store.read(UserStore::ConfigSection, key))
+                                            : std::nullopt);
+    }
+}
+
+void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, const UserStore& store) {
+    for (const auto& spec : allSettings()) {
+        if (spec.id == Setting::Browser || spec.id == Setting::Language) continue;
+        settings.setFromStored(spec.id, configuration.value(ConfigSection, spec.key));
+    }
+    settings.storedWidth = storedNumber(configuration, "width");
+    settings.storedTop = storedNumber(configuration, "top");
+    settings.storedLeft = storedNumber(configuration, "left");
+
+    settings.setProxyStore({.saveSpecialChecked = true, .saveSpecialEnabled = false, .loadMainEnabled = true});
+    if (!settings.boolean(Setting::Proxies) && settings.text(Setting::HTTPProxy).empty()) {
+        loadMainProxySettings(settings, store);
+        settings.setProxyStore({.saveSpecialChecked = false, .saveSpecialEnabled = true, .loadMainEnabled = false});
+    }
+}
+
+void loadMainProxySettings(ConfigSettings& settings, const UserStore& store) {
+    for (Setting setting : ProxySettings) {
+        const std::string_view key = specOf(setting).key;
+        settings.setFromStored(setting, store.contains(UserStore::ConfigSection, key)
+                                            ? std::optional(store.read(UserStore::ConfigSection, key))
+                                            : std::nullopt);
+    }
+}
+
+bool LoadMainProxiesButtonClick(ConfigSettings& settings, const UserStore& store, Dialogs& dialogs,
+                                const std::string& ConfigFileName) {
+    const char language = settings.languageFlag();
+    const std::string question = pick(texts::ReplaceSpecialProxies, language, {fileNamePart(ConfigFileName)});
+    if (dialogs.ShowMessageDialog(question, MessageKind::Warning, language, mbOK | mbCancel) != DialogResult::OK)
+        return false;
+    loadMainProxySettings(settings, store);
+    ProxyStoreState state = settings.proxyStore();
+    state.saveSpecialEnabled = true;
+    state.loadMainEnabled = false;
+    settings.setProxyStore(state);
+    return true;
+}
+
+}  // namespace pagoro

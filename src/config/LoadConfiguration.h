@@ -1,0 +1,32 @@
+#pragma once
+// Reading a configuration into the settings model, with the rule that decides whether the
+// proxy values are the configuration's own or the user's main proxy settings.
+
+#include <string>
+
+#include "config/ConfigSettings.h"
+#include "config/IniFile.h"
+#include "config/UserStore.h"
+#include "platform/Dialogs.h"
+
+namespace pagoro {
+
+inline constexpr std::string_view ConfigSection = "config";
+
+// Browser and Language from the user store (Language "e" when missing).
+void loadUserSettings(ConfigSettings& settings, const UserStore& store);
+
+// Every setting of the [config] section, with its default where the file has none or an
+// unreadable one, the window geometry, and the proxy rule: a configuration without proxy values
+// of its own ("Proxies" off and no HTTP proxy) takes the main proxy settings of the user store.
+void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, const UserStore& store);
+
+// The five main proxy settings of the user store into the model.
+void loadMainProxySettings(ConfigSettings& settings, const UserStore& store);
+
+// "load main proxy configuration": after the question, the main proxy settings replace the
+// configuration's own; nothing is written until the next save. True when they were loaded.
+bool LoadMainProxiesButtonClick(ConfigSettings& settings, const UserStore& store, Dialogs& dialogs,
+                                const std::string& ConfigFileName);
+
+}  // namespace pagoro

@@ -1,0 +1,141 @@
+#include "config/SaveConfiguration.h"
+
+#include <array>
+#include <filesystem>
+#include <utility>
+
+#include "config/LoadConfiguration.h"
+#include "platform/FileSystem.h"
+#include "text/StringHelpers.h"
+#include "text/TextCatalogue.h"
+
+namespace pagoro {
+namespace {
+
+using S = Setting;
+
+// The [config] keys in the order they are written; ShowReport stands twice and one key keeps
+// its old spelling, as existing files have them.
+constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
+    {S::SaveDateDir, "SaveDateDir"},     {S::AdressAsReferer, "AdressAsReferer"},
+    {S::AutoClose, "AutoClose"},         {S::CgiToHTML, "CgiToHTML"},
+    {S::SameServer, "SameServer"},       {S::LoadThumbs, "LoadThumbs"},
+    {S::Level, "Level"},                 {S::ZeroLevelHTMLs, "ZeroLevelHTMLs"},
+    {S::SaveAborteds, "SaveAborteds"},   {S::CheckModified, "CheckModified"},
+    {S::ShowReport, "ShowReport"},       {S::ShowDir, "ShowDir"},
+    {S::UsePassword, "UsePassword"},     {S::Overwrite, "Overwrite"},
+    {S::SaveBroken, "SaveBroken"},       {S::LittleGIFs, "LittleGIFs"},
+    {S::TryAgain, "TryAgain"},           {S::Connections, "Connections"},
+    {S::FTPTryAgain, "FTPTryAgain"},     {S::FTPRestTime, "FTPRestTime"},
+    {S::Dir, "Dir"},                     {S::LoadFromNet, "LoadFromNet"},
+    {S::BrowserImport, "BrowserImport"}, {S::FinishedBeep, "FinishedBeep"},
+    {S::ReportFrame, "ReportFrame"},     {S::ShowReport, "ShowReport"},
+    {S::ColBack, "ColBack"},             {S::ColText, "ColText"},
+    {S::ColLink, "ColLink"},             {S::ColALink, "ColALink"},
+    {S::ColVLink, "ColVlink"},           {S::Group, "Group"},
+    {S::SlideShowInterval, "SlideShowInterval"}, {S::SlideShow, "SlideShow"},
+    {S::SlideShowThumbs, "SlideShowThumbs"},     {S::SlideShowNewWindow, "SlideShowNewWindow"},
+    {S::ReportFontSize, "ReportFontSize"},       {S::Cache, "Cache"},
+    {S::SavePos, "SavePos"},
+}};
+
+constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};
+
+bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+}  // namespace
+
+SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStore& store, Dialogs& dialogs,
+                        std::string& ConfigFileName, const std::string& ProgramDir, const SaveCfgHooks& hooks) {
+    const char language = settings.languageFlag();
+    const auto ask = [&](const std::string& text, MessageKind kind, unsigned buttons) {
+        return dialogs.ShowMessageDialog(text, kind, language, buttons);
+    };
+
+    if (settings.text(S::Dir).empty()) {
+        if (hooks.showDirectoryField) hooks.showDirectoryField();
+        const std::string configName = fileNamePart(ConfigFileName);
+        if (ask(pick(texts::DownloadDirQuestion, language, {configName}), MessageKind::Information,
+                mbOK | mbCancel) != DialogResult::OK)
+            return SaveResult::Cancelled;
+        settings.setText(S::Dir, ProgramDir + "results/" + configName + "/");
+    }
+    if (settings.text(S::Dir).back() != '/') settings.setText(S::Dir, settings.text(S::Dir) + "/");
+
+    const auto chosen = dialogs.chooseSaveFile({pick(texts::SaveConfigTitle, language), ConfigFileName, "pgr",
+                                                pick(texts::SaveConfigFilter, language)});
+    if (!chosen || chosen->empty()) return SaveResult::Cancelled;
+    std::string file = *chosen;
+
+    if (fileExists(file) && ShortFilename(file) != ShortFilename(ConfigFileName) &&
+        ask(pick(texts::ReallyOverwriteFile, language, {file}), MessageKind::Warning, mbOK | mbCancel) !=
+            DialogResult::OK)
+        return SaveResult::Cancelled;
+
+    const std::string directory = directoryPart(file);
+    if (!fileExists(file) && !directory.empty() && !fileExists(directory)) {
+        if (ask(pick(texts::CreateMissingConfigDirectory, language, {file}), MessageKind::Confirmation,
+                mbYes | mbNo) != DialogResult::Yes)
+            return SaveResult::Cancelled;
+        if (!forceDirectories(directory)) {
+            ask(pick(texts::DirectoryNotCreated, language, {directory}), MessageKind::Error, mbOK);
+            return SaveResult::Failed;
+        }
+    }
+    if (file.find(".pgr") == std::string::npos) file += ".pgr";
+
+    IniFile configuration(file);
+    for (const auto& [setting, key] : WrittenKeys) configuration.writeString(ConfigSection, key, settings.storedText(setting));
+    if (settings.boolean(S::SavePos) && hooks.mainWindowGeometry) {
+        const WindowGeometry geometry = hooks.mainWindowGeometry();
+        configuration.writeString(ConfigSection, "width", std::to_string(geometry.width));
+        configuration.writeString(ConfigSection, "top", std::to_string(geometry.top));
+        configuration.writeString(ConfigSection, "left", std::to_string(geometry.left));
+    } else {
+        for (const char* key : {"width", "top", "left"}) configuration.deleteKey(ConfigSection, key);
+    }
+    configuration.writeString(ConfigSection, "types", fileTypes.selectionText());
+    configuration.writeString(ConfigSection, "AviodCgiBin", settings.storedText(S::AviodCgiBin));
+    if (hooks.writePermanentList) hooks.writePermanentList(configuration);
+
+    const bool proxiesInConfiguration = settings.proxyStore().saveSpecialChecked;
+    for (Setting setting : ProxySettings) {
+        if (proxiesInConfiguration)
+            configuration.writeString(ConfigSection, specOf(setting).key, settings.storedText(setting));
+        else
+            configuration.deleteKey(ConfigSection, specOf(setting).key);
+    }
+
+    // The configuration file first: when it cannot be written, nothing else changes either.
+    std::string error;
+    if (!configuration.save(&error)) {
+        ask(pick(texts::FileNotWritten, language, {file, error}), MessageKind::Error, mbOK);
+        return SaveResult::Failed;
+    }
+    ConfigFileName = file;
+    if (hooks.configurationFileChanged) hooks.configurationFileChanged(file);
+
+    bool storeWritten = fileTypes.save(store, &error) &&
+                        store.write(UserStore::ConfigSection, "Browser", settings.text(S::Browser), &error) &&
+                        store.write(UserStore::ConfigSection, "Language", std::string(1, language), &error);
+    if (proxiesInConfiguration) {
+        ProxyStoreState state = settings.proxyStore();
+        state.saveSpecialEnabled = false;
+        state.loadMainEnabled = true;
+        settings.setProxyStore(state);
+    } else {
+        for (Setting setting : ProxySettings)
+            storeWritten = storeWritten && store.write(UserStore::ConfigSection, specOf(setting).key,
+                                                       settings.storedText(setting), &error);
+    }
+    if (!storeWritten) {
+        ask(pick(texts::FileNotWritten, language, {store.path(), error}), MessageKind::Error, mbOK);
+        return SaveResult::Failed;
+    }
+    return SaveResult::Saved;
+}
+
+}  // namespace pagoro

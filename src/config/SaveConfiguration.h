@@ -1,0 +1,41 @@
+#pragma once
+// "Save CFG": writes the settings of the configuration window to a ".pgr" file of the user's
+// choice, the shared values to the user store, and decides where the proxy values go.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/ConfigSettings.h"
+#include "config/FileTypes.h"
+#include "config/IniFile.h"
+#include "config/UserStore.h"
+#include "platform/Dialogs.h"
+
+namespace pagoro {
+
+struct WindowGeometry {
+    int width = 0;
+    int top = 0;
+    int left = 0;
+};
+
+// What the save needs of the windows and of the other lists; each may be left empty.
+struct SaveCfgHooks {
+    // Show the configuration window on its page "save" with the directory field focused.
+    std::function<void()> showDirectoryField;
+    // The main window's place, stored while SavePos is set.
+    std::function<WindowGeometry()> mainWindowGeometry;
+    // Writes the [LoadPermanent] section of the permanent links list.
+    std::function<void(IniFile&)> writePermanentList;
+    // The configuration now in use is another file: caption and title follow it.
+    std::function<void(const std::string& configFileName)> configurationFileChanged;
+};
+
+enum class SaveResult { Saved, Cancelled, Failed };
+
+// ConfigFileName becomes the chosen file once it was written.
+SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStore& store, Dialogs& dialogs,
+                        std::string& ConfigFileName, const std::string& ProgramDir, const SaveCfgHooks& hooks = {});
+
+}  // namespace pagoro

@@ -1,0 +1,78 @@
+#pragma once
+// The settings of one configuration, each named by its key in the [config] section of the
+// ".pgr" file, with its type, default and range.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace pagoro {
+
+enum class Setting {
+    SaveDateDir,
+    AdressAsReferer,
+    AutoClose,
+    CgiToHTML,
+    SameServer,
+    LoadThumbs,
+    Level,
+    ZeroLevelHTMLs,
+    SaveAborteds,
+    CheckModified,
+    ShowReport,
+    ShowDir,
+    UsePassword,
+    Overwrite,
+    SaveBroken,
+    LittleGIFs,
+    TryAgain,
+    Connections,
+    FTPTryAgain,
+    FTPRestTime,
+    Dir,
+    LoadFromNet,
+    BrowserImport,
+    FinishedBeep,
+    ReportFrame,
+    ColBack,
+    ColText,
+    ColLink,
+    ColALink,
+    ColVLink,
+    Group,
+    SlideShowInterval,
+    SlideShow,
+    SlideShowThumbs,
+    SlideShowNewWindow,
+    ReportFontSize,
+    Cache,
+    SavePos,
+    AviodCgiBin,
+    Proxies,
+    HTTPProxy,
+    HTTPProxyPort,
+    FTPProxy,
+    FTPProxyPort,
+    Browser,   // kept in the user store
+    Language,  // kept in the user store: "g" German, "e" English
+};
+
+inline constexpr std::size_t SettingCount = static_cast<std::size_t>(Setting::Language) + 1;
+
+enum class SettingType { Bool, Integer, Text, Colour };
+
+struct SettingSpec {
+    Setting id;
+    std::string_view key;
+    SettingType type;
+    std::string_view defaultText;  // as written in the file: "1", "5", "#001099" ...
+    int minimum = 0;               // range of an integer setting
+    int maximum = 0;
+};
+
+const SettingSpec& specOf(Setting setting);
+const std::array<SettingSpec, SettingCount>& allSettings();
+// The setting named by a key, matched without regard to case.
+std::optional<Setting> settingByKey(std::string_view key);
+
+}  // namespace pagoro

@@ -1,0 +1,91 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace pagoro {
+
+namespace {
+
+// A descriptor closed when the holder goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Opens for reading without blocking on a pipe or device that has no writer.
+int openForReading(const std::string& path) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+std::string ShortFilename(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    if (error) return {};
+    std::string result = canonical.string();
+    if (path.back() == '/') {
+        if (!std::filesystem::is_directory(canonical, error)) return {};
+        if (result.back() != '/') result += '/';
+    }
+    return result;
+}
+
+std::int64_t sizeOfFile(const std::string& path) {
+    if (path.empty()) return -1;
+    const FileDescriptor file(openForReading(path));
+    if (!file.valid()) return -1;
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool forceDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    const FileDescriptor file(openForReading(path));
+    if (!file.valid()) return std::nullopt;
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    while (true) {
+        const ssize_t got = read(file.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    return content;
+}
+
+}  // namespace pagoro

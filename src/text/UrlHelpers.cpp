@@ -1,0 +1,241 @@
+#include "text/UrlHelpers.h"
+
+#include <algorithm>
+
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The text without a leading "file:" (any case) and then without all leading "/".
+std::string_view withoutFileScheme(std::string_view text) {
+    if (startsWithNoCase(text, "file:")) text.remove_prefix(5);
+    while (!text.empty() && text.front() == '/') text.remove_prefix(1);
+    return text;
+}
+
+// Fills host, port, user and password from the authority part of a URL.
+void splitAuthority(std::string_view authority, URLParts& parts) {
+    const std::size_t colon = authority.rfind(':');
+    const std::size_t at = authority.rfind('@');
+    if (colon == std::string_view::npos && at == std::string_view::npos) {
+        parts.host = authority;
+        return;
+    }
+    const std::size_t hostStart = at == std::string_view::npos ? 0 : at + 1;
+    if (colon != std::string_view::npos && (at == std::string_view::npos || colon > at)) {
+        parts.port = authority.substr(colon + 1);
+        parts.host = authority.substr(hostStart, colon - hostStart);
+    } else {
+        parts.host = authority.substr(hostStart);
+    }
+    if (at == std::string_view::npos) return;
+    const std::string_view userInfo = authority.substr(0, at);
+    const std::size_t userColon = userInfo.find(':');
+    if (userColon == std::string_view::npos) {
+        parts.user = userInfo;
+    } else {
+        parts.user = userInfo.substr(0, userColon);
+        parts.password = userInfo.substr(userColon + 1);
+    }
+}
+
+// The 0-based index from which getURLDir looks for the last "/": the first character after
+// "http://" and, for a secure address, after "https://".
+std::size_t directorySearchStart(std::string_view url) {
+    return startsWithNoCase(url, "https://") ? 8 : 7;
+}
+
+}  // namespace
+
+URLParts splitURL(std::string_view url) {
+    URLParts parts;
+    if (url.empty()) return parts;
+    std::string_view rest;
+    if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+        parts.protocol = url.substr(0, scheme);
+        rest = url.substr(scheme + 3);
+    } else if (url.front() == '/') {
+        parts.protocol = "http";
+        if (url.size() < 2 || url[1] != '/') {
+            parts.path = url;
+            return parts;
+        }
+        rest = url.substr(1);
+    } else if (startsWithNoCase(url, "http:") || startsWithNoCase(url, "https:")) {
+        const bool secure = startsWithNoCase(url, "https:");
+        const std::size_t prefix = secure ? 6 : 5;  // "http:" or "https:"
+        parts.protocol = secure ? "https" : "http";
+        if (url.size() > prefix + 1 && url[prefix + 1] != '/') {
+            parts.path = url.substr(prefix);
+            return parts;
+        }
+        rest = url.substr(std::min(prefix + 1, url.size()));
+    } else if (startsWithNoCase(url, "mailto:")) {
+        parts.protocol = "mailto";
+        rest = url.substr(url.find(':') + 1);
+    } else {
+        rest = url;
+    }
+    const std::size_t slash = rest.find('/');
+    if (slash != std::string_view::npos) {
+        parts.path = rest.substr(slash);
+        rest = rest.substr(0, slash);
+    }
+    splitAuthority(rest, parts);
+    return parts;
+}
+
+std::string getURLFilename(std::string_view urlIn, std::string_view defaultName) {
+    const std::string fallback = defaultName.empty() ? std::string("document.htm") : std::string(defaultName);
+    if (urlIn.empty()) return fallback;
+    const std::string url = backslashToSlash(urlIn);
+    const URLParts parts = splitURL(url);
+    std::string path = parts.host == url ? url : parts.path;
+    if (path.empty()) path = "/";
+    if (path.back() == '/') return fallback;
+
+    std::string name = fileNamePart(path);
+    name = name.substr(0, name.find('?'));
+    name = name.substr(0, name.find('#'));
+    name = name.substr(0, name.find(';'));
+    return name.empty() ? fallback : name;
+}
+
+std::string getURLDir(std::string_view url) {
+    if (url.empty()) return {};
+    const std::size_t start = directorySearchStart(url);
+    if (url.size() > start) {
+        const std::size_t slash = url.rfind('/');
+        if (slash != std::string_view::npos && slash >= start) return std::string(url.substr(0, slash + 1));
+    }
+    return std::string(url) + "/";
+}
+
+std::string getURLServer(std::string_view url) {
+    std::size_t hostStart = 0;
+    if (startsWithNoCase(url, "http://")) {
+        hostStart = 7;
+    } else if (startsWithNoCase(url, "https://")) {
+        hostStart = 8;
+    } else if (startsWithNoCase(url, "ftp://")) {
+        hostStart = 6;
+    } else {
+        return std::string(url);
+    }
+    const std::size_t slash = url.find('/', hostStart);
+    return std::string(slash == std::string_view::npos ? url : url.substr(0, slash));
+}
+
+std::string getFullURL(std::string_view linkIn, std::string_view pageAddressIn) {
+    std::string link = decodeAmp(trim(linkIn));
+    const std::string pageAddress = decodeAmp(trim(pageAddressIn));
+    if (pageAddress.empty() || startsWithNoCase(link, "http://") || startsWithNoCase(link, "https://") ||
+        startsWithNoCase(link, "ftp://")) {
+        return link;
+    }
+    std::string base =
+        !link.empty() && link.front() == '/' ? getURLServer(pageAddress) : getURLDir(pageAddress);
+    while (link.starts_with("../")) {
+        link.erase(0, 3);
+        if (!base.empty()) base.pop_back();
+        base = getURLDir(base);
+    }
+    return base + link;
+}
+
+std::string decodeURLName(std::string_view text) {
+    static constexpr std::string_view escapes[][2] = {
+        {"%20", " "}, {"%21", "!"}, {"%23", "#"}, {"%26", "&"}, {"%27", "'"}, {"%28", "("}, {"%29", ")"},
+        {"%2C", ","}, {"%3D", "="}, {"%5B", "("}, {"%5D", ")"}, {"%5F", "_"}, {"%7C", "|"}, {"%7E", "~"}};
+    std::string result = cutUtf8(text, 1000);
+    for (const auto& escape : escapes) result = replaceAll(result, escape[0], escape[1]);
+    return decodeAmp(result);
+}
+
+std::string decodeAmp(std::string_view text) {
+    return replaceAll(text, "&amp;", "&");
+}
+
+std::string decodePercent(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            result += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+std::string escapeHash(std::string_view text) {
+    return replaceAll(text, "#", "%23");
+}
+
+std::string fileURLToPath(std::string_view reference) {
+    if (reference.empty()) return {};
+    const std::string decoded = decodeURLName(reference);
+    std::string_view rest = withoutFileScheme(decoded);
+    if (startsWithNoCase(rest, "localhost/")) rest.remove_prefix(10);
+    return "/" + std::string(rest);
+}
+
+std::string getlocalname(std::string_view reference) {
+    if (reference.empty()) return {};
+    return "file:///" + std::string(withoutFileScheme(reference));
+}
+
+std::string getURLfromFILE(std::string_view path) {
+    if (path.empty()) return {};
+    return "file:///" + std::string(withoutFileScheme(path));
+}
+
+std::string slashToBackslash(std::string_view text) {
+    std::string result(text);
+    std::replace(result.begin(), result.end(), '/', '\\');
+    return result;
+}
+
+std::string backslashToSlash(std::string_view text) {
+    std::string result(text);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+std::string shortenURLMiddle(std::string_view url) {
+    const auto slashes = static_cast<std::size_t>(std::count(url.begin(), url.end(), '/'));
+    if (slashes < 3) return std::string(url);
+    std::size_t segmentStart = 0;
+    for (std::size_t seen = 0; seen < slashes / 2; ++segmentStart) {
+        if (url[segmentStart] == '/') ++seen;
+    }
+    const std::size_t segmentEnd = url.find('/', segmentStart);
+    const std::size_t kept = std::min<std::size_t>(2, segmentEnd - segmentStart);
+    return std::string(url.substr(0, segmentStart)) + std::string(kept, '.') +
+           std::string(url.substr(segmentEnd));
+}
+
+std::string fitURLToWidth(std::string_view url, const std::function<int(const std::string&)>& measureWidth,
+                          int maxWidth) {
+    std::string text(url);
+    while (measureWidth(text) > maxWidth) {
+        std::string shorter = shortenURLMiddle(text);
+        if (shorter == text) break;
+        text = std::move(shorter);
+    }
+    return text;
+}
+
+}  // namespace pagoro

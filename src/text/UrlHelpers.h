@@ -1,0 +1,78 @@
+#pragma once
+// Splitting, joining and decoding of URLs and file references. All functions are literal text
+// rules: they decode exactly the escapes named and nothing more, because the local file names
+// and link lists are built from their results.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pagoro {
+
+struct URLParts {
+    std::string protocol, user, password, host, port, path;
+};
+
+// The six parts of a URL. The path runs from the first "/" after the authority to the end, query
+// and fragment included. A URL starting with "/" counts as http; one starting with "//" keeps its
+// server name in the path. "http:" or "https:" without "//" followed by a non-"/" gives a path only.
+URLParts splitURL(std::string_view url);
+
+// The file-name part of a URL: the text after the last "/" of the path (a "/" inside a query counts
+// too), cut before "?", "#" and ";". A path ending in "/" or an empty result gives the default
+// name, which is "document.htm" when empty.
+std::string getURLFilename(std::string_view url, std::string_view defaultName);
+
+// The URL up to and including its last "/" after the server name; a server address alone gets a
+// "/" appended.
+std::string getURLDir(std::string_view url);
+
+// Protocol and server of an http, https or ftp URL, without a trailing "/"; any other text is
+// returned unchanged.
+std::string getURLServer(std::string_view url);
+
+// The link made absolute against the address of the page it was found on. Links starting with
+// http://, https:// or ftp:// stay as they are; a leading "/" joins the server; each leading "../"
+// climbs one directory, never above the server root. mailto:, javascript: and "#" links are joined
+// like any relative link, so callers filter them first.
+std::string getFullURL(std::string_view link, std::string_view pageAddress);
+
+// The text (cut to 1000 bytes) with a fixed set of upper-case escapes decoded: %20 %21 %23 %26 %27
+// %28 %29 %2C %3D %5F %7C %7E, and %5B %5D as parentheses; then "&amp;" becomes "&". A lower-case
+// escape such as %2c stays undecoded.
+std::string decodeURLName(std::string_view text);
+
+// Every "&amp;" replaced by "&" (repeatedly, so "&amp;amp;" ends as "&").
+std::string decodeAmp(std::string_view text);
+
+// Every "%" followed by two hexadecimal digits replaced by that byte, left to right; any other
+// "%" stays.
+std::string decodePercent(std::string_view text);
+
+// Every "#" replaced by "%23".
+std::string escapeHash(std::string_view text);
+
+// The absolute local path of a file reference as a browser or a drop delivers it
+// ("file:///home/a%20b.htm" -> "/home/a b.htm"). The letter case is kept.
+std::string fileURLToPath(std::string_view reference);
+
+// The canonical "file:///" URL of a file reference or local path.
+std::string getlocalname(std::string_view reference);
+
+// The "file:///" URL of a local path.
+std::string getURLfromFILE(std::string_view path);
+
+// Every "/" replaced by "\" / every "\" by "/".
+std::string slashToBackslash(std::string_view text);
+std::string backslashToSlash(std::string_view text);
+
+// One step of shortening a URL for display: the path segment after the middle "/" (half the count
+// of "/", rounded down) shrinks to "..". A URL with fewer than three "/" is returned unchanged.
+std::string shortenURLMiddle(std::string_view url);
+
+// The URL shortened with shortenURLMiddle until measureWidth says it fits into maxWidth or it no
+// longer changes.
+std::string fitURLToWidth(std::string_view url, const std::function<int(const std::string&)>& measureWidth,
+                          int maxWidth);
+
+}  // namespace pagoro

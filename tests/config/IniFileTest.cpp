@@ -1,0 +1,104 @@
+#include "config/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+using test::TempDirectory;
+
+TEST(IniFile, NamesMatchWithoutCaseAndValuesStayByteForByte) {
+    const IniFile file = IniFile::fromText("[Config]\r\nColVlink=#CCCCCC\r\nDir= /a b/ \r\nEmpty=\r\n");
+    EXPECT_EQ(file.value("config", "ColVLink"), "#CCCCCC");
+    EXPECT_EQ(file.value("CONFIG", "dir"), " /a b/ ");
+    EXPECT_EQ(file.value("config", "Empty"), "");
+    EXPECT_EQ(file.value("config", "Missing"), std::nullopt);
+    EXPECT_EQ(file.value("other", "Dir"), std::nullopt);
+    EXPECT_EQ(file.readString("config", "Missing", "fallback"), "fallback");
+}
+
+TEST(IniFile, ReadsLfCrLfAndCrLineEnds) {
+    for (const char* text : {"[s]\na=1\nb=2\n", "[s]\r\na=1\r\nb=2\r\n", "[s]\ra=1\rb=2", "[s]\r\n\r\na=1\n\nb=2"}) {
+        SCOPED_TRACE(text);
+        const IniFile file = IniFile::fromText(text);
+        EXPECT_EQ(file.value("s", "a"), "1");
+        EXPECT_EQ(file.value("s", "b"), "2");
+        EXPECT_EQ(file.keys("s").size(), 2u);
+    }
+}
+
+TEST(IniFile, ValueReadsAsAtMost1023Bytes) {
+    const std::string longValue(3000, 'x');
+    const IniFile file = IniFile::fromText("[s]\nk=" + longValue + "\n");
+    EXPECT_EQ(file.value("s", "k")->size(), 1023u);
+
+    // A cut never leaves half a UTF-8 sequence behind.
+    const std::string umlauts = std::string(1022, 'a') + "\xC3\xBC" + "rest";
+    const IniFile utf8 = IniFile::fromText("[s]\nk=" + umlauts + "\n");
+    EXPECT_EQ(*utf8.value("s", "k"), std::string(1022, 'a'));
+}
+
+TEST(IniFile, WritesCrLfAndKeepsWhatItDoesNotKnow) {
+    IniFile file = IniFile::fromText("; comment\n[LoadPermanent]\nentry0=x\n[config]\nLevel=1\ngarbage line\n");
+    file.writeString("CONFIG", "level", "2");
+    file.writeString("config", "New", "v");
+    file.writeString("added", "k", "v");
+    EXPECT_EQ(file.text(),
+              "; comment\r\n\r\n[LoadPermanent]\r\nentry0=x\r\n\r\n[config]\r\nlevel=2\r\ngarbage line\r\nNew=v\r\n"
+              "\r\n[added]\r\nk=v\r\n");
+}
+
+TEST(IniFile, DeleteKeyAndEraseSection) {
+    IniFile file = IniFile::fromText("[a]\nx=1\ny=2\n[b]\nz=3\n");
+    file.deleteKey("A", "X");
+    file.deleteKey("a", "missing");
+    file.eraseSection("B");
+    EXPECT_EQ(file.value("a", "x"), std::nullopt);
+    EXPECT_EQ(file.value("a", "y"), "2");
+    EXPECT_FALSE(file.hasSection("b"));
+    EXPECT_EQ(file.text(), "[a]\r\ny=2\r\n");
+}
+
+TEST(IniFile, LineBreakInAValueCannotAddAKey) {
+    IniFile file;
+    file.writeString("config", "Dir", "/tmp/x\r\nLevel=3");
+    const IniFile reread = IniFile::fromText(file.text());
+    EXPECT_EQ(reread.value("config", "Level"), std::nullopt);
+    EXPECT_EQ(reread.value("config", "Dir"), "/tmp/x  Level=3");
+}
+
+TEST(IniFile, GarbageAndBinaryBytesLoadWhatTheyCan) {
+    std::string text = "\x01\x02\xff\xfe garbage\n[config\nno bracket end\n=value without key\n[config]\n";
+    text += std::string("Bin=\x00\x01\x7f", 7) + "\n";
+    text += "Level=2\n]weird[\n";
+    const IniFile file = IniFile::fromText(text);
+    EXPECT_EQ(file.value("config", "Level"), "2");
+    EXPECT_EQ(file.value("config", "Bin"), std::string("\x00\x01\x7f", 3));
+}
+
+TEST(IniFile, MissingFileReadsAsEmptyAndSaveCreatesIt) {
+    TempDirectory dir;
+    IniFile file(dir.path() + "new.pgr");
+    EXPECT_TRUE(file.sections().empty());
+    file.writeString("config", "Level", "1");
+    std::string error;
+    ASSERT_TRUE(file.save(&error)) << error;
+    EXPECT_EQ(dir.read("new.pgr"), "[config]\r\nLevel=1\r\n");
+    EXPECT_EQ(IniFile(dir.path() + "new.pgr").value("config", "level"), "1");
+}
+
+TEST(IniFile, FailedSaveNamesTheFileAndLeavesTheOldOneWhole) {
+    TempDirectory dir;
+    dir.write("blocker", "a file where a directory should be");
+    IniFile file(dir.path() + "blocker/settings.pgr");
+    file.writeString("config", "Level", "1");
+    std::string error;
+    EXPECT_FALSE(file.save(&error));
+    EXPECT_NE(error.find("settings.pgr"), std::string::npos) << error;
+    EXPECT_EQ(dir.read("blocker"), "a file where a directory should be");
+}
+
+}  // namespace
+}  // namespace pagoro

@@ -1,0 +1,67 @@
+#include "config/LoadConfiguration.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ScriptedDialogs.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+using test::ScriptedDialogs;
+using test::TempDirectory;
+
+class ProxyRule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.write("config", "Proxies", "1");
+        store.write("config", "HTTPProxy", "main.example");
+        store.write("config", "HTTPProxyPort", "3128");
+        store.write("config", "FTPProxy", "ftp.main.example");
+        store.write("config", "FTPProxyPort", "21");
+    }
+    TempDirectory dir;
+    UserStore store{dir.path()};
+    ConfigSettings settings;
+};
+
+TEST_F(ProxyRule, ConfigurationWithItsOwnProxyKeepsIt) {
+    loadConfiguration(settings, IniFile::fromText("[config]\nProxies=0\nHTTPProxy=own.example\nHTTPProxyPort=8080\n"),
+                      store);
+    EXPECT_FALSE(settings.boolean(Setting::Proxies));
+    EXPECT_EQ(settings.text(Setting::HTTPProxy), "own.example");
+    EXPECT_EQ(settings.text(Setting::FTPProxy), "");
+    EXPECT_EQ(settings.proxyStore(),
+              (ProxyStoreState{.saveSpecialChecked = true, .saveSpecialEnabled = false, .loadMainEnabled = true}));
+}
+
+TEST_F(ProxyRule, ConfigurationWithoutProxyValuesTakesTheMainOnes) {
+    loadConfiguration(settings, IniFile::fromText("[config]\nProxies=0\nFTPProxy=ignored\n"), store);
+    EXPECT_TRUE(settings.boolean(Setting::Proxies));
+    EXPECT_EQ(settings.text(Setting::HTTPProxy), "main.example");
+    EXPECT_EQ(settings.text(Setting::HTTPProxyPort), "3128");
+    EXPECT_EQ(settings.text(Setting::FTPProxy), "ftp.main.example");
+    EXPECT_EQ(settings.proxyStore(),
+              (ProxyStoreState{.saveSpecialChecked = false, .saveSpecialEnabled = true, .loadMainEnabled = false}));
+}
+
+TEST_F(ProxyRule, LoadMainProxiesAsksFirstAndKeepsTheCheckMark) {
+    loadConfiguration(settings, IniFile::fromText("[config]\nProxies=1\nHTTPProxy=own.example\n"), store);
+    ScriptedDialogs dialogs;
+    dialogs.answers = {DialogResult::Cancel};
+    EXPECT_FALSE(LoadMainProxiesButtonClick(settings, store, dialogs, "/x/photos.pgr"));
+    EXPECT_EQ(settings.text(Setting::HTTPProxy), "own.example");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text,
+              "Really replace these special proxy-adjustments in\n\r'photos.pgr' by the general values?");
+    EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.asked[0].buttons, unsigned(mbOK | mbCancel));
+
+    EXPECT_TRUE(LoadMainProxiesButtonClick(settings, store, dialogs, "/x/photos.pgr"));
+    EXPECT_EQ(settings.text(Setting::HTTPProxy), "main.example");
+    EXPECT_EQ(settings.proxyStore(),
+              (ProxyStoreState{.saveSpecialChecked = true, .saveSpecialEnabled = true, .loadMainEnabled = false}));
+}
+
+}  // namespace
+}  // namespace pagoro

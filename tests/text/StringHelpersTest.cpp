@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+namespace {
+
+TEST(StringHelpers, TrimAndCaseWorkOnAsciiOnly) {
+    EXPECT_EQ(trim(" \t\r\n a b \x01\r\n"), "a b");
+    EXPECT_EQ(trim(" \xC3\xA9 "), "\xC3\xA9");  // bytes above 127 are text, not blanks
+    EXPECT_EQ(trim("   "), "");
+    EXPECT_EQ(asciiLower("AbC\xC3\x84"), "abc\xC3\x84");
+    EXPECT_TRUE(startsWithNoCase("HTTP://x", "http://"));
+    EXPECT_FALSE(startsWithNoCase("http", "http://"));
+    EXPECT_TRUE(containsNoCase("a.HTML", "html"));
+    EXPECT_FALSE(containsNoCase("a.htm", "html"));
+}
+
+TEST(StringHelpers, CutUtf8NeverSplitsASequence) {
+    const struct {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 2, "ab"},
+        {"a\xC3\xA9", 2, "a"},  // two-byte sequence would be split
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"a\xE2\x82\xAC", 3, "a"},  // three-byte sequence, cut after its second byte
+        {"a\xF0\x9F\x98\x80z", 5, "a\xF0\x9F\x98\x80"},
+        {"\xC3\xA9", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.max));
+        EXPECT_EQ(cutUtf8(c.text, c.max), c.expected);
+    }
+}
+
+TEST(StringHelpers, PosNthCountsOverlappingOccurrencesFromEitherEnd) {
+    const struct {
+        std::string find, text;
+        int n;
+        std::size_t expected;
+    } cases[] = {
+        {"a", "banana", 1, 2},    {"a", "banana", 3, 6},    {"a", "banana", 4, 7},  // not found: past the end
+        {"ana", "banana", 1, 2},  {"ana", "banana", 2, 4},  {"ana", "banana", 3, 7}, {"a", "banana", 0, 0},
+        {"a", "banana", -1, 6},   {"a", "banana", -3, 2},   {"a", "banana", -4, 0},  {"ana", "banana", -1, 4},
+        {"ana", "banana", -2, 2}, {"ana", "banana", -3, 0}, {"x", "", 1, 1},         {"x", "", -1, 0},
+        {"", "abc", 1, 4},        {"", "abc", -1, 0},       {"abcd", "abc", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find + " in " + c.text + " #" + std::to_string(c.n));
+        EXPECT_EQ(posNth(c.find, c.text, c.n), c.expected);
+    }
+}
+
+TEST(StringHelpers, ReplaceAllRepeatsFromTheStartUntilNoneIsLeft) {
+    const struct {
+        std::string text, find, replacement, expected;
+    } cases[] = {
+        {"a  b   c    d", "  ", " ", "a b c d"},
+        {"aab", "ab", "b", "b"},  // the replacement forms a new occurrence with the text before it
+        {"aXbXc", "X", "", "abc"},
+        {"abc", "", "x", "abc"},
+        {"", "a", "b", ""},
+        {"a#b#", "#", "%23", "a%23b%23"},  // replacement holding the searched text: replaced once each
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.find + " / " + c.replacement);
+        EXPECT_EQ(replaceAll(c.text, c.find, c.replacement), c.expected);
+    }
+}
+
+TEST(StringHelpers, ExtensionsBelongToTheLastPathSegment) {
+    const struct {
+        std::string name, stripped, extension;
+    } cases[] = {
+        {"page.htm", "page", ".htm"},     {"a.tar.gz", "a.tar", ".gz"},       {"noext", "noext", ""},
+        {"dir.x/file", "dir.x/file", ""}, {"dir.x\\file", "dir.x\\file", ""}, {"d/a.b", "d/a", ".b"},
+        {"file.", "file", "."},           {".htaccess", "", ".htaccess"},     {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stripExtension(c.name), c.stripped);
+        EXPECT_EQ(getExtension(c.name), c.extension);
+    }
+}
+
+TEST(StringHelpers, NextNumberedNameAddsOrRaisesTheCounter) {
+    const struct {
+        std::string name, expected;
+    } cases[] = {
+        {"", "document"},
+        {"page.htm", "page-00001.htm"},
+        {"page-00001.htm", "page-00002.htm"},
+        {"page-99999.htm", "page-100000.htm"},
+        {"page-100000.htm", "page-100000-00001.htm"},
+        {"a-1.htm", "a-1-00001.htm"},                // base of 3 characters is never numbered
+        {"page-12x45.htm", "page-12x45-00013.htm"},  // leading digits count, the base is kept
+        {"page-x1234.htm", "page-x1234-00001.htm"},
+        {"-00007.htm", "-00007-00001.htm"},  // base must be longer than 6
+        {"x-00007", "x-00008"},
+        {"readme", "readme-00001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nextNumberedName(c.name), c.expected);
+    }
+}
+
+TEST(StringHelpers, TextToFilenameReplacesForbiddenCharactersAndCuts) {
+    const std::string x55(55, 'x'), x56(56, 'x'), x57(57, 'x');
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"12/24/98", "12-24-98"},
+        {"22:05:33", "22-05-33"},
+        {"", ""},
+        {"a#b%20c", "a-b c"},
+        {"line1\r\nline2", "line1 line2"},
+        {"a \n b", "a b"},
+        {"a     b", "a b"},
+        {"?><\"|:/\\*", "---------"},
+        {x57 + "yyy", x57},
+        {x55 + "\xC3\xA9", x55 + "\xC3\xA9"},  // exactly 57 bytes
+        {x56 + "\xC3\xA9", x56},               // the cut would split the last character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(textToFilename(c.text), c.expected);
+    }
+}
+
+TEST(StringHelpers, IsValidFilenameRejectsEmptyAndForbiddenCharacters) {
+    EXPECT_FALSE(isValidFilename(""));
+    EXPECT_TRUE(isValidFilename("a b.htm"));
+    EXPECT_TRUE(isValidFilename("\xC3\xA9t\xC3\xA9.txt"));
+    for (const char forbidden : std::string("<>\"*?:/\\|")) {
+        SCOPED_TRACE(forbidden);
+        EXPECT_FALSE(isValidFilename(std::string("a") + forbidden + "b"));
+    }
+}
+
+TEST(StringHelpers, SmallConversions) {
+    const struct {
+        std::string entry, expected;
+    } marks[] = {{"oentry", "entry"}, {"kx", "x"}, {"Ox", "Ox"}, {"xo", "xo"}, {"o", ""}, {"", ""}};
+    for (const auto& c : marks) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(stripListMark(c.entry), c.expected);
+    }
+    EXPECT_EQ(boolToDigit(false), "0");
+    EXPECT_EQ(boolToDigit(true), "1");
+    EXPECT_EQ(lineBreaksToSpaces("a\r\nb\nc\r\t"), "a  b c \t");
+}
+
+TEST(StringHelpers, PathPartsSplitAtTheLastSlashOnly) {
+    const struct {
+        std::string path, file, directory;
+    } cases[] = {
+        {"/home/u/a.htm", "a.htm", "/home/u/"}, {"a.htm", "a.htm", ""}, {"/dir/", "", "/dir/"},
+        {"a\\b.htm", "a\\b.htm", ""},           {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fileNamePart(c.path), c.file);
+        EXPECT_EQ(directoryPart(c.path), c.directory);
+    }
+}
+
+}  // namespace
+}  // namespace pagoro

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/UrlHelpers.h"
+
+namespace pagoro {
+namespace {
+
+TEST(UrlHelpers, SplitURLFindsTheSixParts) {
+    const struct {
+        std::string url;
+        URLParts expected;
+    } cases[] = {
+        {"", {}},
+        {"http://user:pw@host:8080/dir/a.htm?q=1#f",
+         {"http", "user", "pw", "host", "8080", "/dir/a.htm?q=1#f"}},
+        {"ftp://anon@ftp.x.org/pub/", {"ftp", "anon", "", "ftp.x.org", "", "/pub/"}},
+        {"https://h/p", {"https", "", "", "h", "", "/p"}},
+        {"http://host", {"http", "", "", "host", "", ""}},
+        {"http://a@b@c/", {"http", "a@b", "", "c", "", "/"}},
+        {"http://u:p:q@h/", {"http", "u", "p:q", "h", "", "/"}},
+        {"/dir/a.htm", {"http", "", "", "", "", "/dir/a.htm"}},
+        {"/", {"http", "", "", "", "", "/"}},
+        {"//host/a", {"http", "", "", "", "", "/host/a"}},
+        {"http:page.htm", {"http", "", "", "", "", "page.htm"}},
+        {"HTTP:/x.htm", {"http", "", "", "", "", "/x.htm"}},
+        {"http:x/a", {"http", "", "", "", "", "/a"}},  // scanning goes on after the sixth character
+        {"http:/", {"http", "", "", "", "", ""}},
+        {"http:", {"http", "", "", "", "", ""}},
+        {"https:page.htm", {"https", "", "", "", "", "page.htm"}},
+        {"HTTPS:/x.htm", {"https", "", "", "", "", "/x.htm"}},
+        {"https:x/a", {"https", "", "", "", "", "/a"}},
+        {"mailto:joe@x.org", {"mailto", "joe", "", "x.org", "", ""}},
+        {"MAILTO:joe@x.org", {"mailto", "joe", "", "x.org", "", ""}},
+        {"www.x.com/a", {"", "", "", "www.x.com", "", "/a"}},
+        {"host:81", {"", "", "", "host", "81", ""}},
+        {"u:p@host", {"", "u", "p", "host", "", ""}},
+        {"user@host", {"", "user", "", "host", "", ""}},
+        {"host?q=1", {"", "", "", "host?q=1", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const URLParts parts = splitURL(c.url);
+        EXPECT_EQ(parts.protocol, c.expected.protocol);
+        EXPECT_EQ(parts.user, c.expected.user);
+        EXPECT_EQ(parts.password, c.expected.password);
+        EXPECT_EQ(parts.host, c.expected.host);
+        EXPECT_EQ(parts.port, c.expected.port);
+        EXPECT_EQ(parts.path, c.expected.path);
+    }
+}
+
+TEST(UrlHelpers, GetURLFilenameTakesTheLastSegmentOrTheDefault) {
+    const struct {
+        std::string url, defaultName, expected;
+    } cases[] = {
+        {"http://www.x.com", "", "document.htm"},
+        {"http://www.x.com/", "", "document.htm"},
+        {"name.htm", "", "name.htm"},
+        {"x?y", "", "x"},
+        {"http://x/dir/page.htm#top", "", "page.htm"},
+        {"http://x/dir/", "", "document.htm"},
+        {"http://x/dir/", "index.html", "index.html"},
+        {"http://x/find.cgi?q=a", "", "find.cgi"},
+        {"http://x/dir/?q=1", "", "document.htm"},
+        {"http://x/a/b.htm;id=1", "", "b.htm"},
+        {"http://x/a.cgi?x=/y", "", "y"},  // the last "/" counts even inside the query
+        {"http://x/a;b#c", "", "a"},
+        {"http://x/#top", "", "document.htm"},
+        {"http://x\\d\\f.gif", "", "f.gif"},
+        {"mailto:a@b.c", "", "document.htm"},
+        {"", "", "document.htm"},
+        {"", "index.htm", "index.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + " / " + c.defaultName);
+        EXPECT_EQ(getURLFilename(c.url, c.defaultName), c.expected);
+    }
+}
+
+TEST(UrlHelpers, GetURLDirAndServer) {
+    const struct {
+        std::string url, dir;
+    } dirs[] = {
+        {"", ""},
+        {"http://x.com", "http://x.com/"},
+        {"http://h", "http://h/"},
+        {"http://x.com/", "http://x.com/"},
+        {"http://x.com/a/b.htm", "http://x.com/a/"},
+        {"http://x.com/a/b.htm?q=/c", "http://x.com/a/b.htm?q=/"},
+        {"http://", "http:///"},
+        {"short", "short/"},
+        {"ftp://h/p/f.txt", "ftp://h/p/"},
+        {"https://x.com", "https://x.com/"},  // the search starts after "https://"
+        {"https://a", "https://a/"},
+        {"https://x.com/a/b.htm", "https://x.com/a/"},
+    };
+    for (const auto& c : dirs) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(getURLDir(c.url), c.dir);
+    }
+
+    const struct {
+        std::string url, server;
+    } servers[] = {
+        {"http://x.com/a/b.htm", "http://x.com"},
+        {"HTTP://X.com/", "HTTP://X.com"},
+        {"ftp://f.org/pub/x", "ftp://f.org"},
+        {"https://s.org/a", "https://s.org"},
+        {"http://x.com", "http://x.com"},
+        {"http://", "http://"},
+        {"mailto:a@b", "mailto:a@b"},
+        {"www.x.com/a", "www.x.com/a"},
+        {"", ""},
+    };
+    for (const auto& c : servers) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(getURLServer(c.url), c.server);
+    }
+}
+
+TEST(UrlHelpers, GetFullURLJoinsRelativeLinks) {
+    const struct {
+        std::string link, page, expected;
+    } cases[] = {
+        {"../../x.htm", "http://s/a/b/c.htm", "http://s/x.htm"},
+        {"/x.htm", "http://s/a/b.htm", "http://s/x.htm"},
+        {"x.htm", "http://s", "http://s/x.htm"},
+        {"FTP://X/Y", "http://s/", "FTP://X/Y"},
+        {"HTTPS://o/p", "http://s/", "HTTPS://o/p"},
+        {"x.htm", "", "x.htm"},
+        {"../../../x.htm", "http://s/a/b.htm", "http://s/x.htm"},  // never above the root
+        {"../x.htm", "https://s/a/b/c.htm", "https://s/a/x.htm"},
+        {"/x", "https://s/a/b", "https://s/x"},
+        {"sub/x.htm", "http://s/a/", "http://s/a/sub/x.htm"},
+        {"  a.htm?x=1&amp;y=2 ", " http://s/d/p.htm ", "http://s/d/a.htm?x=1&y=2"},
+        {"./x.htm", "http://s/d/", "http://s/d/./x.htm"},
+        {"#top", "http://s/d/p.htm", "http://s/d/#top"},
+        {"mailto:a@b", "http://s/d/p.htm", "http://s/d/mailto:a@b"},
+        {"", "http://s/d/p.htm", "http://s/d/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link + " on " + c.page);
+        EXPECT_EQ(getFullURL(c.link, c.page), c.expected);
+    }
+}
+
+TEST(UrlHelpers, DecodingIsLiteral) {
+    const std::string a998(998, 'a'), a999(999, 'a'), a1000(1000, 'a');
+    const struct {
+        std::string text, expected;
+    } names[] = {
+        {"a%5Bb%5D%2c", "a(b)%2c"},
+        {"%20%21%23%26%27%28%29%2C%3D%5B%5D%5F%7C%7E", " !#&'(),=()_|~"},
+        {"%41%2F%3d%7e", "%41%2F%3d%7e"},
+        {"a&amp;b", "a&b"},
+        {"%26amp;", "&"},  // the decoded "&" forms "&amp;", which is decoded afterwards
+        {a1000 + "bbbbb", a1000},
+        {a998 + "%20", a998 + "%2"},  // cut before decoding
+        {a999 + "\xC3\xA9", a999},
+        {"", ""},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(decodeURLName(c.text), c.expected);
+    }
+
+    const struct {
+        std::string text, expected;
+    } percents[] = {
+        {"a%41b", "aAb"}, {"%4a", "J"},           {"%", "%"},       {"%4", "%4"},
+        {"%zz1", "%zz1"}, {"%4g", "%4g"},         {"%2541", "%41"}, {"100%", "100%"},
+        {"%%41", "%A"},   {"%C3%A9", "\xC3\xA9"}, {"abc", "abc"},   {"", ""},
+    };
+    for (const auto& c : percents) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decodePercent(c.text), c.expected);
+    }
+
+    EXPECT_EQ(decodeAmp("a&amp;amp;b&AMP;"), "a&b&AMP;");
+    EXPECT_EQ(escapeHash("a#b#"), "a%23b%23");
+    EXPECT_EQ(slashToBackslash("a/b\\c/"), "a\\b\\c\\");
+    EXPECT_EQ(backslashToSlash("a/b\\c\\"), "a/b/c/");
+}
+
+TEST(UrlHelpers, FileReferencesBecomeLinuxPathsAndFileURLs) {
+    const struct {
+        std::string reference, path;
+    } paths[] = {
+        {"file:///home/User/My%20Page.htm", "/home/User/My Page.htm"},
+        {"FILE:///tmp/a.htm", "/tmp/a.htm"},
+        {"file://localhost/tmp/a.htm", "/tmp/a.htm"},
+        {"file:/tmp/a%5B1%5D%2c.htm", "/tmp/a(1)%2c.htm"},
+        {"/home/u/a.htm", "/home/u/a.htm"},
+        {"file:///C|/Web/a.htm", "/C|/Web/a.htm"},
+        {"", ""},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.reference);
+        EXPECT_EQ(fileURLToPath(c.reference), c.path);
+    }
+
+    const struct {
+        std::string reference, url;
+    } urls[] = {
+        {"file:///home/u/a.htm", "file:///home/u/a.htm"},
+        {"/home/U/a b.htm", "file:///home/U/a b.htm"},
+        {"FILE:////x", "file:///x"},
+        {"file:/x|y%7C", "file:///x|y%7C"},
+        {"rel/a.htm", "file:///rel/a.htm"},
+        {"", ""},
+    };
+    for (const auto& c : urls) {
+        SCOPED_TRACE(c.reference);
+        EXPECT_EQ(getlocalname(c.reference), c.url);
+        EXPECT_EQ(getURLfromFILE(c.reference), c.url);
+    }
+}
+
+TEST(UrlHelpers, ShortenURLMiddleShrinksOneMiddleSegment) {
+    const struct {
+        std::string url, expected;
+    } cases[] = {
+        {"http://host", "http://host"},
+        {"a/b", "a/b"},
+        {"x/abcdef/y/z", "x/../y/z"},
+        {"x/a/y/z", "x/./y/z"},
+        {"x/../y/z", "x/../y/z"},
+        {"http://host/alpha/beta/gamma/page.htm", "http://host/../beta/gamma/page.htm"},
+        {"http://host/dir/page.htm", "http://../dir/page.htm"},
+        {"a/b//c/d", "a/b//c/d"},  // the middle segment is empty
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(shortenURLMiddle(c.url), c.expected);
+    }
+}
+
+TEST(UrlHelpers, FitURLToWidthShortensUntilItFitsOrStopsChanging) {
+    const auto length = [](const std::string& text) { return static_cast<int>(text.size()); };
+    const std::string url = "http://host/alpha/beta/gamma/page.htm";
+    EXPECT_EQ(fitURLToWidth(url, length, 100), url);
+    EXPECT_EQ(fitURLToWidth(url, length, 34), "http://host/../beta/gamma/page.htm");
+    EXPECT_EQ(fitURLToWidth(url, length, 5), "http://host/../beta/gamma/page.htm");
+    EXPECT_EQ(fitURLToWidth("x/y", length, 1), "x/y");
+}
+
+}  // namespace
+}  // namespace pagoro
