@@ -13,20 +13,20 @@ constexpr std::size_t MinColourLength = 6;
 
 std::size_t indexOf(Setting setting) { return static_cast<std::size_t>(setting); }
 
-ConfigSettings::Value defaultValue(const SettingSpec& spec) {
-    switch (spec.type) {
+ConfigSettings::Value defaultValue(const SettingSpec& row) {
+    switch (row.type) {
         case SettingType::Bool:
-            return spec.defaultText == "1";
+            return row.defaultText == "1";
         case SettingType::Integer:
-            return *parseStoredInteger(spec.defaultText);
+            return *parseStoredInteger(row.defaultText);
         case SettingType::Text:
         case SettingType::Colour:
             break;
     }
-    return std::string(spec.defaultText);
+    return std::string(row.defaultText);
 }
 
-int clampToRange(const SettingSpec& spec, int value) { return std::clamp(value, spec.minimum, spec.maximum); }
+int clampToRange(const SettingSpec& row, int value) { return std::clamp(value, row.minimum, row.maximum); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ std::optional<int> parseStoredInteger(std::string_view text) {
 ConfigSettings::ConfigSettings() { resetToDefaults(); }
 
 void ConfigSettings::resetToDefaults() {
-    for (const auto& spec : allSettings()) m_values[indexOf(spec.id)] = defaultValue(spec);
+    for (const auto& row : allSettings()) m_values[indexOf(row.id)] = defaultValue(row);
     storedWidth.reset();
     storedTop.reset();
     storedLeft.reset();
@@ -78,26 +78,26 @@ void ConfigSettings::setInteger(Setting setting, int value) { assign(setting, cl
 void ConfigSettings::setText(Setting setting, std::string value) { assign(setting, std::move(value)); }
 
 void ConfigSettings::setFromStored(Setting setting, const std::optional<std::string>& stored) {
-    const SettingSpec& spec = specOf(setting);
-    switch (spec.type) {
+    const SettingSpec& row = specOf(setting);
+    switch (row.type) {
         case SettingType::Bool: {
             const auto number = stored ? parseStoredInteger(*stored) : std::nullopt;
-            assign(setting, number ? *number != 0 : std::get<bool>(defaultValue(spec)));
+            assign(setting, number ? *number != 0 : std::get<bool>(defaultValue(row)));
             break;
         }
         case SettingType::Integer: {
             const auto number = stored ? parseStoredInteger(*stored) : std::nullopt;
-            assign(setting, number ? clampToRange(spec, *number) : std::get<int>(defaultValue(spec)));
+            assign(setting, number ? clampToRange(row, *number) : std::get<int>(defaultValue(row)));
             break;
         }
         case SettingType::Colour: {
             std::string colour = stored ? stored->substr(0, MaxColourLength) : std::string();
-            if (colour.size() < MinColourLength) colour = std::string(spec.defaultText);
+            if (colour.size() < MinColourLength) colour = std::string(row.defaultText);
             assign(setting, std::move(colour));
             break;
         }
         case SettingType::Text:
-            assign(setting, stored ? *stored : std::string(spec.defaultText));
+            assign(setting, stored ? *stored : std::string(row.defaultText));
             break;
     }
 }

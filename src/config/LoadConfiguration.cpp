@@ -28,9 +28,9 @@ void loadUserSettings(ConfigSettings& settings, const UserStore& store) {
 }
 
 void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, const UserStore& store) {
-    for (const auto& spec : allSettings()) {
-        if (spec.id == Setting::Browser || spec.id == Setting::Language) continue;
-        settings.setFromStored(spec.id, configuration.value(ConfigSection, spec.key));
+    for (const auto& row : allSettings()) {
+        if (row.id == Setting::Browser || row.id == Setting::Language) continue;
+        settings.setFromStored(row.id, configuration.value(ConfigSection, row.key));
     }
     settings.storedWidth = storedNumber(configuration, "width");
     settings.storedTop = storedNumber(configuration, "top");

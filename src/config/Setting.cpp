@@ -72,8 +72,8 @@ const std::array<SettingSpec, SettingCount>& allSettings() { return Table; }
 
 std::optional<Setting> settingByKey(std::string_view key) {
     const std::string wanted = asciiLower(key);
-    for (const auto& spec : Table)
-        if (asciiLower(spec.key) == wanted) return spec.id;
+    for (const auto& row : Table)
+        if (asciiLower(row.key) == wanted) return row.id;
     return std::nullopt;
 }
 

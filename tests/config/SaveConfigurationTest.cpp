@@ -61,9 +61,9 @@ TEST_F(SaveCfg, WritesTheKeysInTheirOrder) {
     // What was saved loads back the same.
     ConfigSettings reread;
     loadConfiguration(reread, IniFile(ConfigFileName), store);
-    for (const auto& spec : allSettings()) {
-        SCOPED_TRACE(spec.key);
-        EXPECT_EQ(reread.storedText(spec.id), settings.storedText(spec.id));
+    for (const auto& row : allSettings()) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(reread.storedText(row.id), settings.storedText(row.id));
     }
 }
 
