@@ -84,5 +84,24 @@ inline constexpr BilingualText TypePropertiesButton{"properties", "Eigenschaften
 inline constexpr BilingualText OkButton{"OK", "OK"};
 inline constexpr BilingualText CancelButton{"cancel", "Abbrechen"};
 
+// ---- Placeholder page for a link that was not imported (lines of the page, HTML) ----
+inline constexpr BilingualText PlaceholderNotImported{
+    "the requested document was not imported...<BR><BR><CENTER>",
+    "Das angeforderte Dokument wurde nicht mit importiert...<BR><BR><CENTER>"};
+// %1: the placeholder's own file name, HTML-escaped.
+inline constexpr BilingualText PlaceholderDragHint{
+    "..or simply drag this <A HREF=\"%1\">Pagoro-Link</A> with your mouse onto the Import-button of "
+    "Pagoro to further follow this link..",
+    "..oder ziehen Sie diesen <A HREF=\"%1\">Pagoro-Link</A> mit der Maus auf den Importknopf von "
+    "Pagoro um diesen Link weiter zu verfolgen.."};
+// ---- end of placeholder page ----
+
+// ---- Local naming: directories of an import ----
+// %1: the directory that could not be created; the running import stops.
+inline constexpr BilingualText DirectoryNotCreatedAborting{
+    "Directory\n\r'%1'\n\rcould not be created! Aborting process!",
+    "Das Verzeichnis\n\r'%1'\n\rkonnte nicht erstellt werden! Der Vorgang wird abgebrochen!"};
+// ---- end of local naming ----
+
 }  // namespace texts
 }  // namespace pagoro

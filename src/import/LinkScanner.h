@@ -1,0 +1,40 @@
+#pragma once
+// The link scanner: reads the pieces of one HTML page and decides, tag by tag, which links the
+// page has, which of them are downloaded, under which local name each is saved, and which only get
+// their address made absolute in the saved copy. The result goes into the page's LinkLists, which
+// may already hold the entries of ancestor pages, so that a file fetched for an ancestor is reused.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/LinkLists.h"
+
+namespace pagoro {
+
+struct ScanOptions {
+    std::string typeList;        // the selected file types, a ";" list of joker patterns
+    bool slideShowMode = false;  // only the slide show's picture search
+    bool avoidQueries = true;    // links holding "?" are dropped
+    bool sameServer = false;     // absolute web links to other servers are dropped
+    bool pictures = true;        // pictures and embedded files are collected
+    std::string mustContain;     // text every followed a/area link must hold; empty for none
+    int level = 0;               // remaining link level of the page
+    std::string pageFileName;    // the page's own file name, prefix of its -links/ and -img/ directories
+    bool zeroLevelHTMLs = true;  // links not followed still get a placeholder page
+    std::function<void()> serveEvents;  // called once per piece, so a window stays responsive
+};
+
+// Deletes every script section: from a "script" tag up to, not including, its "/script" tag (the
+// rest of the page when there is none), so links written by scripts are never seen.
+void removeScriptPieces(std::vector<std::string>& pieces);
+
+// Adds the links of the page (pieces from loadTagList, visited last to first) to the lists and
+// closes them with the page's own entry: "Z", the page URL, the page's file name. Entries already
+// in the lists are taken over from the parent page: their pagelinks become "Z" and their savelinks
+// get "../" in front. The result is the href of the page's base tag, empty when there is none.
+std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
+                          const ScanOptions& options);
+
+}  // namespace pagoro

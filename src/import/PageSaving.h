@@ -1,0 +1,50 @@
+#pragma once
+// Saving a page: the imported page (LoadLocalAndSaveLocal) and every page the engine downloads
+// (checkfollowinglinks) are scanned for links, rewritten to point at the local copies, written,
+// and each collected link becomes a download-list line; links that are not followed get a
+// placeholder page at once.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "config/ConfigSettings.h"
+#include "import/DownloadListSink.h"
+#include "import/FrameChooser.h"
+#include "import/LinkLists.h"
+#include "import/TDownload.h"
+#include "platform/Dialogs.h"
+
+namespace pagoro {
+
+struct PageSavingContext {
+    const ConfigSettings& settings;
+    Dialogs& dialogs;
+    DownloadListSink& downloads;
+    // The patterns of the checked file types, read when a page is scanned.
+    std::function<std::string()> selectedPatterns;
+    // The frame dialog; none loads every frame.
+    FrameChooser* frames = nullptr;
+    // The login prefix ("user:password|") for an address, or empty; asked once per imported page.
+    std::function<std::string(std::string_view url)> getPassword;
+    // The main window's "later" box: the imported page's links go to the to-do list.
+    std::function<bool()> later;
+    // A file was saved: the report logs note it.
+    std::function<void(const std::string& path)> reportSavedFile;
+    // Called now and then during long scans and rewrites so a window stays responsive.
+    std::function<void()> serveEvents;
+
+    int placeholderPages = 0;     // placeholder pages written in this run
+    bool importAborted = false;   // set when a directory could not be created
+};
+
+// The page of an import, already copied or saved to pagePath: scanned, rewritten, written back,
+// its links queued. A frameset page first offers its frames. True when the page was handled.
+bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& sourceFile, std::string_view baseURL,
+                           int level, std::string pagePath);
+
+// A page the engine downloaded: saved to the record's target and its links queued.
+void checkfollowinglinks(PageSavingContext& context, std::string_view data, const TDownload& record,
+                         const LinkLists& lists);
+
+}  // namespace pagoro

@@ -1,0 +1,254 @@
+#include "import/PageSaving.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "import/QueueRecord.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+using test::ScriptedDialogs;
+using test::TempDirectory;
+
+// The download list and the to-do list as plain lists.
+struct ListSink : DownloadListSink {
+    std::vector<std::string> queue, todo;
+    int loads = 0, titles = 0;
+    void insertAtTop(std::string line, bool later) override {
+        auto& list = later ? todo : queue;
+        list.insert(list.begin(), std::move(line));
+    }
+    void append(std::string line, bool later) override { (later ? todo : queue).push_back(std::move(line)); }
+    void loadlist() override { ++loads; }
+    void updatetitle() override { ++titles; }
+};
+
+struct FixedFrame : FrameChooser {
+    std::string answer;
+    std::string getFrame(std::string_view, std::string_view) override { return answer; }
+};
+
+const std::string Base = "http://example.com/dir/index.htm";
+
+class PageSaving : public ::testing::Test {
+protected:
+    PageSavingContext context() {
+        PageSavingContext c{settings, dialogs, sink};
+        c.selectedPatterns = [] { return std::string("*.jpg;*.jpeg;*.gif;*.jpe;"); };
+        c.later = [this] { return later; };
+        c.reportSavedFile = [this](const std::string& path) { reported.push_back(path); };
+        return c;
+    }
+    // The queue lines as records, in list order.
+    std::vector<QueueRecord> queued() const {
+        std::vector<QueueRecord> records;
+        for (const auto& line : sink.queue) records.push_back(readQueueRecord(line));
+        return records;
+    }
+
+    TempDirectory dir;
+    ConfigSettings settings;
+    ScriptedDialogs dialogs;
+    ListSink sink;
+    bool later = false;
+    std::vector<std::string> reported;
+};
+
+const std::string ImportedPage =
+    "<html><head><base href=\"http://example.com/dir/index.htm\"></head>\r\n"
+    "<body><a href=\"news.htm\">News</a> <img src=\"pics/a.gif\">\n<a href=x.zip>zip</a> news.htm</body></html>";
+
+TEST_F(PageSaving, ImportedPageIsRewrittenAndItsLinksQueuedByKind) {
+    const std::string source = dir.write("source.htm", ImportedPage);
+    auto c = context();
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, Base, 2, dir.path() + "imp/index.htm"));
+
+    EXPECT_EQ(dir.read("imp/index.htm"),
+              "<html><head></head>\r\n<body><a href=\"index.htm-links/news.htm\">News</a> "
+              "<img src=\"index.htm-img/a.gif\">\n<a href=index.htm-links/x.zip>zip</a> news.htm</body></html>");
+    const auto records = queued();
+    ASSERT_EQ(records.size(), 3u);
+    // The page comes first, with one level less and the lists; the files follow in list order.
+    EXPECT_EQ(records[0].address, "http://example.com/dir/news.htm");
+    EXPECT_EQ(records[0].savePath, dir.path() + "imp/index.htm-links/news.htm");
+    EXPECT_EQ(records[0].referer, Base);
+    EXPECT_EQ(records[0].LinkLevel(), 1);
+    EXPECT_EQ(records[0].end, QueueLineEnd::AfterLists);
+    EXPECT_EQ(records[0].lists.savelinks.back(), "index.htm");
+    EXPECT_TRUE(records[0].overwrite);
+    EXPECT_TRUE(records[0].thumbs);
+    EXPECT_EQ(records[1].address, "http://example.com/dir/x.zip");
+    EXPECT_EQ(records[2].address, "http://example.com/dir/pics/a.gif");
+    EXPECT_EQ(records[2].savePath, dir.path() + "imp/index.htm-img/a.gif");
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].end, QueueLineEnd::AfterThumbs);
+        EXPECT_TRUE(records[i].lists.savelinks.empty());
+    }
+    EXPECT_EQ(sink.titles, 3);
+    EXPECT_EQ(sink.loads, 1);
+}
+
+TEST_F(PageSaving, LaterPutsTheImportedLinksIntoTheTodoList) {
+    later = true;
+    const std::string source = dir.write("source.htm", ImportedPage);
+    auto c = context();
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, Base, 2, dir.path() + "imp/index.htm"));
+    EXPECT_TRUE(sink.queue.empty());
+    ASSERT_EQ(sink.todo.size(), 3u);
+    EXPECT_EQ(readQueueRecord(sink.todo[0]).URL(), "http://example.com/dir/news.htm");
+}
+
+TEST_F(PageSaving, LinksNotFollowedGetPlaceholderPagesAndTheLoginGoesToTheSameServerOnly) {
+    settings.setBool(Setting::UsePassword, true);
+    int asked = 0;
+    const std::string source = dir.write(
+        "source.htm", "<a href=\"news.htm\">n</a><img src=\"a.gif\"><img src=\"http://other.org/b.gif\">");
+    auto c = context();
+    c.getPassword = [&](std::string_view) {
+        ++asked;
+        return std::string("me:secret|");
+    };
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, Base, 0, dir.path() + "imp/"));
+
+    // A page path ending in "/" takes the file name of the address.
+    EXPECT_NE(dir.read("imp/index.htm").find("href=\"index.htm-links/news.htm\""), std::string::npos);
+    const std::string placeholder = dir.read("imp/index.htm-links/news.htm");
+    EXPECT_NE(placeholder.find("<META name=\"PagoroURL\" content=\"http://example.com/dir/news.htm\">"),
+              std::string::npos)
+        << placeholder;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "imp/index.htm-links/Pagoro.lst"));
+    EXPECT_EQ(c.placeholderPages, 1);
+
+    EXPECT_EQ(asked, 1);
+    std::vector<std::string> addresses;
+    for (const auto& record : queued()) addresses.push_back(record.address);
+    // The lists come out in reverse document order.
+    EXPECT_EQ(addresses, (std::vector<std::string>{"http://other.org/b.gif", "me:secret|http://example.com/dir/a.gif"}));
+}
+
+TEST_F(PageSaving, ChosenFrameReplacesTheFramesetPage) {
+    const std::string source =
+        dir.write("frames.htm", "<html><frameset cols=\"30%,*\"><frame src=\"menu.htm\"><frame src=\"main.htm\">"
+                                "</frameset></html>");
+    FixedFrame frames;
+    frames.answer = "main.htm";
+    auto c = context();
+    c.frames = &frames;
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, Base, 1, dir.path() + "imp/index.htm"));
+    ASSERT_EQ(sink.queue.size(), 1u);
+    const QueueRecord record = readQueueRecord(sink.queue[0]);
+    EXPECT_EQ(record.address, "http://example.com/dir/main.htm");
+    EXPECT_EQ(record.savePath, dir.path() + "imp/index.htm");
+    EXPECT_EQ(record.LinkLevel(), 0);
+    EXPECT_EQ(record.end, QueueLineEnd::AfterThumbs);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "imp/index.htm"));
+
+    // "load all" saves the frameset and queues both frames even at level 0.
+    frames.answer.clear();
+    sink.queue.clear();
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, Base, 1, dir.path() + "imp/index.htm"));
+    EXPECT_EQ(sink.queue.size(), 2u);
+}
+
+TEST_F(PageSaving, FollowedPageReusesTheAncestorsFilesAndCarriesLoginAndFilter) {
+    // The imported page's lists, as its queue line handed them down.
+    LinkLists parent;
+    parent.append("pics/a.gif", "http://example.com/dir/pics/a.gif", "index.htm-img/a.gif");
+    parent.append("Z", Base, "index.htm");
+    TDownload record;
+    record.URL = "http://example.com/dir/news.htm";
+    record.SavePath = dir.path() + "imp/index.htm-links/news.htm";
+    record.LinkLevel = 2;  // below 2 a page link would have to match the selected types
+    record.WithThumbs = true;
+    record.UserName = "me";
+    record.Password = "pw";
+    record.MustContain = "more";
+    record.ModifiedMode = "12.12.2026 10:00:00";
+    const std::string page = "<html><img src=\"pics/a.gif\"><a href=\"more.htm\">m</a><img src=\"c.jpg\"></html>";
+    auto c = context();
+    checkfollowinglinks(c, page, record, parent);
+
+    EXPECT_EQ(dir.read("imp/index.htm-links/news.htm"),
+              "<html><img src=\"../index.htm-img/a.gif\"><a href=\"news.htm-links/more.htm\">m</a>"
+              "<img src=\"news.htm-img/c.jpg\"></html>");
+    EXPECT_EQ(reported, std::vector<std::string>{dir.path() + "imp/index.htm-links/news.htm"});
+    const auto records = queued();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].address, "me:pw|http://example.com/dir/more.htm");
+    EXPECT_EQ(records[0].referer, record.URL);
+    EXPECT_EQ(records[0].LinkLevel(), 1);
+    EXPECT_EQ(records[0].MustContain(), "more");
+    EXPECT_EQ(records[0].modifiedMode, "1");  // a dated mode is handed down as "compare"
+    EXPECT_EQ(records[0].end, QueueLineEnd::AfterLists);
+    EXPECT_EQ(records[1].address, "me:pw|http://example.com/dir/c.jpg");
+    EXPECT_EQ(records[1].savePath, dir.path() + "imp/index.htm-links/news.htm-img/c.jpg");
+    // Above level 0 every link is queued as a page: what arrives decides whether it is scanned.
+    EXPECT_EQ(records[1].end, QueueLineEnd::AfterLists);
+}
+
+TEST_F(PageSaving, AtLevelZeroFoundLinksAreQueuedAsPlainFiles) {
+    TDownload record;
+    record.URL = "http://example.com/dir/leaf.htm";
+    record.SavePath = dir.path() + "leaf/";
+    record.LinkLevel = 0;
+    record.WithThumbs = true;
+    auto c = context();
+    checkfollowinglinks(c, "<html><iframe src=\"in.htm\"></iframe><img src=\"p.gif\"></html>", record, {});
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "leaf/leaf.htm"));
+    const auto records = queued();
+    ASSERT_EQ(records.size(), 2u);
+    // An iframe does not use up a level: it is still followed.
+    EXPECT_EQ(records[0].URL(), "http://example.com/dir/in.htm");
+    EXPECT_EQ(records[0].end, QueueLineEnd::AfterLists);
+    EXPECT_EQ(records[0].LinkLevel(), 0);
+    EXPECT_EQ(records[1].URL(), "http://example.com/dir/p.gif");
+    EXPECT_EQ(records[1].end, QueueLineEnd::AfterModifiedMode);
+}
+
+TEST_F(PageSaving, OtherDataIsWrittenUnchangedAndQueuesNothing) {
+    TDownload record;
+    record.URL = "http://example.com/data.bin";
+    record.SavePath = dir.path() + "files/data.bin";
+    record.LinkLevel = 3;
+    const std::string data("\x89PNG<a href=\"x.htm\">\0\x01", 22);
+    auto c = context();
+    checkfollowinglinks(c, data, record, {});
+    EXPECT_EQ(dir.read("files/data.bin"), data);
+    EXPECT_TRUE(sink.queue.empty());
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST_F(PageSaving, ListEntriesFromOutsideNeverClimbOutOfThePageDirectory) {
+    LinkLists tampered;
+    tampered.append("evil.htm", "ohttp://example.com/evil.htm", "x/../../../../escaped.htm");
+    tampered.append("Z", Base, "index.htm");
+    TDownload record;
+    record.URL = "http://example.com/dir/page.htm";
+    record.SavePath = dir.path() + "jail/page.htm";
+    record.LinkLevel = 2;
+    auto c = context();
+    checkfollowinglinks(c, "<html><a href=\"evil.htm\">e</a></html>", record, tampered);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "escaped.htm"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()).parent_path().parent_path() / "escaped.htm"));
+    for (const auto& line : sink.queue)
+        EXPECT_EQ(readQueueRecord(line).savePath.find(".."), std::string::npos) << line;
+}
+
+TEST_F(PageSaving, UnreadableSourceOrUncreatableDirectoryFails) {
+    auto c = context();
+    EXPECT_FALSE(LoadLocalAndSaveLocal(c, dir.path() + "missing.htm", Base, 1, dir.path() + "imp/index.htm"));
+    dir.write("plain", "x");
+    const std::string source = dir.write("source.htm", ImportedPage);
+    EXPECT_FALSE(LoadLocalAndSaveLocal(c, source, Base, 1, dir.path() + "plain/sub/index.htm"));
+    EXPECT_TRUE(c.importAborted);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Error);
+    EXPECT_TRUE(sink.queue.empty());
+}
+
+}  // namespace
+}  // namespace pagoro
