@@ -1,0 +1,228 @@
+#include "engine/DownloadCache.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unordered_set>
+
+#include "config/ConfigSettings.h"
+#include "import/LocalNaming.h"
+#include "platform/AtomicFile.h"
+#include "platform/DateTimeText.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "text/RecordFields.h"
+#include "text/StringHelpers.h"
+#include "text/TextCatalogue.h"
+#include "text/UrlHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view ListFileName = "files.lst";
+constexpr std::string_view DefaultName = "document.htm";
+
+constexpr BilingualText CleaningCache{".. delete unneeded cache files", "Cache aufräumen.."};
+
+std::string fieldOf(std::string_view line, int index) {
+    return getField(line, ";", "\"", index);
+}
+
+// Names come from addresses and from a file the user can edit; only a plain name inside the cache
+// directory is ever joined to it, and the list file itself is never handed out as a copy.
+bool isUsableCacheName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name != ListFileName &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// A line of the list cannot hold these in its address field and still read back as the same address.
+bool fitsIntoListLine(std::string_view address) {
+    return address.find_first_of(std::string_view("\"\r\n\0", 4)) == std::string_view::npos;
+}
+
+std::string buildLine(std::string_view date, std::string_view address, std::string_view name) {
+    std::string line = "\"";
+    line.append(date).append("\";\"").append(address).append("\";\"").append(name).append("\"");
+    return line;
+}
+
+// Anything of that name, a dangling link included, blocks the name for a new copy.
+bool somethingExists(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    return !error && status.type() != fs::file_type::not_found;
+}
+
+bool writeWholeFile(const std::string& path, std::string_view data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    return !out.fail();
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start) lines.emplace_back(text.substr(start, stop - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+}  // namespace
+
+DownloadCache::DownloadCache(std::string downloadDir, const ConfigSettings& settings)
+    : m_downloadDir(std::move(downloadDir)), m_settings(settings) {
+    if (!m_downloadDir.empty() && m_downloadDir.back() != '/') m_downloadDir += '/';
+}
+
+std::string DownloadCache::cacheDir() const {
+    return m_downloadDir + "cache/";
+}
+
+std::string DownloadCache::cachePath(const std::string& name) const {
+    return cacheDir() + name;
+}
+
+void DownloadCache::load() {
+    const std::optional<std::string> content = readWholeFile(cachePath(std::string(ListFileName)));
+    if (!content) return;
+    m_cacheList = splitLines(*content);
+}
+
+std::ptrdiff_t DownloadCache::findEntry(std::string_view address) const {
+    for (std::size_t i = 0; i < m_cacheList.size(); ++i) {
+        if (fieldOf(m_cacheList[i], 1) == address) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+// A copy whose file was deleted by hand still holds its name in the list until the close; a new
+// copy taking that name would later be handed out for the old address.
+bool DownloadCache::isNamedByOtherEntry(const std::string& name, std::string_view address) const {
+    for (const std::string& line : m_cacheList) {
+        if (fieldOf(line, 2) == name && fieldOf(line, 1) != address) return true;
+    }
+    return false;
+}
+
+bool DownloadCache::hasUsableCopy(const std::string& name) const {
+    return isUsableCacheName(name) && sizeOfFile(cachePath(name)) >= 0;
+}
+
+bool DownloadCache::storeInCache(std::string_view address, std::string_view data, Dialogs* dialogs,
+                                 char languageFlag) {
+    if (!m_settings.boolean(Setting::Cache) || data.empty()) return false;
+    if (!fitsIntoListLine(address)) return true;
+
+    std::string name = safeLocalName(getURLFilename(address, ""), DefaultName);
+    while (somethingExists(cachePath(name)) || isNamedByOtherEntry(name, address) || name == ListFileName) {
+        name = nextNumberedName(name);
+    }
+
+    const std::ptrdiff_t old = findEntry(address);
+    if (old >= 0) {
+        const std::string oldName = fieldOf(m_cacheList[static_cast<std::size_t>(old)], 2);
+        if (isUsableCacheName(oldName)) name = oldName;  // the old copy is overwritten
+        m_cacheList.erase(m_cacheList.begin() + old);
+    }
+
+    const std::string dir = cacheDir();
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) {
+        const bool created = dialogs != nullptr ? forcedirectoriesPLUS(m_downloadDir + "cache", *dialogs,
+                                                                       languageFlag, nullptr)
+                                                : forceDirectories(dir);
+        if (!created) return true;
+    }
+    if (!writeWholeFile(cachePath(name), data)) return true;
+    m_cacheList.insert(m_cacheList.begin(), buildLine(formatShortDateTime(currentDateTime()), address, name));
+    return true;
+}
+
+void DownloadCache::lookupCache(std::string_view address, std::string& modifiedMode,
+                                std::string& cacheFile) const {
+    if (!m_settings.boolean(Setting::Cache)) return;
+    cacheFile.clear();
+    modifiedMode.assign(1, '0');  // not = "0": g++ 12 warns falsely (-Wrestrict) on that form
+    const std::ptrdiff_t index = findEntry(address);
+    if (index < 0) return;
+    const std::string& line = m_cacheList[static_cast<std::size_t>(index)];
+    const std::string name = fieldOf(line, 2);
+    if (!hasUsableCopy(name)) return;  // stays in the list until the close
+    modifiedMode = fieldOf(line, 0);
+    cacheFile = name;
+}
+
+bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::string& target) const {
+    const std::string name(cacheFile);
+    if (!hasUsableCopy(name) || target.empty()) return false;
+    const std::string targetDir = directoryPart(target);
+    if (!targetDir.empty() && !forceDirectories(targetDir)) return false;
+    std::error_code error;
+    fs::copy_file(cachePath(name), target, fs::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+void DownloadCache::deleteCopy(const std::string& name) const {
+    if (!isUsableCacheName(name)) return;
+    const std::string path = cachePath(name);
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(path, error))) return;
+    fs::remove(path, error);
+}
+
+void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) const {
+    std::unordered_set<std::string> named;
+    for (const std::string& line : m_cacheList) named.insert(fieldOf(line, 2));
+
+    // Directories are not the cache's own; links are removed themselves, never what they lead to.
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::directory_iterator it(cacheDir(), error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) && !it->is_symlink(typeError)) continue;
+        files.push_back(it->path().filename().string());
+    }
+    const auto isStray = [&](const std::string& file) { return file != ListFileName && !named.count(file); };
+    std::size_t strayCount = 0;
+    for (const std::string& file : files) strayCount += isStray(file) ? 1 : 0;
+    if (strayCount == 0) return;
+
+    if (dialogs != nullptr) dialogs->ShowProgress(pick(CleaningCache, languageFlag), 2, languageFlag);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (isStray(files[i])) {
+            std::error_code removeError;
+            fs::remove(cachePath(files[i]), removeError);
+        }
+        if (dialogs != nullptr) dialogs->SetProgress(static_cast<int>((i + 1) * 100 / files.size()));
+    }
+    if (dialogs != nullptr) dialogs->HideProgress();
+}
+
+bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::string* error) {
+    if (m_cacheList.empty()) return true;
+    forceDirectories(cacheDir());
+
+    while (m_cacheList.size() > MaxEntriesAtClose) {
+        deleteCopy(fieldOf(m_cacheList.back(), 2));
+        m_cacheList.pop_back();
+    }
+    std::erase_if(m_cacheList, [this](const std::string& line) { return !hasUsableCopy(fieldOf(line, 2)); });
+    deleteUnnamedFiles(dialogs, languageFlag);
+
+    std::string content;
+    for (const std::string& line : m_cacheList) content.append(line).append("\r\n");
+    return replaceFileAtomically(cachePath(std::string(ListFileName)), content, error);
+}
+
+}  // namespace pagoro

@@ -1,0 +1,77 @@
+#pragma once
+// The cache: a second copy of every file the engine saves itself (pictures and other non-page
+// files), kept in DownloadDir + "cache/" and indexed by address in CacheList, so that a later
+// request for the same address can ask the server with If-Modified-Since and be answered from the
+// copy when nothing changed. Only the user-interface thread uses it.
+//
+// CacheList holds one line per copy, newest first, in the form of "files.lst":
+//     "date-time";"address";"file name"
+// The date-time is the moment the copy was stored, in the user's short date and long time form
+// (formatShortDateTime), which is also the form of the modified mode a lookup hands back.
+//
+// A file name always stays inside the cache directory: a name that is empty, "." or "..", holds "/"
+// or a NUL byte, or is "files.lst" itself is never used, whether it came from an address or from a
+// files.lst that was edited by hand; such an entry is treated as having no usable copy.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagoro {
+
+class ConfigSettings;
+class Dialogs;
+
+class DownloadCache {
+public:
+    // The download directory ends with "/". The Cache setting is read from the settings at every call.
+    DownloadCache(std::string downloadDir, const ConfigSettings& settings);
+
+    const std::string& downloadDir() const { return m_downloadDir; }
+    // DownloadDir + "cache/".
+    std::string cacheDir() const;
+    // The entries, newest first.
+    const std::vector<std::string>& CacheList() const { return m_cacheList; }
+
+    // Replaces the entries by the lines of "files.lst" when that file exists (LF, CR LF or CR;
+    // empty lines are skipped).
+    void load();
+
+    // Keeps a copy of the data for the address. False when the cache is off or the data is empty;
+    // true otherwise, also when the copy could not be written (the address then has no entry).
+    // A failure to create the cache directory is shown through the dialogs when given.
+    bool storeInCache(std::string_view address, std::string_view data, Dialogs* dialogs, char languageFlag);
+
+    // With the cache off both values stay as they are. Otherwise the mode becomes the entry's date
+    // text and the file its name when the address has a copy on disk, else "0" and empty.
+    void lookupCache(std::string_view address, std::string& modifiedMode, std::string& cacheFile) const;
+
+    // The cache answer: copies the cached file to the target, creating the target's directory and
+    // replacing an existing target. False when the name is not usable or copying failed.
+    bool copyCacheAnswer(std::string_view cacheFile, const std::string& target) const;
+
+    // The housekeeping at program close, done only when there are entries: keeps the 100 newest
+    // (the files of the others are deleted), drops entries whose file is missing, deletes every
+    // file of the cache directory that no entry names (with a progress box when dialogs are
+    // given), and replaces "files.lst" atomically. False, with the reason in *error when given,
+    // when "files.lst" could not be written; the old file then stays whole.
+    bool cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::string* error = nullptr);
+
+    static constexpr std::size_t MaxEntriesAtClose = 100;
+
+private:
+    // Index of the first entry for the address, or -1.
+    std::ptrdiff_t findEntry(std::string_view address) const;
+    bool isNamedByOtherEntry(const std::string& name, std::string_view address) const;
+    std::string cachePath(const std::string& name) const;
+    bool hasUsableCopy(const std::string& name) const;
+    void deleteCopy(const std::string& name) const;
+    void deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) const;
+
+    std::string m_downloadDir;
+    const ConfigSettings& m_settings;
+    std::vector<std::string> m_cacheList;
+};
+
+}  // namespace pagoro

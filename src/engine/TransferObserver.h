@@ -1,0 +1,40 @@
+#pragma once
+// What the download engine tells the windows: one connection panel per busy slot (its label,
+// bar, count text, colour and buttons), the window title and the busy animation. The main window
+// draws these; the headless mode prints finished transfers; every method does nothing by default.
+
+#include <string>
+
+namespace pagoro {
+
+// The colour a panel shows for a moment before it goes: the state of the finished transfer.
+enum class PanelColour {
+    Normal,
+    Aqua,    // page handed to the link localizer
+    Red,     // will be retried
+    Teal,    // given up or cancelled
+    Yellow,  // not saved, empty, or answered from the cache
+    Lime,    // saved
+};
+
+// How a transfer ended, for whoever reports finished transfers.
+enum class TransferResult { Saved, Unchanged, FromCache, Retried, GivenUp, Cancelled, Failed };
+
+class TransferObserver {
+public:
+    virtual ~TransferObserver() = default;
+    virtual void slotAppeared(int slot, const std::string& label, bool ftp) {}
+    virtual void slotLabel(int slot, const std::string& label) {}
+    virtual void slotProgress(int slot, int percent) {}
+    virtual void slotCountText(int slot, const std::string& text) {}
+    virtual void slotColour(int slot, PanelColour colour) {}
+    virtual void slotButtonsEnabled(int slot, bool retry, bool cancel) {}
+    virtual void slotRemoved(int slot) {}
+    // The panels were added or removed: the window lays itself out again (PanelCount rows of 32 pixels).
+    virtual void layoutChanged(int panelCount) {}
+    virtual void titleChanged(const std::string& title) {}
+    virtual void busyChanged(bool busy) {}
+    virtual void transferFinished(const std::string& address, const std::string& localPath, TransferResult result) {}
+};
+
+}  // namespace pagoro

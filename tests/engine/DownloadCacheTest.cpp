@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/ConfigSettings.h"
+#include "engine/DownloadCache.h"
+#include "platform/DateTimeText.h"
+#include "platform/Environment.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QDateTime kNow(QDate(1999, 1, 2), QTime(13, 4, 5));
+const std::string kNowText = "02.01.1999 13:04:05";  // de_DE short date and long time
+
+struct FixedEnvironment : Environment {
+    QDateTime now() const override { return kNow; }
+    QLocale locale() const override { return QLocale(QStringLiteral("de_DE")); }
+};
+
+std::string line(const std::string& date, const std::string& address, const std::string& name) {
+    return "\"" + date + "\";\"" + address + "\";\"" + name + "\"";
+}
+
+class DownloadCacheTest : public ::testing::Test {
+protected:
+    FixedEnvironment fixed;
+    ScopedEnvironment useFixed{fixed};
+    test::TempDirectory temp;
+    std::string downloadDir = temp.path() + "dl/";
+    std::string cacheDir = downloadDir + "cache/";
+    ConfigSettings settings;
+    test::ScriptedDialogs dialogs;
+    DownloadCache cache{downloadDir, settings};
+
+    bool store(const std::string& address, const std::string& data) {
+        return cache.storeInCache(address, data, &dialogs, 'e');
+    }
+    std::string nameOf(const std::string& address) const {
+        std::string mode = "1", file;
+        cache.lookupCache(address, mode, file);
+        return file;
+    }
+    std::string cached(const std::string& name) const { return test::readFile(cacheDir + name); }
+    bool inCache(const std::string& name) const { return fs::exists(cacheDir + name); }
+};
+
+TEST_F(DownloadCacheTest, StoredCopyIsFoundWithItsDateAsModifiedMode) {
+    ASSERT_TRUE(settings.boolean(Setting::Cache));
+    EXPECT_TRUE(store("http://h/p/pic.jpg", "JPEG"));
+
+    EXPECT_EQ(cached("pic.jpg"), "JPEG");
+    ASSERT_EQ(cache.CacheList().size(), 1u);
+    EXPECT_EQ(cache.CacheList()[0], line(kNowText, "http://h/p/pic.jpg", "pic.jpg"));
+
+    std::string mode = "1", file;
+    cache.lookupCache("http://h/p/pic.jpg", mode, file);
+    EXPECT_EQ(mode, kNowText);
+    EXPECT_EQ(file, "pic.jpg");
+    EXPECT_EQ(parseShortDateTime(mode), kNow);  // what the If-Modified-Since conversion reads back
+
+    // Addresses are compared exactly, case included; an unknown one is requested without a date.
+    mode = "1";
+    file = "stale";
+    cache.lookupCache("http://h/p/PIC.jpg", mode, file);
+    EXPECT_EQ(mode, "0");
+    EXPECT_EQ(file, "");
+}
+
+TEST_F(DownloadCacheTest, NothingIsStoredOrLookedUpWithoutDataOrWithTheCacheOff) {
+    EXPECT_FALSE(store("http://h/empty.jpg", ""));
+    EXPECT_TRUE(cache.CacheList().empty());
+    EXPECT_FALSE(fs::exists(cacheDir));
+
+    ASSERT_TRUE(store("http://h/a.jpg", "A"));
+    settings.setBool(Setting::Cache, false);
+    EXPECT_FALSE(store("http://h/b.jpg", "B"));
+    EXPECT_FALSE(inCache("b.jpg"));
+    EXPECT_EQ(cache.CacheList().size(), 1u);
+
+    for (const std::string mode : {"0", "1", "01.01.1999 00:00:00"}) {
+        std::string modifiedMode = mode, file = "x";
+        cache.lookupCache("http://h/a.jpg", modifiedMode, file);
+        EXPECT_EQ(modifiedMode, mode);
+        EXPECT_EQ(file, "x");
+    }
+}
+
+TEST_F(DownloadCacheTest, StoringAnAddressAgainKeepsOneEntryAtTheFrontAndItsFile) {
+    ASSERT_TRUE(store("http://h/a.jpg", "first"));
+    ASSERT_TRUE(store("http://h/b.jpg", "B"));
+    ASSERT_TRUE(store("http://h/a.jpg", "second"));
+
+    ASSERT_EQ(cache.CacheList().size(), 2u);
+    EXPECT_EQ(cache.CacheList()[0], line(kNowText, "http://h/a.jpg", "a.jpg"));
+    EXPECT_EQ(cache.CacheList()[1], line(kNowText, "http://h/b.jpg", "b.jpg"));
+    EXPECT_EQ(cached("a.jpg"), "second");
+    EXPECT_FALSE(inCache("a-00001.jpg"));
+}
+
+TEST_F(DownloadCacheTest, NamesComeFromTheAddressAndAreNumberedWhenTaken) {
+    struct Case {
+        const char* address;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"http://h/a/pic.jpg", "pic.jpg"},
+        {"http://other/b/pic.jpg", "pic-00001.jpg"},
+        {"https://h/pic.jpg?size=2", "pic-00002.jpg"},
+        {"http://h/", "document.htm"},
+        {"http://h/dir/", "document-00001.htm"},
+        // Names that would leave the cache directory or replace its list are never used.
+        {"http://h/a/..", "document-00002.htm"},
+        {"http://h/a/.", "document-00003.htm"},
+        {"http://h/x?go=../../files.lst", "files-00001.lst"},
+        {"http://h/%2e%2e", "%2e%2e"},  // not decoded, so a plain name
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store(c.address, c.address)) << c.address;
+        EXPECT_EQ(nameOf(c.address), c.name) << c.address;
+        EXPECT_EQ(cached(c.name), c.address) << c.address;
+    }
+    EXPECT_FALSE(inCache("files.lst"));
+    EXPECT_EQ(cache.CacheList().size(), std::size(cases));
+    // Only the named copies are in the directory.
+    EXPECT_EQ(std::distance(fs::directory_iterator(cacheDir), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(std::size(cases)));
+}
+
+TEST_F(DownloadCacheTest, AddressesThatALineCannotHoldAreNotStored) {
+    const std::vector<std::string> addresses = {"http://h/a\"b.jpg", "http://h/a.jpg\r\n\"x\";\"y\";\"z\"",
+                                                std::string("http://h/a\0b.jpg", 16)};
+    for (const std::string& address : addresses) {
+        EXPECT_TRUE(store(address, "data"));
+    }
+    EXPECT_TRUE(cache.CacheList().empty());
+}
+
+TEST_F(DownloadCacheTest, ACopyDeletedByHandCountsAsNotCachedAndItsNameIsNotHandedOn) {
+    ASSERT_TRUE(store("http://h/a.jpg", "from h"));
+    fs::remove(cacheDir + "a.jpg");
+
+    std::string mode = "1", file = "x";
+    cache.lookupCache("http://h/a.jpg", mode, file);
+    EXPECT_EQ(mode, "0");
+    EXPECT_EQ(file, "");
+    EXPECT_EQ(cache.CacheList().size(), 1u);  // stays until the close
+
+    // Another address with the same file name must not take the name the old entry still holds,
+    // or the old address would be answered with the other address's copy.
+    ASSERT_TRUE(store("http://other/a.jpg", "from other"));
+    EXPECT_EQ(nameOf("http://other/a.jpg"), "a-00001.jpg");
+    EXPECT_EQ(nameOf("http://h/a.jpg"), "");
+
+    ASSERT_TRUE(store("http://h/a.jpg", "from h again"));
+    EXPECT_EQ(nameOf("http://h/a.jpg"), "a.jpg");
+    EXPECT_EQ(cached("a.jpg"), "from h again");
+    EXPECT_EQ(cached("a-00001.jpg"), "from other");
+}
+
+TEST_F(DownloadCacheTest, ACacheDirectoryThatCannotBeCreatedIsReportedAndNothingIsListed) {
+    temp.write("dl/cache", "a file where the directory belongs");
+    EXPECT_TRUE(store("http://h/a.jpg", "A"));
+    EXPECT_TRUE(cache.CacheList().empty());
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Error);
+    EXPECT_NE(dialogs.asked[0].text.find(downloadDir + "cache"), std::string::npos);
+}
+
+TEST_F(DownloadCacheTest, CacheAnswerCopiesToTheTargetCreatingItsDirectory) {
+    ASSERT_TRUE(store("http://h/a.jpg", "cached bytes"));
+    const std::string nested = temp.path() + "out/deeper/a.jpg";
+    EXPECT_TRUE(cache.copyCacheAnswer("a.jpg", nested));
+    EXPECT_EQ(test::readFile(nested), "cached bytes");
+
+    const std::string existing = temp.write("out/b.jpg", "an older and longer content");
+    EXPECT_TRUE(cache.copyCacheAnswer("a.jpg", existing));
+    EXPECT_EQ(test::readFile(existing), "cached bytes");
+
+    EXPECT_FALSE(cache.copyCacheAnswer("missing.jpg", temp.path() + "out/c.jpg"));
+    EXPECT_FALSE(fs::exists(temp.path() + "out/c.jpg"));
+}
+
+TEST_F(DownloadCacheTest, ListFileReadsAnyLineEndAndIsWrittenBackWithCrLf) {
+    const std::vector<std::string> lines = {
+        line("01.02.2003 04:05:06", "http://h/a.jpg", "a.jpg"),
+        line("31.12.1999 23:59:59", "http://h/x;y=1/b.gif", "b.gif"),
+        line("01.01.2000 00:00:00", "ftp://f/c d.zip", "c d.zip"),
+    };
+    for (const char* name : {"a.jpg", "b.gif", "c d.zip"}) temp.write("dl/cache/" + std::string(name), name);
+    temp.write("dl/cache/files.lst", lines[0] + "\n" + lines[1] + "\r" + lines[2] + "\r\n\r\n");
+
+    cache.load();
+    EXPECT_EQ(cache.CacheList(), lines);
+    std::string mode, file;
+    cache.lookupCache("http://h/x;y=1/b.gif", mode, file);
+    EXPECT_EQ(mode, "31.12.1999 23:59:59");
+    EXPECT_EQ(file, "b.gif");
+
+    const std::string expected = lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n";
+    ASSERT_TRUE(cache.cleanUpAtClose(&dialogs, 'e'));
+    EXPECT_EQ(temp.read("dl/cache/files.lst"), expected);
+    EXPECT_TRUE(dialogs.progressTexts.empty());  // nothing to delete, no box
+
+    // The written file reads back to the same list and is written again byte for byte.
+    DownloadCache again(downloadDir, settings);
+    again.load();
+    EXPECT_EQ(again.CacheList(), lines);
+    ASSERT_TRUE(again.cleanUpAtClose(nullptr, 'e'));
+    EXPECT_EQ(temp.read("dl/cache/files.lst"), expected);
+}
+
+TEST_F(DownloadCacheTest, CloseKeepsTheNewestHundredDropsMissingCopiesAndDeletesStrayFiles) {
+    std::string list;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 103; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".bin";
+        lines.push_back(line(kNowText, "http://h/" + name, name));
+        list += lines.back() + "\r\n";
+        temp.write("dl/cache/" + name, name);
+    }
+    temp.write("dl/cache/files.lst", list);
+    fs::remove(cacheDir + "f5.bin");  // deleted by hand
+    temp.write("dl/cache/stray.jpg", "no entry names it");
+    temp.write("dl/cache/F7.bin", "names are compared exactly");
+    temp.write("dl/cache/sub/kept.txt", "directories are not the cache's");
+    temp.write("dl/outside.txt", "outside");
+    cache.load();
+    ASSERT_EQ(cache.CacheList().size(), 103u);
+
+    ASSERT_TRUE(cache.cleanUpAtClose(&dialogs, 'e'));
+
+    // Trimmed first, then the missing copy dropped: 99 remain.
+    std::vector<std::string> expected(lines.begin(), lines.begin() + 100);
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(cache.CacheList(), expected);
+    std::string expectedFile;
+    for (const std::string& l : expected) expectedFile += l + "\r\n";
+    EXPECT_EQ(temp.read("dl/cache/files.lst"), expectedFile);
+
+    for (const char* gone : {"f100.bin", "f101.bin", "f102.bin", "stray.jpg", "F7.bin"}) {
+        EXPECT_FALSE(inCache(gone)) << gone;
+    }
+    EXPECT_EQ(cached("f99.bin"), "f99.bin");
+    EXPECT_EQ(cached("f7.bin"), "f7.bin");
+    EXPECT_EQ(cached("sub/kept.txt"), "directories are not the cache's");
+    EXPECT_EQ(temp.read("dl/outside.txt"), "outside");
+
+    ASSERT_EQ(dialogs.progressTexts, std::vector<std::string>{".. delete unneeded cache files"});
+    EXPECT_FALSE(dialogs.progressVisible);
+    EXPECT_EQ(dialogs.progressPosition, 100);
+}
+
+TEST_F(DownloadCacheTest, CloseWithAnEmptyListTouchesNothing) {
+    temp.write("dl/cache/stray.jpg", "stray");
+    EXPECT_TRUE(cache.cleanUpAtClose(&dialogs, 'e'));
+    EXPECT_TRUE(inCache("stray.jpg"));
+    EXPECT_FALSE(inCache("files.lst"));
+}
+
+TEST_F(DownloadCacheTest, ATamperedListNeverReachesOutsideTheCacheDirectory) {
+    const std::string victim = temp.write("victim.txt", "victim");
+    const std::string outside = temp.write("dl/outside.txt", "outside");
+    temp.write("dl/cache/sub/inner.txt", "inner");
+    const std::vector<std::string> tamperedNames = {"../outside.txt", "../../victim.txt", "..", ".",
+                                                    "sub/inner.txt",  "files.lst",        ""};
+    std::string list = line(kNowText, "http://h/a.jpg", "../outside.txt") + "\r\n" +
+                       line(kNowText, "http://t/in", "../../victim.txt") + "\r\n";
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "g" + std::to_string(i);
+        list += line(kNowText, "http://h/" + name, name) + "\r\n";
+        temp.write("dl/cache/" + name, name);
+    }
+    // Beyond the hundred: trimming would delete these files.
+    for (std::size_t i = 0; i < tamperedNames.size(); ++i) {
+        list += line(kNowText, "http://t/" + std::to_string(i), tamperedNames[i]) + "\r\n";
+    }
+    temp.write("dl/cache/files.lst", list);
+    cache.load();
+
+    EXPECT_EQ(nameOf("http://t/in"), "");
+    for (std::size_t i = 0; i < tamperedNames.size(); ++i) {
+        EXPECT_EQ(nameOf("http://t/" + std::to_string(i)), "") << tamperedNames[i];
+        EXPECT_FALSE(cache.copyCacheAnswer(tamperedNames[i], temp.path() + "copy")) << tamperedNames[i];
+    }
+    EXPECT_FALSE(fs::exists(temp.path() + "copy"));
+
+    // A new copy for the address of a tampered entry gets a name of its own.
+    ASSERT_TRUE(store("http://h/a.jpg", "new"));
+    EXPECT_EQ(nameOf("http://h/a.jpg"), "a.jpg");
+    EXPECT_EQ(cached("a.jpg"), "new");
+
+    ASSERT_TRUE(cache.cleanUpAtClose(&dialogs, 'e'));
+    EXPECT_EQ(test::readFile(victim), "victim");
+    EXPECT_EQ(test::readFile(outside), "outside");
+    EXPECT_EQ(cached("sub/inner.txt"), "inner");
+    // a.jpg, the entry naming the victim and g0..g97 survive the trimming; that entry is then dropped.
+    EXPECT_EQ(cache.CacheList().size(), 99u);
+    EXPECT_EQ(cache.CacheList().front(), line(kNowText, "http://h/a.jpg", "a.jpg"));
+    EXPECT_TRUE(inCache("g97"));
+    EXPECT_FALSE(inCache("g98"));
+    EXPECT_FALSE(inCache("g99"));
+    for (const std::string& l : cache.CacheList()) EXPECT_EQ(l.find("http://t/"), std::string::npos) << l;
+}
+
+}  // namespace
+}  // namespace pagoro

@@ -1,0 +1,348 @@
+#include "support/TestHttpServer.h"
+
+#include <sys/socket.h>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "support/EventLoop.h"
+#include "support/Gzip.h"
+
+namespace pagoro::test {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+std::optional<std::size_t> number(std::string_view digits) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// Where the head of a request ends (after its blank line); npos while it is incomplete.
+std::size_t headEnd(const std::string& input) {
+    const auto crlf = input.find("\r\n\r\n");
+    const auto lf = input.find("\n\n");
+    return std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+}
+
+// A request whose request line is not "METHOD TARGET VERSION" keeps an empty method.
+ReceivedRequest parseHead(std::string head) {
+    ReceivedRequest request;
+    request.head = std::move(head);
+    std::string_view rest = request.head;
+    bool first = true;
+    while (!rest.empty()) {
+        const auto newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (first) {
+            first = false;
+            request.requestLine = line;
+            const auto space1 = line.find(' ');
+            const auto space2 = space1 == std::string_view::npos ? space1 : line.find(' ', space1 + 1);
+            if (space2 != std::string_view::npos && line.find(' ', space2 + 1) == std::string_view::npos) {
+                request.method = line.substr(0, space1);
+                request.target = line.substr(space1 + 1, space2 - space1 - 1);
+                request.version = line.substr(space2 + 1);
+            }
+            continue;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        request.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+    }
+    return request;
+}
+
+HttpResponse plainAnswer(int status, std::string reason) {
+    HttpResponse response = HttpResponse::ok(std::to_string(status) + " " + reason + "\n", "text/plain");
+    response.status = status;
+    response.reason = std::move(reason);
+    return response;
+}
+
+// Turns the answer into a 206 (or 416) for a single byte range; other forms are ignored,
+// as a server may do, and the whole body goes out.
+void applyRange(HttpResponse& response, std::string_view range) {
+    constexpr std::string_view unit = "bytes=";
+    if (range.size() < unit.size() || !equalsIgnoringCase(range.substr(0, unit.size()), unit)) return;
+    const std::string_view byteRange = trimmed(range.substr(unit.size()));
+    const auto dash = byteRange.find('-');
+    if (dash == std::string_view::npos || byteRange.find(',') != std::string_view::npos) return;
+    const std::string_view from = byteRange.substr(0, dash);
+    const std::string_view to = byteRange.substr(dash + 1);
+    const std::size_t size = response.body.size();
+    std::size_t first = 0;
+    std::size_t last = size == 0 ? 0 : size - 1;
+    bool satisfiable = size > 0;
+    if (from.empty()) {  // the last n bytes
+        const auto count = number(to);
+        if (!count) return;
+        first = *count >= size ? 0 : size - *count;
+        satisfiable = satisfiable && *count > 0;
+    } else {
+        const auto start = number(from);
+        const auto end = to.empty() ? std::optional<std::size_t>(last) : number(to);
+        if (!start || !end || (!to.empty() && *end < *start)) return;
+        first = *start;
+        last = std::min(*end, last);
+        satisfiable = satisfiable && first < size;
+    }
+    const std::string total = "/" + std::to_string(size);
+    if (!satisfiable) {
+        response.status = 416;
+        response.reason = "Range Not Satisfiable";
+        response.headers.emplace_back("Content-Range", "bytes *" + total);
+        response.body.clear();
+        response.fault = HttpFault::Normal;
+        return;
+    }
+    response.status = 206;
+    response.reason = "Partial Content";
+    response.headers.emplace_back("Content-Range",
+                                  "bytes " + std::to_string(first) + "-" + std::to_string(last) + total);
+    response.body = response.body.substr(first, last - first + 1);
+}
+
+void write(QTcpSocket* socket, std::string_view data) {
+    if (!data.empty()) socket->write(data.data(), static_cast<qint64>(data.size()));
+}
+
+// A zero linger time makes the close send RST instead of FIN.
+void resetConnection(QTcpSocket* socket) {
+    const linger hard{1, 0};
+    setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket->abort();
+}
+
+// Resets once everything written has left for the client, and a moment later, so that the
+// client has read it before the reset arrives.
+void resetWhenSent(QTcpSocket* socket) {
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+        } else if (socket->bytesToWrite() == 0) {
+            timer->stop();
+            resetConnection(socket);
+        }
+    });
+    timer->start(20);
+}
+
+void sendSlowly(QTcpSocket* socket, std::string body, std::size_t chunkSize, int delayMs) {
+    auto* timer = new QTimer(socket);
+    chunkSize = std::max<std::size_t>(chunkSize, 1);
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [socket, timer, rest = std::move(body), chunkSize]() mutable {
+                         if (socket->state() != QAbstractSocket::ConnectedState) {  // the client went away
+                             timer->stop();
+                             return;
+                         }
+                         const std::size_t count = std::min(chunkSize, rest.size());
+                         write(socket, std::string_view(rest).substr(0, count));
+                         rest.erase(0, count);
+                         if (rest.empty()) {
+                             timer->stop();
+                             socket->disconnectFromHost();
+                         }
+                     });
+    timer->start(delayMs);
+}
+
+}  // namespace
+
+HttpResponse HttpResponse::ok(std::string body, std::string contentType) {
+    HttpResponse response;
+    response.headers.emplace_back("Content-Type", std::move(contentType));
+    response.body = std::move(body);
+    return response;
+}
+
+HttpResponse HttpResponse::redirect(int status, std::string location) {
+    HttpResponse response = ok("<html><body>moved</body></html>");
+    response.status = status;
+    response.reason = status == 301 ? "Moved Permanently" : "Found";
+    response.headers.emplace_back("Location", std::move(location));
+    return response;
+}
+
+HttpResponse HttpResponse::gzipped(std::string_view plainBody, std::string contentType) {
+    HttpResponse response = ok(gzip(plainBody), std::move(contentType));
+    response.headers.emplace_back("Content-Encoding", "gzip");
+    return response;
+}
+
+std::optional<std::string> ReceivedRequest::header(std::string_view name) const {
+    for (const auto& [headerName, value] : headers)
+        if (equalsIgnoringCase(headerName, name)) return value;
+    return std::nullopt;
+}
+
+TestHttpServer::TestHttpServer() {
+    ensureCoreApplication();
+    m_server = std::make_unique<QTcpServer>();
+    QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] { accept(); });
+}
+
+TestHttpServer::~TestHttpServer() {
+    // The sockets are the server's children; cut them off from this object before they go.
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    m_server.reset();
+}
+
+bool TestHttpServer::start() {
+    if (!m_server->listen(QHostAddress::LocalHost, 0)) return false;
+    m_port = m_server->serverPort();
+    return true;
+}
+
+std::string TestHttpServer::url(std::string_view path) const {
+    std::string result = "http://127.0.0.1:" + std::to_string(m_port);
+    if (path.empty() || path.front() != '/') result += '/';
+    return result.append(path);
+}
+
+void TestHttpServer::serve(const std::string& path, HttpResponse response) {
+    m_routes[path] = std::move(response);
+}
+
+bool TestHttpServer::waitForRequests(std::size_t count, int timeoutMs) {
+    return spinUntil([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+void TestHttpServer::accept() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        m_connections[socket];
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { receive(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QObject::destroyed, m_server.get(),
+                         [this, socket] { m_connections.erase(socket); });
+        receive(socket);
+    }
+}
+
+// Collects the request across any number of reads: the head up to its blank line, then
+// Content-Length bytes of body.
+void TestHttpServer::receive(QTcpSocket* socket) {
+    Connection& connection = m_connections[socket];
+    const QByteArray data = socket->readAll();
+    if (connection.answered) return;
+    connection.input.append(data.constData(), static_cast<std::size_t>(data.size()));
+    if (!connection.request) {
+        const std::size_t end = headEnd(connection.input);
+        if (end == std::string::npos) return;
+        connection.request = parseHead(connection.input.substr(0, end));
+        connection.input.erase(0, end);
+        connection.bodyLength =
+            number(connection.request->header("Content-Length").value_or("0")).value_or(0);
+        const auto expect = connection.request->header("Expect");
+        if (expect && equalsIgnoringCase(*expect, "100-continue") &&
+            connection.input.size() < connection.bodyLength)
+            write(socket, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    if (connection.input.size() < connection.bodyLength) return;
+    connection.request->body = connection.input.substr(0, connection.bodyLength);
+    connection.answered = true;
+    m_requests.push_back(*connection.request);
+    answer(socket, *connection.request);
+}
+
+HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
+    if (request.method.empty()) return plainAnswer(400, "Bad Request");
+    // A proxy request names the whole URL; the route is its path.
+    std::string_view path = request.target;
+    if (const auto scheme = path.find("://"); scheme != std::string_view::npos && path.front() != '/') {
+        const auto slash = path.find('/', scheme + 3);
+        path = slash == std::string_view::npos ? "/" : path.substr(slash);
+    }
+    auto route = m_routes.find(std::string(path));
+    if (route == m_routes.end()) route = m_routes.find(std::string(path.substr(0, path.find('?'))));
+    if (route == m_routes.end()) return plainAnswer(404, "Not Found");
+
+    HttpResponse response = route->second;
+    if (response.login) {
+        const std::string credentials = response.login->first + ":" + response.login->second;
+        const std::string expected =
+            "Basic " + QByteArray::fromStdString(credentials).toBase64().toStdString();
+        if (request.header("Authorization") != expected) {
+            HttpResponse denied = plainAnswer(401, "Unauthorized");
+            denied.headers.emplace_back("WWW-Authenticate", "Basic realm=\"pagoro-test\"");
+            return denied;
+        }
+    }
+    if (response.notModifiedWhenAsked && request.header("If-Modified-Since")) {
+        HttpResponse notModified;
+        notModified.status = 304;
+        notModified.reason = "Not Modified";
+        return notModified;
+    }
+    if (response.ranges)
+        if (const auto range = request.header("Range")) applyRange(response, *range);
+    return response;
+}
+
+void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) {
+    const HttpResponse response = responseFor(request);
+    if (response.fault == HttpFault::Hang) return;
+
+    const bool bodyless =
+        response.status == 204 || response.status == 304 || (response.status >= 100 && response.status < 200);
+    const std::string_view body =
+        bodyless || request.method == "HEAD" ? std::string_view() : std::string_view(response.body);
+    std::string head = (request.version == "HTTP/1.0" ? "HTTP/1.0 " : "HTTP/1.1 ") +
+                       std::to_string(response.status) + " " + response.reason + "\r\n";
+    bool ownLength = false;
+    for (const auto& [name, value] : response.headers) {
+        head += name + ": " + value + "\r\n";
+        ownLength = ownLength || equalsIgnoringCase(name, "Content-Length");
+    }
+    if (!ownLength && !bodyless && response.fault != HttpFault::NoContentLength) {
+        const std::size_t announced =
+            response.fault == HttpFault::WrongLength ? response.faultBytes : response.body.size();
+        head += "Content-Length: " + std::to_string(announced) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    write(socket, head);
+
+    const std::string_view part = body.substr(0, std::min(response.faultBytes, body.size()));
+    switch (response.fault) {
+        case HttpFault::Slow:
+            sendSlowly(socket, std::string(body), response.chunkSize, response.chunkDelayMs);
+            return;
+        case HttpFault::ConnectionReset:
+            write(socket, part);
+            resetWhenSent(socket);
+            return;
+        case HttpFault::Truncated:
+            write(socket, part);
+            break;
+        default:
+            write(socket, body);
+            break;
+    }
+    socket->disconnectFromHost();  // after everything written has gone out
+}
+
+}  // namespace pagoro::test

@@ -1,0 +1,116 @@
+#pragma once
+// An HTTP/1.0 and 1.1 server on 127.0.0.1 for transfer tests. It runs on the test's Qt event loop
+// (the test spins the loop while it waits), answers from routes the test sets, misbehaves on
+// request and records every request it receives. Each connection carries one request and is
+// closed by the server after its answer ("Connection: close"). A request body is read by its
+// Content-Length (chunked uploads are not understood); "Expect: 100-continue" is answered.
+
+#include <QtGlobal>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace pagoro::test {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// How an answer goes on the wire. faultBytes gives the fault its size.
+enum class HttpFault {
+    Normal,           // head, body with its Content-Length, then a clean close
+    Slow,             // head at once, then the body in chunks of chunkSize bytes, one every chunkDelayMs
+    Truncated,        // Content-Length of the whole body, only its first faultBytes sent, then a clean close
+    ConnectionReset,  // head and the first faultBytes of the body (0: none), then a reset (RST)
+    WrongLength,      // Content-Length announces faultBytes, the whole body is sent, then a clean close
+    NoContentLength,  // no Content-Length: the close ends the body
+    Hang,             // the request is read and recorded but never answered; the connection stays open
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string reason = "OK";
+    HeaderList
+        headers;  // sent in this order, then Content-Length (unless given here) and "Connection: close"
+    std::string body;
+    HttpFault fault = HttpFault::Normal;
+    std::size_t faultBytes = 0;
+    std::size_t chunkSize = 100;
+    int chunkDelayMs = 50;
+
+    // Route rules, applied in this order; their 401 and 304 go out without the fault. A HEAD
+    // request gets the head of the answer only.
+    std::optional<std::pair<std::string, std::string>> login;  // user and password of basic
+                                                               // authorization; else 401
+    bool notModifiedWhenAsked = false;  // 304 when the request carries If-Modified-Since
+    bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end)
+
+    static HttpResponse ok(std::string body, std::string contentType = "text/html");
+    // 301 or 302 with a Location header; chains and loops are just several routes.
+    static HttpResponse redirect(int status, std::string location);
+    // The body compressed as gzip with "Content-Encoding: gzip".
+    static HttpResponse gzipped(std::string_view plainBody, std::string contentType = "text/html");
+};
+
+struct ReceivedRequest {
+    std::string head;         // the request line and header lines exactly as received, blank line included
+    std::string requestLine;  // "GET /path HTTP/1.0"
+    std::string method;
+    std::string target;   // as sent: a path (with query) or a full URL when used as a proxy
+    std::string version;  // "HTTP/1.0"
+    HeaderList headers;   // in the order received; values without the blanks around them
+    std::string body;
+
+    // The value of the first header of that name (ignoring case).
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+class TestHttpServer {
+public:
+    TestHttpServer();
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    // Listens on 127.0.0.1 on a free port.
+    bool start();
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:PORT" + path ("/" added in front when missing).
+    std::string url(std::string_view path) const;
+
+    // Answers requests for path. A route with a query ("/find?a=1") matches only that query;
+    // one without matches the path with any query. Unknown paths give 404.
+    void serve(const std::string& path, HttpResponse response);
+
+    const std::vector<ReceivedRequest>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    // Runs the event loop until count requests have been received in all; false on time-out.
+    bool waitForRequests(std::size_t count, int timeoutMs = 5000);
+
+private:
+    struct Connection {
+        std::string input;
+        std::optional<ReceivedRequest> request;  // once its head is complete
+        std::size_t bodyLength = 0;
+        bool answered = false;
+    };
+
+    void accept();
+    void receive(QTcpSocket* socket);
+    HttpResponse responseFor(const ReceivedRequest& request) const;
+    void answer(QTcpSocket* socket, const ReceivedRequest& request);
+
+    std::map<std::string, HttpResponse> m_routes;
+    std::vector<ReceivedRequest> m_requests;
+    std::map<QTcpSocket*, Connection> m_connections;
+    quint16 m_port = 0;
+    std::unique_ptr<QTcpServer> m_server;  // last: its sockets go before the state they use
+};
+
+}  // namespace pagoro::test
