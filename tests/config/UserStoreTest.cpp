@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "config/ConfigSettings.h"
 #include "config/LoadConfiguration.h"
+#include "support/ScopedEnvVar.h"
 #include "support/TempDirectory.h"
 
 namespace pagoro {
@@ -13,26 +12,9 @@ namespace {
 
 using test::TempDirectory;
 
-// Restores an environment variable when the test ends.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_old) setenv(m_name, m_old->c_str(), 1);
-        else unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST(UserStore, LivesUnderTheXdgConfigHomeAndWritesAtOnce) {
     TempDirectory dir;
-    ScopedVariable home("XDG_CONFIG_HOME", dir.path() + "cfg");
+    test::ScopedEnvVar home("XDG_CONFIG_HOME", dir.path() + "cfg");
     UserStore store;
     EXPECT_EQ(store.path(), dir.path() + "cfg/pagoro/registry.ini");
     EXPECT_EQ(store.read("config", "Browser", "none"), "none");

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "import/QueueRecord.h"
 #include "platform/SecretProtection.h"
+#include "support/ScopedEnvVar.h"
 #include "support/TempDirectory.h"
 
 namespace pagoro {
@@ -13,16 +12,8 @@ namespace {
 
 class StoredLogin : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_old = old;
-        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_old) setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
     test::TempDirectory dir;
-    std::optional<std::string> m_old;
+    test::ScopedEnvVar configHome{"XDG_CONFIG_HOME", dir.path()};
 };
 
 TEST_F(StoredLogin, PasswordIsProtectedOnTheWayOutAndOpenedOnTheWayIn) {

@@ -12,33 +12,9 @@
 #include <set>
 #include <string>
 
+#include "support/ScopedEnvVar.h"
+
 namespace pagoro::test {
-
-class ScopedEnvVar {
-public:
-    // Sets the variable, or removes it when value is nothing.
-    ScopedEnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvVar() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnvVar(const ScopedEnvVar&) = delete;
-    ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // A fresh directory below /tmp; path() ends with "/".
 class ScratchDir {
