@@ -1,0 +1,34 @@
+#pragma once
+// What an import asks of the user's running browser: the address and title of the page it shows,
+// and a copy of that page saved by the browser itself (so a page reached with cookies, forms or a
+// login is imported exactly as seen). The desktop build talks to the browser; without one,
+// NoBrowserBridge answers nothing.
+
+#include <optional>
+#include <string>
+
+namespace pagoro {
+
+struct BrowserPage {
+    std::string url;
+    std::string title;
+};
+
+class BrowserBridge {
+public:
+    virtual ~BrowserBridge() = default;
+    // The page the browser currently shows; nothing when the browser cannot be asked.
+    virtual std::optional<BrowserPage> CapURL() = 0;
+    // Lets the browser save its current page to the file; true when the file was written completely
+    // within the time limits.
+    virtual bool saveDocument(const std::string& path) = 0;
+};
+
+// No browser to ask: no page, nothing saved.
+class NoBrowserBridge final : public BrowserBridge {
+public:
+    std::optional<BrowserPage> CapURL() override { return std::nullopt; }
+    bool saveDocument(const std::string&) override { return false; }
+};
+
+}  // namespace pagoro

@@ -1,0 +1,323 @@
+#include "import/ImportFlows.h"
+
+#include <QDate>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "import/DirectImportRecord.h"
+#include "import/ImportLog.h"
+#include "import/ImportReportRecord.h"
+#include "import/LocalNaming.h"
+#include "import/PagoroShortcut.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "text/PagoroInfo.h"
+#include "text/StringHelpers.h"
+#include "text/TextCatalogue.h"
+#include "text/UrlHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+constexpr std::string_view LocalImportTitle = "local import";
+constexpr std::string_view PlaceholderTitle = "Pagoro-Link";
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void show(const std::function<void(const std::string&)>& hook, const std::string& text) {
+    if (hook) hook(text);
+}
+
+bool isFileURL(std::string_view url) { return startsWithNoCase(url, "file:"); }
+
+// A file reference as a browser or a drop gives it: "file:", or a drive letter ("c|", "c:", "c%7c").
+bool isLocalReference(std::string_view url) {
+    if (isFileURL(url)) return true;
+    if (url.size() > 1 && (url[1] == '|' || url[1] == ':')) return true;
+    return url.size() >= 4 && asciiLower(url.substr(1, 3)) == "%7c";
+}
+
+// The local path of a "file:" URL, its escapes decoded once (a second decoding would change names
+// that hold "%").
+std::string localPathOf(std::string_view url) {
+    std::string_view rest = url;
+    if (startsWithNoCase(rest, "file:")) rest.remove_prefix(5);
+    if (startsWithNoCase(rest, "//localhost/")) rest.remove_prefix(11);
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    return "/" + decodePercent(rest);
+}
+
+// Pagoro's own shortcut in an import directory ("Pagoro.url", or the older "Pagoro.ini").
+bool isPagoroShortcut(const std::string& path) {
+    const std::string name = asciiLower(fileNamePart(path));
+    return name == "pagoro.url" || name == "pagoro.ini";
+}
+
+// Any other internet shortcut (a desktop's "News.url") only told the address: its directory is no
+// download, and verifying it there would overwrite the shortcut with the page.
+bool isForeignShortcut(const std::string& path) {
+    const std::string extension = asciiLower(getExtension(fileNamePart(path)));
+    return (extension == ".url" || extension == ".desktop") && !isPagoroShortcut(path);
+}
+
+bool copyReplacing(const std::string& source, const std::string& target) {
+    std::error_code error;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+void openImportDirectory(ImportContext& context, const std::string& directory) {
+    context.shell.openDirectory(directory);
+    auto& opened = context.openedDirectories;
+    if (std::find(opened.begin(), opened.end(), directory) == opened.end()) opened.push_back(directory);
+}
+
+// The saved page and the slide-show page beside it are now out of date in the reports.
+void reportFiles(ImportContext& context, const std::string& pagePath) {
+    show(context.reportFile, pagePath);
+    show(context.reportFile, directoryPart(pagePath) + "PagoroSL.htm");
+}
+
+std::string loginAddress(ImportContext& context, const std::string& url) {
+    if (!context.settings.boolean(Setting::UsePassword) || !context.getPassword) return url;
+    return context.getPassword(url) + url;
+}
+
+bool isLater(const ImportContext& context) { return context.later && context.later(); }
+
+// The page is fetched from the net by the engine.
+void queueDirectImport(ImportContext& context, const std::string& url, const std::string& pagePath) {
+    DownloadListSink& downloads = context.pageSaving.downloads;
+    downloads.insertAtTop(directImportLine(loginAddress(context, url), pagePath, context.settings), isLater(context));
+    downloads.loadlist();
+    call(context.enableImportButton);
+}
+
+bool saveAndLocalize(ImportContext& context, const std::string& pagePath, const std::string& baseURL) {
+    return LoadLocalAndSaveLocal(context.pageSaving, pagePath, baseURL, context.settings.integer(Setting::Level),
+                                 pagePath);
+}
+
+// The browser saves its page to the page path; when it cannot, the user may fetch the page directly
+// or wait for the browser and try again. False when the user cancelled.
+bool importFromBrowser(ImportContext& context, const std::string& url, const std::string& pagePath) {
+    if (context.browser.saveDocument(pagePath)) {
+        saveAndLocalize(context, pagePath, url);
+        return true;
+    }
+    const char language = context.languageFlag();
+    const BilingualText* question = &texts::BrowserImportFailed;
+    while (true) {
+        context.dialogs.options.YesCaption = pick(texts::DirectImportButton, language);
+        context.dialogs.options.NoCaption = pick(texts::TryAgainButton, language);
+        const DialogResult answer = context.dialogs.ShowMessageDialog(pick(*question, language),
+                                                                      MessageKind::Confirmation, language,
+                                                                      mbYes | mbNo | mbCancel);
+        if (answer == DialogResult::Yes) {
+            queueDirectImport(context, url, pagePath);
+            return true;
+        }
+        if (answer != DialogResult::No) return false;
+        if (sizeOfFile(pagePath) < 0) {
+            question = &texts::BrowserFileNotAvailable;
+        } else if (saveAndLocalize(context, pagePath, url)) {
+            return true;
+        } else {
+            question = &texts::BrowserFileNotAccessible;
+        }
+    }
+}
+
+void showCopyFailure(ImportContext& context, const std::string& source, const std::string& pagePath) {
+    const char language = context.languageFlag();
+    context.dialogs.ShowMessageDialog(pick(texts::ImportCopyFailed, language, {source, pagePath}),
+                                      MessageKind::Warning, language, mbOK);
+}
+
+void endImport(ImportContext& context) { context.importFinished = true; }
+
+}  // namespace
+
+void getallClick(ImportContext& context) {
+    context.importFinished = false;
+    dividebuttonClick(context);
+}
+
+void dividebuttonClick(ImportContext& context) {
+    newIMPORT(context);
+    context.importFinished = true;
+}
+
+void newIMPORT(ImportContext& context) {
+    const ConfigSettings& settings = context.settings;
+    const char language = context.languageFlag();
+    Dialogs& dialogs = context.dialogs;
+    call(context.clearAutoClose);
+
+    std::string url, title;
+    std::string sourceFile;  // the file chosen in the open dialog
+    std::string baseURL;     // the accepted address of the "Pagoro.url" beside it
+    if (settings.boolean(Setting::BrowserImport)) {
+        if (settings.text(Setting::Browser).empty()) {
+            call(context.showBrowserSettings);
+            dialogs.ShowMessageDialog(pick(texts::NoBrowserSelected, language), MessageKind::Confirmation, language,
+                                      mbOK);
+            return endImport(context);
+        }
+        if (const auto page = context.browser.CapURL()) {
+            url = page->url;
+            title = page->title;
+        }
+        show(context.showAddress, url);
+    } else {
+        FileChooserRequest request;
+        request.proposed = effectiveDownloadDir(context);
+        request.filter = pick(texts::HtmlFilesFilter, language);
+        const auto chosen = dialogs.chooseOpenFile(request);
+        if (!chosen || chosen->empty()) return endImport(context);
+        sourceFile = *chosen;
+        title = LocalImportTitle;
+        url = "file:" + sourceFile;
+        show(context.showAddress, "");
+        const std::string stored = readImportAddress(directoryPart(sourceFile));
+        if (!stored.empty()) {
+            show(context.showAddress, stored);
+            if (dialogs.ShowMessageDialog(pick(texts::UsePagoroUrlAsBase, language, {stored}),
+                                          MessageKind::Confirmation, language, mbYes | mbNo) == DialogResult::Yes)
+                baseURL = stored;
+        }
+        if (baseURL.empty()) show(context.showAddress, url);
+    }
+    show(context.showTitle, title);
+
+    if (trim(url).empty()) {
+        call(context.bringToFront);
+        dialogs.ShowMessageDialog(pick(texts::FoundNoURL, language), MessageKind::Message, language, mbOK);
+        return endImport(context);
+    }
+    if (isFileURL(url)) url = getlocalname(url);
+
+    const std::string downloadDir = effectiveDownloadDir(context);
+    const std::string importDir = importDirectory(downloadDir, settings.boolean(Setting::SaveDateDir), title, url);
+    if (!checkAndSaveImport(context, url, importDir)) return endImport(context);
+    if (!forcedirectoriesPLUS(importDir, dialogs, language, &context.pageSaving.importAborted))
+        return endImport(context);
+    const std::string pagePath = importPageName(importDir, url, settings.boolean(Setting::CgiToHTML));
+
+    show(context.reportImportLine, importReportRecord(currentDateTime().date(), pagePath, downloadDir, title));
+    reportFiles(context, pagePath);
+    writePagoroShortcut(importDir, url);
+    if (settings.boolean(Setting::ShowDir)) openImportDirectory(context, importDir);
+
+    if (isFileURL(url)) {
+        const std::string source = sourceFile.empty() ? localPathOf(url) : sourceFile;
+        if (!copyReplacing(source, pagePath)) {
+            showCopyFailure(context, source, pagePath);
+            return endImport(context);
+        }
+        // Without an accepted address the file's own "file:" address is the base, so its relative
+        // links name the files beside it and the copy is complete.
+        saveAndLocalize(context, pagePath, baseURL.empty() ? url : baseURL);
+    } else if (settings.integer(Setting::LoadFromNet) != 0) {
+        queueDirectImport(context, url, pagePath);
+    } else if (!importFromBrowser(context, url, pagePath)) {
+        return endImport(context);
+    }
+
+    call(context.bringToFront);
+    context.pageSaving.downloads.loadlist();
+}
+
+void newdragdropdivideClick(ImportContext& context, std::string url, std::string title, bool logFlag,
+                            std::string existingPath) {
+    const ConfigSettings& settings = context.settings;
+    const char language = context.languageFlag();
+    Dialogs& dialogs = context.dialogs;
+    call(context.clearAutoClose);
+    call(context.clearLinkList);
+    show(context.showTitle, title);
+    url = trim(url);
+    if (isForeignShortcut(existingPath)) existingPath.clear();
+
+    // A dropped page that Pagoro saved knows its address and the links it was saved with.
+    LinkLists lists;
+    if (isLocalReference(url)) {
+        url = getlocalname(url);
+        const std::string file = localPathOf(url);
+        if (existingPath.empty() && sizeOfFile(file) >= 0) {
+            std::string address = readPagoroInfo(file, &lists.savelinks, &lists.loadinglinks, &lists.pagelinks);
+            if (address.empty()) address = readImportAddress(directoryPart(file));
+            if (!address.empty()) {
+                existingPath = file;
+                url = address;
+            }
+        }
+    }
+    show(context.showAddress, url);
+
+    const bool placeholder = title.find(PlaceholderTitle) != std::string::npos;
+    bool asked = false;
+    bool verify = false;
+    if (!existingPath.empty() && !placeholder) {
+        asked = true;
+        dialogs.options.YesCaption = pick(texts::VerifyButton, language);
+        dialogs.options.NoCaption = pick(texts::NewDownloadButton, language);
+        dialogs.options.ShowLogo = language == 'g';
+        const DialogResult answer = dialogs.ShowMessageDialog(pick(texts::VerifyOrNewDownload, language),
+                                                              MessageKind::Confirmation, language,
+                                                              mbYes | mbNo | mbCancel);
+        if (answer != DialogResult::Yes && answer != DialogResult::No) return endImport(context);
+        verify = answer == DialogResult::Yes;
+    }
+
+    // In place: the existing download is verified, or a placeholder is replaced by its page.
+    const bool inPlace = !existingPath.empty() && (verify || !asked);
+    std::string importDir;
+    if (inPlace) {
+        importDir = directoryPart(existingPath);
+    } else {
+        lists = LinkLists{};
+        const std::string directoryTitle = textToFilename(title).empty() ? std::string("dir") : title;
+        importDir = importDirectory(effectiveDownloadDir(context), settings.boolean(Setting::SaveDateDir),
+                                    directoryTitle, url);
+    }
+    if (!asked && logFlag && !checkAndSaveImport(context, url, importDir)) return endImport(context);
+    if (!forcedirectoriesPLUS(importDir, dialogs, language, &context.pageSaving.importAborted))
+        return endImport(context);
+    if (settings.boolean(Setting::ShowDir)) openImportDirectory(context, importDir);
+
+    const bool CgiToHTML = settings.boolean(Setting::CgiToHTML);
+    std::string pagePath;
+    if (inPlace && !isPagoroShortcut(existingPath)) {
+        pagePath = importDir + fileNamePart(existingPath);
+        if (CgiToHTML) pagePath = cgiTOhtml(pagePath);
+    } else {
+        // The name the first import gave the page, so a re-check replaces that page.
+        pagePath = importPageName(importDir, url, CgiToHTML);
+        writePagoroShortcut(importDir, url);
+    }
+
+    if (isFileURL(url)) {
+        const std::string source = localPathOf(url);
+        if (!copyReplacing(source, pagePath)) {
+            showCopyFailure(context, source, pagePath);
+            return endImport(context);
+        }
+        saveAndLocalize(context, pagePath, url);
+    } else {
+        context.pageSaving.downloads.insertAtTop(
+            recheckImportLine(loginAddress(context, url), pagePath, settings, lists), isLater(context));
+    }
+
+    reportFiles(context, pagePath);
+    context.pageSaving.downloads.updatetitle();
+    context.pageSaving.downloads.loadlist();
+    call(context.enableImportButton);
+    endImport(context);
+}
+
+}  // namespace pagoro
