@@ -1,0 +1,39 @@
+#pragma once
+// The start of a run, shared by the windows and the headless mode: the configuration file is
+// chosen and loaded, the download directory settled (asking for one when none is set), the
+// file types read. What the windows do at the same points comes through the hooks.
+
+#include <functional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/SessionState.h"
+#include "config/ConfigSettings.h"
+#include "config/FileTypes.h"
+#include "config/UserStore.h"
+#include "platform/Dialogs.h"
+
+namespace pagoro {
+
+struct StartupHooks {
+    // The main window's caption and the application title follow the configuration file.
+    std::function<void(const std::string& caption, const std::string& title)> captionChanged;
+    // The configuration window shown centred on its page "save", the directory field focused.
+    std::function<void()> showDirectoryPage;
+    // "/config": the configuration window placed under the main window and shown.
+    std::function<void()> showConfigurationWindow;
+};
+
+enum class StartupStep { Continue, EndProgram };
+
+// Steps up to the file types: language and browser, configuration file and title, settings,
+// the directory rules with their questions and the low-space warning, the file type selection.
+// EndProgram when the report mode has no directory to report on.
+StartupStep loadConfigurationForRun(const CommandLine& line, SessionState& state, ConfigSettings& settings,
+                                    UserStore& store, FileTypes& fileTypes, Dialogs& dialogs,
+                                    const StartupHooks& hooks);
+
+// The smallest free space that gives no warning.
+inline constexpr std::int64_t LowDiskSpaceLimit = 5'227'520;
+
+}  // namespace pagoro

@@ -1,0 +1,49 @@
+#include "app/ConsoleDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace pagoro {
+namespace {
+
+TEST(ConsoleDialogs, PrintsEachQuestionWithTheAnswerTaken) {
+    const struct {
+        unsigned buttons;
+        bool answerNo;
+        std::string yesCaption;
+        DialogResult result;
+        std::string printed;
+    } cases[] = {
+        {mbYes | mbNo, false, "", DialogResult::Yes, "-> yes"},
+        {mbYes | mbNo, true, "", DialogResult::No, "-> no"},
+        {mbOK | mbCancel, false, "", DialogResult::OK, "-> ok"},
+        {mbOK | mbCancel, true, "", DialogResult::Cancel, "-> cancel"},
+        {mbYes | mbNo | mbCancel, false, "save", DialogResult::Yes, "-> save"},
+        {mbYes | mbCancel, true, "", DialogResult::Cancel, "-> cancel"},
+        {mbOK, true, "", DialogResult::OK, "-> ok"},  // nothing else to pick
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        std::ostringstream out;
+        ConsoleDialogs dialogs(out, c.answerNo);
+        dialogs.options.YesCaption = c.yesCaption;
+        EXPECT_EQ(dialogs.ShowMessageDialog("First line\n\rsecond line", MessageKind::Confirmation, 'e', c.buttons),
+                  c.result);
+        EXPECT_EQ(out.str(), "Pagoro confirmation: First line / second line " + c.printed + "\n");
+        EXPECT_TRUE(dialogs.options.YesCaption.empty());  // options last one dialog
+    }
+}
+
+TEST(ConsoleDialogs, ChoosersAreCancelledAndChoicesTakeAllOrNothing) {
+    std::ostringstream out;
+    ConsoleDialogs dialogs(out, false);
+    EXPECT_EQ(dialogs.chooseOpenFile({"Open", "", "", ""}), std::nullopt);
+    EXPECT_EQ(dialogs.ChooseItems({"a;x", "b;y"}, "Pick", 'e'), (std::vector<std::string>{"a;x", "b;y"}));
+    ConsoleDialogs refusing(out, true);
+    EXPECT_TRUE(refusing.ChooseItems({"a;x"}, "Pick", 'e').empty());
+    EXPECT_NE(out.str().find("Pagoro file choice: Open -> cancel"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pagoro
