@@ -1,0 +1,179 @@
+#include "engine/CurlMulti.h"
+
+#include <QSocketNotifier>
+#include <QtGlobal>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace pagoro {
+
+namespace {
+
+// Marks the time a libcurl multi function is on the stack; nothing may call back into it then.
+class InsideCurl {
+public:
+    explicit InsideCurl(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~InsideCurl() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+void initialiseCurlOnce() {
+    static const bool done = [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) qWarning("libcurl could not be initialised");
+        if (!CurlMulti::hasAsynchDns())
+            qWarning("this libcurl resolves host names synchronously: a slow lookup blocks the program");
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+}  // namespace
+
+bool CurlMulti::hasAsynchDns() {
+    return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS) != 0;
+}
+
+CurlMulti::CurlMulti(QObject* parent) : QObject(parent) {
+    initialiseCurlOnce();
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::socketCallback);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::timerCallback);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+CurlMulti::~CurlMulti() {
+    m_closing = true;
+    m_timer.stop();
+    // The socket callback still fires in here (for every socket libcurl closes).
+    InsideCurl inside(m_insideCurl);
+    for (const auto& transfer : m_transfers) curl_multi_remove_handle(m_multi, transfer.first);
+    // libcurl says goodbye on idle FTP connections (QUIT) and waits for the answer, blocking, up
+    // to two minutes. Connections cut here make that wait end at once.
+    for (const curl_socket_t socket : m_openSockets) ::shutdown(socket, SHUT_RDWR);
+    curl_multi_cleanup(m_multi);
+    m_transfers.clear();
+    for (auto& [socket, watch] : m_watches) {
+        if (watch.read) watch.read->setEnabled(false);
+        if (watch.write) watch.write->setEnabled(false);
+    }
+    m_watches.clear();
+}
+
+void CurlMulti::add(CURL* easy, Completion completion) {
+    Q_ASSERT(!m_insideCurl);
+    m_transfers[easy] = std::move(completion);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlMulti::openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlMulti::closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    InsideCurl inside(m_insideCurl);
+    curl_multi_add_handle(m_multi, easy);  // asks for a time-out of 0: the timer starts it
+}
+
+void CurlMulti::remove(CURL* easy) {
+    Q_ASSERT(!m_insideCurl);
+    if (m_transfers.erase(easy) == 0) return;
+    InsideCurl inside(m_insideCurl);
+    curl_multi_remove_handle(m_multi, easy);
+}
+
+int CurlMulti::socketCallback(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    static_cast<CurlMulti*>(self)->watch(socket, what);
+    return 0;
+}
+
+curl_socket_t CurlMulti::openSocket(void* self, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD) static_cast<CurlMulti*>(self)->m_openSockets.insert(socket);
+    return socket;
+}
+
+int CurlMulti::closeSocket(void* self, curl_socket_t socket) {
+    static_cast<CurlMulti*>(self)->m_openSockets.erase(socket);
+    return ::close(socket);
+}
+
+// Runs inside libcurl: only the timer is touched. A new start replaces the pending one.
+int CurlMulti::timerCallback(CURLM*, long timeoutMs, void* self) {
+    auto* multi = static_cast<CurlMulti*>(self);
+    if (timeoutMs < 0 || multi->m_closing)
+        multi->m_timer.stop();
+    else
+        multi->m_timer.start(static_cast<int>(qMin<long>(timeoutMs, 0x7fffffff)));
+    return 0;
+}
+
+// Runs inside libcurl: only notifiers are touched. A descriptor keeps its one pair of notifiers
+// until the next sweep, because libcurl may hand the same number back at once.
+void CurlMulti::watch(curl_socket_t socket, int what) {
+    if (what == CURL_POLL_REMOVE) {
+        const auto found = m_watches.find(socket);
+        if (found == m_watches.end()) return;
+        Watch& removed = found->second;
+        if (removed.read) removed.read->setEnabled(false);
+        if (removed.write) removed.write->setEnabled(false);
+        removed.retired = true;
+        if (!m_sweepQueued && !m_closing) {
+            m_sweepQueued = true;
+            QTimer::singleShot(0, this, [this] { sweepRetired(); });
+        }
+        return;
+    }
+    m_watches[socket].retired = false;
+    const bool reading = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool writing = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (reading || m_watches[socket].read) notifier(socket, false)->setEnabled(reading);
+    if (writing || m_watches[socket].write) notifier(socket, true)->setEnabled(writing);
+}
+
+QSocketNotifier* CurlMulti::notifier(curl_socket_t socket, bool forWriting) {
+    std::unique_ptr<QSocketNotifier>& slot = forWriting ? m_watches[socket].write : m_watches[socket].read;
+    if (!slot) {
+        slot = std::make_unique<QSocketNotifier>(socket, forWriting ? QSocketNotifier::Write : QSocketNotifier::Read);
+        const int events = forWriting ? CURL_CSELECT_OUT : CURL_CSELECT_IN;
+        connect(slot.get(), &QSocketNotifier::activated, this, [this, socket, events] { socketAction(socket, events); });
+    }
+    return slot.get();
+}
+
+void CurlMulti::socketAction(curl_socket_t socket, int events) {
+    int running = 0;
+    {
+        InsideCurl inside(m_insideCurl);
+        curl_multi_socket_action(m_multi, socket, events, &running);
+    }
+    takeFinished();
+}
+
+// The running count does not say which transfer ended; the message queue does.
+void CurlMulti::takeFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;
+        const auto found = m_transfers.find(easy);
+        if (found == m_transfers.end()) continue;
+        Completion completion = std::move(found->second);
+        m_transfers.erase(found);
+        {
+            InsideCurl inside(m_insideCurl);
+            curl_multi_remove_handle(m_multi, easy);
+        }
+        if (completion) completion(result);
+    }
+}
+
+// Deletes the notifiers of descriptors libcurl gave up, outside any notifier's own signal.
+void CurlMulti::sweepRetired() {
+    m_sweepQueued = false;
+    std::erase_if(m_watches, [](const auto& entry) { return entry.second.retired; });
+}
+
+}  // namespace pagoro

@@ -1,0 +1,63 @@
+#pragma once
+// One libcurl multi handle driven by the Qt event loop: libcurl says which sockets to watch and
+// when to wake it; the loop's socket notifiers and one timer call it back. Every transfer runs on
+// the thread that owns this object.
+
+#include <QObject>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+class QSocketNotifier;
+
+namespace pagoro {
+
+class CurlMulti : public QObject {
+public:
+    // Called once when libcurl has finished an easy handle, after it left the multi handle.
+    using Completion = std::function<void(CURLcode result)>;
+
+    explicit CurlMulti(QObject* parent = nullptr);
+    ~CurlMulti() override;
+
+    // Both are called from the event loop only, never from inside a libcurl callback
+    // (transfers run no outside code inside their callbacks, so that holds by construction).
+    void add(CURL* easy, Completion completion);
+    // Takes a running handle out; its completion is not called.
+    void remove(CURL* easy);
+
+    // Whether this libcurl resolves host names without blocking the loop.
+    static bool hasAsynchDns();
+
+private:
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> read, write;
+        bool retired = false;  // libcurl is done with the descriptor; deleted at the next sweep
+    };
+
+    static int socketCallback(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
+    static int timerCallback(CURLM* multi, long timeoutMs, void* self);
+    static curl_socket_t openSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int closeSocket(void* self, curl_socket_t socket);
+    void watch(curl_socket_t socket, int what);
+    QSocketNotifier* notifier(curl_socket_t socket, bool forWriting);
+    void socketAction(curl_socket_t socket, int events);
+    void takeFinished();
+    void sweepRetired();
+
+    CURLM* m_multi = nullptr;
+    QTimer m_timer;
+    std::map<curl_socket_t, Watch> m_watches;
+    std::map<CURL*, Completion> m_transfers;
+    std::set<curl_socket_t> m_openSockets;  // every connection libcurl holds, idle ones included
+    bool m_insideCurl = false;
+    bool m_sweepQueued = false;
+    bool m_closing = false;
+};
+
+}  // namespace pagoro

@@ -1,0 +1,94 @@
+#include "engine/CurlTransfer.h"
+
+#include <QPointer>
+
+#include "engine/CurlMulti.h"
+
+namespace pagoro {
+
+CurlTransfer::CurlTransfer(CurlMulti& multi, QObject* parent)
+    : QObject(parent), m_multi(multi), m_easy(curl_easy_init()) {
+    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    // An abort during a slow name lookup must not wait for the resolver thread to return.
+    curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L);
+    // Proxies come from the settings only, never from the environment.
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+}
+
+CurlTransfer::~CurlTransfer() {
+    if (m_state == State::Running) m_multi.remove(m_easy);
+    curl_easy_cleanup(m_easy);
+}
+
+void CurlTransfer::start() {
+    if (m_state != State::Idle) return;
+    m_state = State::Running;
+    const CURLcode prepared = beforeStart();
+    if (prepared != CURLE_OK) {
+        completed(prepared);
+        return;
+    }
+    m_multi.add(m_easy, [this](CURLcode result) { completed(result); });
+}
+
+// Takes effect until onDone has run, even when libcurl has already finished: what had not been
+// reported then counts as not received (a header check that aborts must not see the body).
+void CurlTransfer::abort() {
+    if (m_doneDelivered || m_aborted) return;
+    m_aborted = true;
+    if (m_state == State::Idle) m_state = State::Finished;
+    scheduleDelivery();
+}
+
+std::string CurlTransfer::curlMessage(CURLcode result) const {
+    return m_errorBuffer[0] != '\0' ? std::string(m_errorBuffer) : std::string(curl_easy_strerror(result));
+}
+
+void CurlTransfer::scheduleDelivery() {
+    if (m_deliveryQueued || m_doneDelivered) return;
+    m_deliveryQueued = true;
+    QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+void CurlTransfer::completed(CURLcode result) {
+    if (m_state != State::Running) return;
+    m_state = State::Finished;
+    m_result = result;
+    scheduleDelivery();
+}
+
+// The one place where handlers run. The handle leaves the multi here after an abort, so that
+// an abort from a handler never calls into libcurl while libcurl is on the stack. A handler that
+// runs the event loop gets no nested events of its own transfer: they follow once it returns.
+void CurlTransfer::deliver() {
+    m_deliveryQueued = false;
+    if (m_delivering) {
+        m_deliverAgain = true;
+        return;
+    }
+    if (!m_aborted && m_state != State::Idle) {
+        const QPointer<CurlTransfer> alive(this);
+        m_delivering = true;
+        progress();
+        if (!alive) return;
+        m_delivering = false;
+        if (m_deliverAgain) {
+            m_deliverAgain = false;
+            scheduleDelivery();
+            return;
+        }
+    }
+    if (m_aborted && m_state == State::Running) {
+        m_multi.remove(m_easy);
+        m_state = State::Finished;
+    }
+    if (m_state != State::Finished || m_doneDelivered) return;
+    m_doneDelivered = true;
+    finished(m_result);
+    // A copy: the handler may delete this transfer, and with it onDone.
+    const auto done = onDone;
+    if (done) done();
+}
+
+}  // namespace pagoro

@@ -1,0 +1,126 @@
+#include "engine/FtpTransfer.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+#include <cctype>
+
+#include "engine/FtpResultText.h"
+
+namespace pagoro {
+
+namespace {
+
+std::string percentEncoded(const std::string& text) {
+    return QByteArray::fromStdString(text).toPercentEncoding("/").toStdString();
+}
+
+// "226 Transfer complete." but not "226-first line of several".
+bool isFinalReplyLine(std::string_view line) {
+    return line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+           std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])) &&
+           line[3] == ' ';
+}
+
+}  // namespace
+
+FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
+    : CurlTransfer(multi, parent), m_request(std::move(request)) {
+    CURL* handle = easy();
+    curl_easy_setopt(handle, CURLOPT_URL, address().c_str());
+    if (!m_request.userName.empty()) {
+        curl_easy_setopt(handle, CURLOPT_USERNAME, m_request.userName.c_str());
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, m_request.password.c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");  // active mode on the control connection's address
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FtpTransfer::replyCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &FtpTransfer::writeCallback);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+}
+
+FtpTransfer::~FtpTransfer() = default;
+
+// The directory is changed to in one step as given; a leading "/" is kept by encoding it, since
+// the first "/" after the server only separates the path.
+std::string FtpTransfer::address() const {
+    std::string host = m_request.hostName;
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    std::string directory = m_request.directory;
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    std::string path = percentEncoded(directory);
+    if (path.front() == '/') path = "%2F" + path.substr(1);
+    if (!m_request.listing) path += percentEncoded(m_request.fileName);
+    return "ftp://" + host + ":" + std::to_string(m_request.port) + "/" + path;
+}
+
+CURLcode FtpTransfer::beforeStart() {
+    m_file = std::make_unique<QSaveFile>(QString::fromStdString(m_request.localFile));
+    if (m_file->open(QIODevice::WriteOnly)) return CURLE_OK;
+    m_localFailure = true;
+    return CURLE_WRITE_ERROR;
+}
+
+std::string FtpTransfer::localFileError() const {
+    const std::string reason = m_file ? m_file->errorString().toStdString() : std::string();
+    return "451 Local file could not be written: " + m_request.localFile + (reason.empty() ? "" : ": " + reason);
+}
+
+// Inside libcurl: the server's replies on the control connection pass here line by line.
+size_t FtpTransfer::replyCallback(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<FtpTransfer*>(self);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (isFinalReplyLine(line)) transfer->m_lastReply = line;
+    return size * count;
+}
+
+size_t FtpTransfer::writeCallback(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<FtpTransfer*>(self);
+    const size_t length = size * count;
+    if (transfer->wasAborted()) return 0;
+    if (transfer->m_file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+        transfer->m_localFailure = true;
+        return 0;
+    }
+    transfer->m_received += static_cast<std::int64_t>(length);
+    transfer->updateServerSize();
+    transfer->m_progressPending = true;
+    transfer->scheduleDelivery();
+    return length;
+}
+
+// libcurl knows the size from the SIZE reply (or the "(n bytes)" of the 150 reply).
+void FtpTransfer::updateServerSize() {
+    curl_off_t size = -1;
+    if (curl_easy_getinfo(easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size >= 0)
+        m_serverSize = size;
+}
+
+void FtpTransfer::progress() {
+    if (!m_progressPending) return;
+    m_progressPending = false;
+    m_reportedReceived = m_received;
+    if (onProgress) onProgress(m_received);
+}
+
+void FtpTransfer::finished(CURLcode result) {
+    updateServerSize();
+    if (wasAborted()) {
+        m_received = m_reportedReceived;
+        m_resultText = "426 Connection aborted on request";
+    } else if (m_localFailure) {
+        m_resultText = localFileError();
+    } else {
+        long reply = 0;
+        curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);
+        m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
+        if (result == CURLE_OK && !m_file->commit()) m_resultText = localFileError();
+    }
+    m_file.reset();  // without a commit the temporary file goes and localFile stays as it was
+}
+
+}  // namespace pagoro

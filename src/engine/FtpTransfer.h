@@ -1,0 +1,70 @@
+#pragma once
+// One FTP request in active mode (the server connects back to a port this side announces):
+// a file fetched in binary, or the name listing (NLST) of a directory. The received data
+// replaces localFile only when the request succeeded; a failed or aborted request leaves
+// localFile as it was.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <curl/curl.h>
+
+#include "engine/CurlTransfer.h"
+
+class QSaveFile;
+
+namespace pagoro {
+
+struct FtpRequest {
+    std::string hostName;
+    int port = 21;
+    std::string userName, password;  // empty user: libcurl's anonymous login
+    std::string directory;            // changed to as given: "/pub/" is absolute, "pub/" relative
+    std::string fileName;             // not used for a listing
+    bool listing = false;
+    std::string localFile;            // its directory must exist
+};
+
+class FtpTransfer : public CurlTransfer {
+public:
+    FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent = nullptr);
+    ~FtpTransfer() override;
+
+    // Runs from the event loop as data arrives, with the bytes received so far.
+    std::function<void(std::int64_t count)> onProgress;
+
+    const FtpRequest& request() const { return m_request; }
+    // The file size the server reported (SIZE), -1 when unknown.
+    std::int64_t serverSize() const { return m_serverSize; }
+    std::int64_t receivedCount() const { return m_received; }
+    // Once done: see ftpResultText(); "426 Connection aborted on request" after abort() and
+    // "451 ..." when the local file could not be written.
+    const std::string& resultText() const { return m_resultText; }
+    // The address handed to libcurl.
+    std::string address() const;
+
+protected:
+    CURLcode beforeStart() override;
+    void progress() override;
+    void finished(CURLcode result) override;
+
+private:
+    static size_t replyCallback(char* data, size_t size, size_t count, void* self);
+    static size_t writeCallback(char* data, size_t size, size_t count, void* self);
+    void updateServerSize();
+    std::string localFileError() const;
+
+    FtpRequest m_request;
+    std::unique_ptr<QSaveFile> m_file;
+    std::string m_lastReply;
+    std::string m_resultText;
+    bool m_localFailure = false;
+    std::int64_t m_serverSize = -1;
+    std::int64_t m_received = 0;
+    std::int64_t m_reportedReceived = 0;
+    bool m_progressPending = false;
+};
+
+}  // namespace pagoro

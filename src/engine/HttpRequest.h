@@ -1,0 +1,34 @@
+#pragma once
+// What the engine asks of one HTTP request, and the header lines that go on the wire for it.
+
+#include <QDateTime>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pagoro {
+
+struct HttpRequest {
+    std::string url;
+    std::string method = "GET";  // "GET", "POST" or "HEAD"
+    std::string referer;
+    std::string userName, password;
+    std::string proxyHost, proxyPort;
+    std::optional<QDateTime> modifiedSinceUtc;  // sent as UTC (toUTC()): give it its true time zone
+    std::string rangeBegin, rangeEnd;  // decimal texts, empty for none
+    std::string postBody;
+};
+
+// The header lines after the request line, in the order and under the conditions servers have
+// always seen from Pagoro ("Name: value", without line ends).
+std::vector<std::string> requestHeaderLines(const HttpRequest& request);
+
+// The Host line's value: the URL's host, with ":port" when the URL names a port other than its
+// scheme's default. Empty when the URL cannot be read.
+std::string hostHeaderValue(const std::string& url);
+
+// "Sun, 06 Nov 1994 08:49:37 GMT": the date form of If-Modified-Since.
+std::string httpDate(const QDateTime& time);
+
+}  // namespace pagoro

@@ -1,0 +1,74 @@
+#pragma once
+// One HTTP or HTTPS request as HTTP/1.0, with exactly the header lines of requestHeaderLines().
+// Redirects are reported, never followed; gzip bodies arrive decoded; certificates are checked.
+// No time limit: a request that never ends runs until it is aborted.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <curl/curl.h>
+
+#include "engine/CurlTransfer.h"
+#include "engine/HttpRequest.h"
+
+namespace pagoro {
+
+class HttpTransfer : public CurlTransfer {
+public:
+    HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* parent = nullptr);
+    ~HttpTransfer() override;
+
+    // Events, set before start(); each runs from the event loop. The order is onHeaderEnd,
+    // onLocation, onData (as blocks arrive), onDone (CurlTransfer).
+    std::function<void()> onHeaderEnd;  // the final answer's header is complete
+    std::function<void(std::int64_t received, std::int64_t announced)> onData;
+    std::function<void(std::string location)> onLocation;  // a 3xx answer with a Location header
+
+    const HttpRequest& request() const { return m_request; }
+    // Content-Length of the final answer, -1 when it has none.
+    std::int64_t announcedLength() const { return m_announced; }
+    // Body bytes as they came over the wire (before gzip decoding): comparable with
+    // announcedLength(), so a short answer shows as receivedCount() < announcedLength().
+    std::int64_t receivedCount() const { return m_received; }
+    // The body, decoded.
+    const std::string& body() const { return m_body; }
+    // Redirects are not followed: the request URL as given.
+    const std::string& finalURL() const { return m_request.url; }
+    // The text after the last "/" of the request URL's path, with its query ("b.htm?x=1").
+    std::string documentName() const;
+    const std::string& location() const { return m_location; }
+    // The server as named in the Host line: host, plus ":port" when not the default.
+    std::string hostName() const;
+    int statusCode() const { return m_status; }  // 0 until an answer arrived
+    // Started, and the host name lookup has not finished yet.
+    bool isResolving() const;
+    // Empty after success; libcurl's message after a failure; "Connection aborted on request".
+    const std::string& errorText() const { return m_errorText; }
+
+protected:
+    void progress() override;
+    void finished(CURLcode result) override;
+
+private:
+    static size_t headerCallback(char* data, size_t size, size_t count, void* self);
+    static size_t writeCallback(char* data, size_t size, size_t count, void* self);
+    void headerLine(std::string_view line);
+    void updateReceived();
+
+    HttpRequest m_request;
+    curl_slist* m_headers = nullptr;
+    std::string m_body;
+    std::string m_location;
+    std::string m_errorText;
+    std::int64_t m_announced = -1;
+    std::int64_t m_received = 0;
+    std::size_t m_reportedBody = 0;  // what the last onData covered; an abort keeps only that
+    std::int64_t m_reportedReceived = 0;
+    int m_status = 0;
+    bool m_headerPending = false;
+    bool m_locationPending = false;
+    bool m_dataPending = false;
+};
+
+}  // namespace pagoro
