@@ -21,6 +21,9 @@ struct SessionState {
     std::vector<std::string> PendingImportLines;
     std::vector<std::string> PendingPermanentLines;
     std::vector<std::string> StaleReportFiles;
+    // Files saved in this run whose report pages are now out of date; the report logs turn each
+    // into its report page before anything is deleted.
+    std::vector<std::string> ReportedSavedFiles;
 };
 
 }  // namespace pagoro

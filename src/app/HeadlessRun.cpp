@@ -1,0 +1,94 @@
+#include "app/HeadlessRun.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/ConsoleDialogs.h"
+#include "app/Session.h"
+#include "engine/DownloadEngine.h"
+#include "import/ImportFlows.h"
+
+namespace pagoro {
+namespace {
+
+const char* resultName(TransferResult result) {
+    switch (result) {
+        case TransferResult::Saved: return "saved";
+        case TransferResult::Unchanged: return "unchanged";
+        case TransferResult::FromCache: return "from cache";
+        case TransferResult::Retried: return "retried";
+        case TransferResult::GivenUp: return "given up";
+        case TransferResult::Cancelled: return "cancelled";
+        case TransferResult::Failed: break;
+    }
+    return "failed";
+}
+
+// Prints one line per finished transfer and keeps the tally for the summary.
+class ConsoleObserver : public TransferObserver {
+public:
+    explicit ConsoleObserver(std::ostream& out) : m_out(out) {}
+    void transferFinished(const std::string& address, const std::string& localPath, TransferResult result) override {
+        if (result == TransferResult::Retried) return;  // the next attempt reports
+        m_out << address << "\t" << localPath << "\t" << resultName(result) << "\n" << std::flush;
+        if (result == TransferResult::Saved || result == TransferResult::Unchanged ||
+            result == TransferResult::FromCache)
+            ++succeeded;
+        else
+            ++failed;
+    }
+    int succeeded = 0;
+    int failed = 0;
+
+private:
+    std::ostream& m_out;
+};
+
+// Without a desktop nothing is opened and nothing beeps.
+struct QuietShell : Shell {
+    void openDirectory(const std::string&) override {}
+    void openPage(const std::string&, bool) override {}
+    void beep() override {}
+};
+
+// Runs the event loop until no transfer runs and nothing waits in the download list.
+void runUntilIdle(DownloadEngine& engine) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (engine.ActiveConnections() < 1 && (engine.DownloadQueue.empty() || engine.HaltNewTransfers)) loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+}
+
+}  // namespace
+
+int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    ConsoleDialogs dialogs(err, line.answerNo);
+    QuietShell shell;
+    ConsoleObserver observer(out);
+    NoBrowserBridge browser;
+    Session session({dialogs, shell, observer, browser});
+    if (const auto ended = session.startUp(line)) return *ended;
+
+    DownloadEngine& engine = session.engine();
+    if (line.importURL) {
+        const std::string title = line.importTitle.value_or(*line.importURL);
+        newdragdropdivideClick(session.imports(), *line.importURL, title, true, "");
+        if (engine.TotalCount < 1 && engine.ActiveConnections() < 1 && engine.TodoList.empty()) {
+            err << "Pagoro: the import of " << *line.importURL << " did not start\n";
+            session.FormClose();
+            return 2;
+        }
+    }
+    runUntilIdle(engine);
+    session.FormClose();
+    out << "Pagoro: " << observer.succeeded << " saved, unchanged or from the cache; " << observer.failed
+        << " given up or failed; " << std::max(engine.TodoCount, 0) << " put aside for later\n";
+    return observer.failed > 0 ? 1 : 0;
+}
+
+}  // namespace pagoro

@@ -1,0 +1,263 @@
+#include "app/Session.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/CurlMulti.h"
+#include "engine/DownloadCache.h"
+#include "engine/DownloadEngine.h"
+#include "engine/TodoRecord.h"
+#include "engine/HttpTransfer.h"
+#include "engine/ConnectionSlot.h"
+#include "import/StoredLogin.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "text/StringHelpers.h"
+#include "text/TextCatalogue.h"
+
+namespace pagoro {
+namespace {
+
+// The records of a to-do file: one per non-empty line (LF, CR LF or CR).
+std::vector<std::string> readTodoFile(const std::string& path) {
+    std::vector<std::string> lines;
+    const auto content = readWholeFile(path);
+    if (!content) return lines;
+    std::size_t start = 0;
+    while (start < content->size()) {
+        std::size_t end = content->find_first_of("\r\n", start);
+        if (end == std::string::npos) end = content->size();
+        if (end > start) lines.push_back(content->substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void removeFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+Session::Session(SessionServices services, SessionHooks hooks)
+    : m_services(services), m_hooks(std::move(hooks)) {}
+
+Session::~Session() {
+    // The engine refers to the page saving and the cache: it goes first.
+    m_engine.reset();
+}
+
+std::optional<int> Session::startUp(const CommandLine& line) {
+    Dialogs& dialogs = m_services.dialogs;
+    try {
+        switch (line.mode) {
+            case StartMode::Install:
+            case StartMode::InstallGerman:
+            case StartMode::Uninstall:
+                dialogs.ShowMessageDialog("The installation modes come with the setup program.",
+                                          MessageKind::Information, language(), mbOK);
+                return 2;
+            default:
+                break;
+        }
+        if (loadConfigurationForRun(line, state, settings, store, fileTypes, dialogs, m_hooks.startup) ==
+            StartupStep::EndProgram)
+            return 1;
+        buildEngine();
+        if (!line.reportSwitch) {
+            state.ListDir = state.DownloadDir;
+            startupTodoCheck();
+        }
+        m_cache->load();
+        if (line.reportSwitch) {
+            dialogs.ShowMessageDialog("The report pages come with the report module.", MessageKind::Information,
+                                      language(), mbOK);
+            return 2;
+        }
+        if (m_hooks.showMainWindow) m_hooks.showMainWindow();
+        return std::nullopt;
+    } catch (const std::exception&) {
+        dialogs.ShowMessageDialog(pick(texts::StartupFailed, language()), MessageKind::Error, language(), mbOK);
+        return 1;
+    }
+}
+
+void Session::buildEngine() {
+    m_multi = std::make_unique<CurlMulti>();
+    m_cache = std::make_unique<DownloadCache>(state.DownloadDir, settings);
+    m_engine = std::make_unique<DownloadEngine>(settings, *m_multi, *m_cache, m_services.shell, m_services.observer,
+                                                state.openedDirectories);
+    m_engine->setConfigFileName(state.ConfigFileName);
+    m_engine->showReport = [this] {
+        if (m_hooks.showReport) m_hooks.showReport();
+    };
+    m_engine->closeMainWindow = [this] {
+        if (m_hooks.closeMainWindow) m_hooks.closeMainWindow();
+    };
+
+    m_pageSaving = std::make_unique<PageSavingContext>(
+        PageSavingContext{settings, m_services.dialogs, *m_engine});
+    m_pageSaving->selectedPatterns = [this] { return fileTypes.SelectedPatterns(); };
+    m_pageSaving->frames = m_services.frames;
+    m_pageSaving->getPassword = m_hooks.getPassword;
+    m_pageSaving->later = m_hooks.later;
+    m_pageSaving->reportSavedFile = [this](const std::string& path) { state.ReportedSavedFiles.push_back(path); };
+    m_engine->setPageSaving(m_pageSaving.get());
+
+    m_imports = std::make_unique<ImportContext>(ImportContext{settings, m_services.dialogs, m_services.shell,
+                                                              *m_pageSaving, m_services.browser, state.importFinished,
+                                                              state.openedDirectories});
+    ImportContext& imports = *m_imports;
+    imports.DownloadDir = state.DownloadDir;
+    imports.ProgramDir = state.ProgramDir;
+    imports.ConfigFileName = state.ConfigFileName;
+    imports.reportImportLine = [this](const std::string& record) { state.PendingImportLines.push_back(record); };
+    imports.reportFile = [this](const std::string& path) { state.ReportedSavedFiles.push_back(path); };
+    imports.bringToFront = m_hooks.bringToFront;
+    imports.enableImportButton = m_hooks.enableImportButton;
+    imports.clearAutoClose = m_hooks.clearAutoClose;
+    imports.later = m_hooks.later;
+    imports.getPassword = m_hooks.getPassword;
+}
+
+void Session::startupTodoCheck() {
+    DownloadEngine& engine = *m_engine;
+    engine.TodoCount = 0;
+    if (!std::filesystem::exists(todoFile())) return;
+    state.TodoFilePending = true;
+    engine.TodoCount = static_cast<int>(readTodoFile(todoFile()).size());
+    engine.updatetitle();
+    if (!state.StartedForConfiguration) {
+        const std::string question = pick(texts::TodoFilesAtStart, language(),
+                                          {std::to_string(engine.TodoCount), fileNamePart(state.ConfigFileName)});
+        if (m_services.dialogs.ShowMessageDialog(question, MessageKind::Confirmation, language(), mbYes | mbNo) ==
+            DialogResult::Yes) {
+            for (const std::string& line : readTodoFile(todoFile())) {
+                engine.DownloadQueue.push_back(withPlainLogin(line));
+                --engine.TodoCount;
+                ++engine.TotalCount;
+            }
+            removeFile(todoFile());
+            state.TodoFilePending = false;
+            engine.loadlist();
+        }
+    }
+    engine.updatetitle();
+}
+
+void Session::processtodolist1Click() {
+    DownloadEngine& engine = *m_engine;
+    if (!engine.TodoList.empty()) {
+        for (std::string& line : engine.TodoList) {
+            engine.DownloadQueue.push_back(std::move(line));
+            --engine.TodoCount;
+            ++engine.TotalCount;
+        }
+        engine.TodoList.clear();
+        engine.HaltNewTransfers = false;
+        engine.updatetitle();
+        engine.loadlist();
+    } else if (std::filesystem::exists(todoFile())) {
+        for (const std::string& line : readTodoFile(todoFile())) {
+            engine.DownloadQueue.push_back(withPlainLogin(line));
+            ++engine.TotalCount;
+            --engine.TodoCount;
+        }
+        removeFile(todoFile());
+        state.TodoFilePending = false;
+        engine.updatetitle();
+        engine.loadlist();
+    }
+}
+
+void Session::cleartodolist1Click() {
+    DownloadEngine& engine = *m_engine;
+    const std::string question = pick(texts::ReallyClearTodoList, language(), {std::to_string(engine.TodoCount)});
+    if (m_services.dialogs.ShowMessageDialog(question, MessageKind::Warning, language(), mbOK | mbCancel) !=
+        DialogResult::OK)
+        return;
+    if (!engine.TodoList.empty()) {
+        engine.TodoCount -= static_cast<int>(engine.TodoList.size());
+        engine.TodoList.clear();
+        engine.updatetitle();
+    } else if (std::filesystem::exists(todoFile())) {
+        engine.TodoCount -= static_cast<int>(readTodoFile(todoFile()).size());
+        removeFile(todoFile());
+        state.TodoFilePending = false;
+        engine.updatetitle();
+    }
+}
+
+bool Session::todoCommandsEnabled() const { return (m_engine && !m_engine->TodoList.empty()) || state.TodoFilePending; }
+
+bool Session::FormCloseQuery() {
+    if (!m_engine) return true;
+    DownloadEngine& engine = *m_engine;
+    Dialogs& dialogs = m_services.dialogs;
+    const auto ask = [&](const BilingualText& text) {
+        dialogs.options.NoCaption = pick(texts::DeleteListButton, language());
+        dialogs.options.YesCaption = pick(texts::SaveListButton, language());
+        return dialogs.ShowMessageDialog(pick(text, language()), MessageKind::Confirmation, language(),
+                                         mbCancel | mbNo | mbYes);
+    };
+    try {
+        if (!engine.DownloadQueue.empty()) {
+            const DialogResult answer = ask(texts::QueuedFilesAtClose);
+            if (answer == DialogResult::Yes) {
+                for (std::string& line : engine.DownloadQueue) {
+                    engine.TodoList.push_back(std::move(line));
+                    ++engine.TodoCount;
+                    --engine.TotalCount;
+                }
+                engine.DownloadQueue.clear();
+                engine.updatetitle();
+                engine.HaltNewTransfers = true;
+                return false;
+            }
+            if (answer != DialogResult::No) return false;
+            engine.HaltNewTransfers = true;
+            return true;
+        }
+        if (engine.ActiveConnections() > 0) {
+            const DialogResult answer = ask(texts::LoadingFilesAtClose);
+            if (answer != DialogResult::Yes && answer != DialogResult::No) return false;
+            engine.HaltNewTransfers = true;
+            if (answer == DialogResult::Yes) {
+                for (int n = 1; n <= DownloadEngine::SlotCount; ++n) {
+                    const ConnectionSlot* slot = engine.slot(n);
+                    TDownload* record = engine.record(n);
+                    if (!slot || !slot->busy || !slot->http || !record) continue;
+                    engine.TodoList.push_back(httpTodoRecord(*record));
+                    record->Status = dsCancelled;
+                    slot->http->abort();
+                }
+            }
+            return true;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+void Session::FormClose() {
+    if (!m_engine) return;
+    DownloadEngine& engine = *m_engine;
+    try {
+        m_cache->cleanUpAtClose(&m_services.dialogs, language());
+    } catch (const std::exception&) {
+    }
+    try {
+        if (!engine.TodoList.empty()) {
+            std::string lines;
+            for (const std::string& line : engine.TodoList) lines += withProtectedLogin(line) + "\r\n";
+            if (forceDirectories(state.DownloadDir) &&
+                appendFileAtomically(state.DownloadDir + "todo.lst", lines, nullptr))
+                engine.TodoList.clear();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace pagoro

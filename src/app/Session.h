@@ -1,0 +1,99 @@
+#pragma once
+// One run of Pagoro, shared by the windows and the headless mode: the settings and file types,
+// the download engine with its cache, the page saving and the import flows, wired together; the
+// start-up, the to-do list commands and the end of the run.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/SessionState.h"
+#include "app/StartupProcedure.h"
+#include "config/ConfigSettings.h"
+#include "config/FileTypes.h"
+#include "config/UserStore.h"
+#include "engine/TransferObserver.h"
+#include "import/BrowserBridge.h"
+#include "import/FrameChooser.h"
+#include "import/ImportContext.h"
+#include "import/PageSaving.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+namespace pagoro {
+
+class CurlMulti;
+class DownloadCache;
+class DownloadEngine;
+
+// What the run uses of the desktop and the windows (or of their headless stand-ins).
+struct SessionServices {
+    Dialogs& dialogs;
+    Shell& shell;
+    TransferObserver& observer;
+    BrowserBridge& browser;
+    FrameChooser* frames = nullptr;
+};
+
+struct SessionHooks {
+    StartupHooks startup;
+    std::function<void()> showMainWindow;
+    std::function<void()> closeMainWindow;
+    std::function<void()> bringToFront;
+    std::function<void()> enableImportButton;
+    std::function<void()> clearAutoClose;
+    std::function<bool()> later;
+    std::function<std::string(std::string_view url)> getPassword;
+    // The report of new files (until the report pages exist: nothing).
+    std::function<void()> showReport;
+};
+
+class Session {
+public:
+    Session(SessionServices services, SessionHooks hooks = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The start-up: nothing when the run goes on (the main window or the headless import), or the
+    // exit status when the program ends here. Any error ends with the start-up failure message.
+    std::optional<int> startUp(const CommandLine& line);
+
+    // The to-do list: the question at start, the main window's two commands, and the menu rule.
+    void startupTodoCheck();
+    void processtodolist1Click();
+    void cleartodolist1Click();
+    bool todoCommandsEnabled() const;
+
+    // Closing the main window: whether it may close (asking about queued and running transfers),
+    // and what is written when it does.
+    bool FormCloseQuery();
+    void FormClose();
+
+    ConfigSettings settings;
+    UserStore store;
+    FileTypes fileTypes;
+    SessionState state;
+
+    DownloadEngine& engine() { return *m_engine; }
+    ImportContext& imports() { return *m_imports; }
+    PageSavingContext& pageSaving() { return *m_pageSaving; }
+    bool started() const { return m_engine != nullptr; }
+
+private:
+    void buildEngine();
+    std::string todoFile() const { return state.ListDir + "todo.lst"; }
+    char language() const { return settings.languageFlag(); }
+
+    SessionServices m_services;
+    SessionHooks m_hooks;
+    std::unique_ptr<CurlMulti> m_multi;
+    std::unique_ptr<DownloadCache> m_cache;
+    std::unique_ptr<DownloadEngine> m_engine;
+    std::unique_ptr<PageSavingContext> m_pageSaving;
+    std::unique_ptr<ImportContext> m_imports;
+};
+
+}  // namespace pagoro

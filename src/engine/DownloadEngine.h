@@ -1,0 +1,169 @@
+#pragma once
+// The download engine: the download list and the to-do list, the 50 connection slots, the
+// counters shown in the window title, and the life of every transfer from its queued line to the
+// saved file (HTTP and FTP), with redirects, automatic and manual retries, cancel, the cache
+// answer and the end of a batch. Everything runs on the thread of the event loop; transfers
+// report through the loop, and the windows learn what happens through the TransferObserver.
+//
+// Settings are read from the ConfigSettings whenever a value is needed; the connection limit
+// follows the Connections setting at once.
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ConnectionSlot.h"
+#include "engine/TransferObserver.h"
+#include "import/DownloadListSink.h"
+#include "import/LinkLists.h"
+#include "import/TDownload.h"
+
+namespace pagoro {
+
+class ConfigSettings;
+class CurlMulti;
+class DownloadCache;
+class FtpTransfer;
+class HttpTransfer;
+class Shell;
+struct PageSavingContext;
+struct HttpRequest;
+
+class DownloadEngine : public QObject, public DownloadListSink {
+public:
+    static constexpr int SlotCount = 50;
+    static constexpr int MaxRedirects = 20;  // steps of one redirect chain
+    static constexpr std::int64_t SmallGifLimit = 5120;
+    static constexpr int BatchPauseMs = 1000;
+
+    // openedDirectories: the directories shown in the file manager during this run, shared with
+    // the import flows. All references must outlive the engine.
+    DownloadEngine(ConfigSettings& settings, CurlMulti& multi, DownloadCache& cache, Shell& shell,
+                   TransferObserver& observer, std::vector<std::string>& openedDirectories,
+                   QObject* parent = nullptr);
+    ~DownloadEngine() override;
+    DownloadEngine(const DownloadEngine&) = delete;
+    DownloadEngine& operator=(const DownloadEngine&) = delete;
+
+    // Where downloaded pages are saved and their links queued (its sink is normally this engine).
+    // Without it, pages are written like any other file.
+    void setPageSaving(PageSavingContext* context) { m_pageSaving = context; }
+    // The configuration in use; its file name ends the window title.
+    void setConfigFileName(std::string path) { m_configFileName = std::move(path); }
+    // The password of anonymous FTP logins: an e-mail address.
+    const std::string& anonymousPassword() const { return m_anonymousPassword; }
+    void setAnonymousPassword(std::string password) { m_anonymousPassword = std::move(password); }
+
+    // The end of a batch: the report of new files (when ShowReport is on, once until ReportShown
+    // is cleared) and closing the main window (AutoClose).
+    std::function<void()> showReport;
+    std::function<void()> closeMainWindow;
+
+    // Lines waiting for a free connection, front first, and lines put aside for a later run
+    // (plain logins: protection happens when the to-do list is written to a file).
+    std::vector<std::string> DownloadQueue;
+    std::vector<std::string> TodoList;
+    int DoneCount = 0;   // links finished since the start
+    int TotalCount = 0;  // links known since the start
+    int TodoCount = 0;   // lines added to the to-do list since the start
+    bool FinishedBeepDone = false;
+    bool ReportShown = false;
+    bool HaltNewTransfers = false;
+
+    int ActiveConnections() const { return m_activeConnections; }
+    int MaxConnections() const { return m_maxConnections; }
+    int PanelCount() const { return m_panelCount; }
+    const std::string& title() const { return m_title; }
+
+    // DownloadListSink: pages at the front, files at the end; the download list counts into
+    // TotalCount, the to-do list (later) into TodoCount.
+    void insertAtTop(std::string line, bool later) override;
+    void append(std::string line, bool later) override;
+    // Starts queued lines from the front while connections are free and no halt is set.
+    void loadlist() override;
+    // "Pagoro done/total[ (todo)] - configuration file name".
+    void updatetitle() override;
+
+    // Starts the first line of the list (which loses it); the slot, or -1 when nothing started.
+    int newdownload(std::vector<std::string>& list);
+    // Starts a transfer in the lowest free slot from the record's URL (which may carry a login
+    // prefix), Referer, ModifiedMode, UserName, Password, RangeFrom, RangeLength, RangeFromEnd,
+    // SavePath, LinkLevel, WithThumbs and Retries; the lists are copied into the slot. The caller
+    // sets OverwriteExisting, CompareFile, CacheFile and MustContain on record(n) afterwards.
+    // -1 when all slots are busy.
+    int createdownload(const TDownload& values, const LinkLists& lists);
+
+    // The panel buttons of slot n.
+    void canceldownload(int n);
+    void retrydownload(int n);
+    void FTPcanceldownload(int n);
+    void FTPretrydownload(int n);
+
+    // Removes the panel of slot n (once) and lays the window out again.
+    void panelfree(int n);
+    void updateform();
+
+    // Slot n (1 to 50), nullptr when it was never used; its record stays until the slot is reused.
+    const ConnectionSlot* slot(int n) const;
+    TDownload* record(int n);
+
+private:
+    ConnectionSlot* slotAt(int n) const;
+    ConnectionSlot* slotOf(const QObject* transfer) const;
+    int lowestFreeSlot() const;
+    std::string label(const std::string& url) const;
+    void takeConnectionsSetting();
+
+    // HTTP.
+    void startHttp(ConnectionSlot& slot);
+    HttpTransfer* makeHttpTransfer(ConnectionSlot& slot, const HttpRequest& request);
+    void headDone(HttpTransfer* head, HttpRequest request);
+    void DocData(HttpTransfer* sender);
+    void checkHeaderForSize(HttpTransfer* sender);
+    void LocChange(HttpTransfer* sender, const std::string& location);
+    void reqdone(HttpTransfer* sender);
+    enum class SaveOutcome { NotSaved, Saved, Skipped, Failed };
+    SaveOutcome saveReceived(ConnectionSlot& slot, const std::string& data, std::int64_t received,
+                             std::int64_t announced, std::string& target);
+
+    // FTP.
+    void startFtp(ConnectionSlot& slot);
+    void FtpProgress(FtpTransfer* sender, std::int64_t count);
+    void FtpReqDone(FtpTransfer* sender);
+    void restTick(ConnectionSlot& slot);
+    void retryFtp(ConnectionSlot& slot);
+    void finishFtp(ConnectionSlot& slot, TransferResult result, const std::string& localPath);
+
+    // Common ends.
+    void setColour(const ConnectionSlot& slot, PanelColour colour);
+    void openDirectoryOnce(const std::string& directory);
+    void batchEnded();
+    void checkBatchEnd();
+    void checkAutoClose();
+
+    ConfigSettings& m_settings;
+    CurlMulti& m_multi;
+    DownloadCache& m_cache;
+    Shell& m_shell;
+    TransferObserver& m_observer;
+    std::vector<std::string>& m_openedDirectories;
+    PageSavingContext* m_pageSaving = nullptr;
+    std::string m_configFileName;
+    std::string m_anonymousPassword = "pagoro@localhost";
+    std::string m_title;
+
+    std::array<std::unique_ptr<ConnectionSlot>, SlotCount + 1> m_slots;  // 1 to 50
+    int m_activeConnections = 0;
+    int m_maxConnections = 5;
+    int m_panelCount = 0;
+    int m_subscription = 0;
+    QTimer m_batchTimer;
+    QTimer m_closeTimer;
+};
+
+}  // namespace pagoro

@@ -1,0 +1,234 @@
+// The end of an HTTP transfer: what arrived is compared, saved, handed to the page saving or
+// answered from the cache; the transfer is then done, retried or given up, and the next line starts.
+
+#include <exception>
+#include <filesystem>
+
+#include "config/ConfigSettings.h"
+#include "engine/DownloadCache.h"
+#include "engine/DownloadEngine.h"
+#include "engine/EngineTexts.h"
+#include "engine/HttpTransfer.h"
+#include "import/LocalNaming.h"
+#include "import/PageSaving.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "text/HtmlPieces.h"
+#include "text/Patterns.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+bool pathExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// How one completion ends: the panel's colour, whether the link counts as done, whether the next
+// queued line may take the connection, whether a new attempt follows, and what is reported.
+struct Ending {
+    PanelColour colour = PanelColour::Normal;
+    bool counts = false;
+    bool nextMayStart = false;
+    bool retry = false;
+    bool reported = true;
+    bool fromCache = false;
+    TransferResult result = TransferResult::Failed;
+    TransferState state = TransferState::Done;
+};
+
+// The same content as an earlier copy. A file must match byte for byte; a saved page was rewritten
+// inside its tags, so tags are skipped, but every other byte counts, the last one too, and both
+// must end together (a NUL ends each side, as pages hold none).
+bool unchangedCopy(const std::string& fresh, const std::string& stored, bool page) {
+    if (!page) return fresh == stored;
+    const std::string freshEnded = fresh + '\0';
+    const std::string storedEnded = stored + '\0';
+    return sameStreamContent(freshEnded, storedEnded, true) &&
+           sameStreamContent(storedEnded, freshEnded, true);
+}
+
+Ending given(PanelColour colour, bool counts, TransferResult result,
+             TransferState state = TransferState::Done) {
+    Ending ending;
+    ending.colour = colour;
+    ending.counts = counts;
+    ending.nextMayStart = true;
+    ending.result = result;
+    ending.state = state;
+    return ending;
+}
+
+}  // namespace
+
+DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, const std::string& data,
+                                                         std::int64_t received, std::int64_t announced,
+                                                         std::string& target) {
+    TDownload& record = *slot.record;
+    if (!record.OverwriteExisting) {
+        while (pathExists(target)) target = nextNumberedName(target);
+    }
+    record.SavePath = target;
+    const bool whole = received == announced || announced == -1;
+    const bool brokenKept =
+        received < announced && m_settings.boolean(Setting::SaveBroken) && record.Status != dsSkipped;
+    if (!whole && !brokenKept) return SaveOutcome::NotSaved;
+
+    forceDirectories(directoryPart(target));
+    const char language = m_settings.languageFlag();
+    SaveOutcome outcome = SaveOutcome::Saved;
+    if (!m_settings.boolean(Setting::LittleGIFs) && containsNoCase(target, ".gif")) {
+        if (static_cast<std::int64_t>(data.size()) <= SmallGifLimit) {
+            record.Status = dsSkipped;
+            outcome = SaveOutcome::Skipped;
+        } else {
+            m_cache.storeInCache(record.URL, data, nullptr, language);
+            if (!replaceFileAtomically(target, data, nullptr)) outcome = SaveOutcome::Failed;
+        }
+    } else if (m_pageSaving && (looksLikeHTML(data) || isPageName(target))) {
+        setColour(slot, PanelColour::Aqua);
+        checkfollowinglinks(*m_pageSaving, data, record, slot.lists);
+        if (!pathExists(target)) outcome = SaveOutcome::Failed;
+    } else {
+        m_cache.storeInCache(record.URL, data, nullptr, language);
+        if (!replaceFileAtomically(target, data, nullptr)) {
+            outcome = SaveOutcome::Failed;
+        } else if (m_pageSaving && m_pageSaving->reportSavedFile) {
+            m_pageSaving->reportSavedFile(target);
+        }
+    }
+    if (m_settings.boolean(Setting::ShowDir)) openDirectoryOnce(directoryPart(target));
+    return outcome;
+}
+
+void DownloadEngine::reqdone(HttpTransfer* sender) {
+    ConnectionSlot* found = slotOf(sender);
+    if (!found) {
+        sender->deleteLater();
+        return;
+    }
+    ConnectionSlot& slot = *found;
+    const int n = slot.number;
+    TDownload& record = *slot.record;
+
+    // The final address; a POST keeps its body in the record, so that a retry posts again.
+    const std::string& requested = sender->finalURL();
+    if (requested != record.URL.substr(0, record.URL.find("??"))) record.URL = requested;
+
+    // An error answer (404, 500 ...) is the server's page about the failure, never the file.
+    const int status = sender->statusCode();
+    const bool errorAnswer = status >= 400;
+    const bool definiteError = status >= 400 && status < 500 && status != 408 && status != 429;
+    std::string data = errorAnswer ? std::string() : sender->body();
+    std::int64_t received = errorAnswer ? 0 : sender->receivedCount();
+    const std::int64_t announced = sender->announcedLength();
+
+    const std::string document = sender->documentName();
+    const std::string name = safeLocalName(document.substr(0, document.find('?')), "document.htm");
+    std::string target =
+        !record.SavePath.empty() && record.SavePath.back() == '/' ? record.SavePath + name : record.SavePath;
+    target = getRealDateiName(target, name, 0);
+
+    // An earlier copy with the same content is not saved again.
+    if (!record.CompareFile.empty() && !data.empty()) {
+        const auto stored = readWholeFile(record.CompareFile);
+        if (stored && unchangedCopy(data, *stored, looksLikeHTML(data) || isPageName(target))) {
+            data.clear();
+            received = 0;
+            record.Status = dsSkipped;
+        }
+    }
+
+    SaveOutcome saved = SaveOutcome::NotSaved;
+    if (!data.empty()) {
+        try {
+            saved = saveReceived(slot, data, received, announced, target);
+        } catch (const std::exception&) {
+            saved = SaveOutcome::Failed;  // ends like any other completion
+        }
+    }
+
+    --m_activeConnections;
+
+    // A dated request that gets an empty answer was not modified: that is no failure.
+    const bool dataArrived = !data.empty();
+    const bool incomplete = errorAnswer || received < announced ||
+                            (received == 0 && announced < 1 && record.ModifiedMode.size() < 2);
+    const int tryAgain = m_settings.integer(Setting::TryAgain);
+    Ending ending;
+    if (slot.superseded) {
+        ending.colour = dataArrived ? PanelColour::Lime : PanelColour::Yellow;
+        ending.reported = false;
+    } else if (slot.givenUp) {
+        ending = given(PanelColour::Teal, false, TransferResult::GivenUp, TransferState::GivenUp);
+    } else if (incomplete && (!record.NoRetry || errorAnswer)) {
+        const bool retryable = !record.NoRetry && !definiteError && record.Status == dsNormal &&
+                               (dataArrived || (record.CacheFile.empty() && record.ModifiedMode.size() < 2));
+        if (tryAgain > record.Retries && retryable) {
+            ending.colour = PanelColour::Red;
+            ending.retry = true;
+            ending.result = TransferResult::Retried;
+            ending.state = TransferState::Retry;
+        } else if (record.Status == dsCancelled) {
+            ending = given(PanelColour::Teal, true, TransferResult::Cancelled);
+        } else if (record.Status == dsSkipped) {
+            ending = given(PanelColour::Yellow, true, TransferResult::Unchanged);
+        } else if (!dataArrived && !record.CacheFile.empty()) {
+            ending = given(PanelColour::Yellow, true, TransferResult::FromCache);
+            ending.fromCache = true;
+        } else if (tryAgain <= record.Retries || definiteError || record.NoRetry) {
+            ending = given(PanelColour::Teal, false, TransferResult::GivenUp, TransferState::GivenUp);
+        } else {
+            // An empty answer of known length: neither retried nor counted.
+            ending.result = TransferResult::Failed;
+            ending.state = TransferState::GivenUp;
+        }
+    } else {
+        const bool skipped = record.Status == dsSkipped || !dataArrived;
+        ending = given(skipped ? PanelColour::Yellow : PanelColour::Lime, true, TransferResult::Saved);
+        if (record.Status == dsCancelled)
+            ending.result = TransferResult::Cancelled;
+        else if (skipped)
+            ending.result = TransferResult::Unchanged;
+        else if (saved != SaveOutcome::Saved || received < announced)  // short, kept for a redirect
+            ending.result = TransferResult::Failed;
+    }
+
+    if (ending.fromCache) {
+        m_observer.slotLabel(n, pick(texts::engine::CacheCopy, m_settings.languageFlag()));
+        if (!m_cache.copyCacheAnswer(record.CacheFile, target)) ending.result = TransferResult::Failed;
+    }
+    if (ending.colour != PanelColour::Normal) setColour(slot, ending.colour);
+    if (ending.counts) ++DoneCount;
+    slot.state = ending.state;
+
+    // What a retry needs, before the slot can be taken by the next line.
+    TDownload again = record;
+    const LinkLists lists = ending.retry ? slot.lists : LinkLists();
+    again.UserName = sender->request().userName;
+    again.Password = sender->request().password;
+    const std::string localPath =
+        ending.fromCache || saved != SaveOutcome::NotSaved ? target : record.SavePath;
+
+    slot.http = nullptr;
+    sender->deleteLater();
+    panelfree(n);
+    slot.busy = false;
+    if (ending.reported) m_observer.transferFinished(record.URL, localPath, ending.result);
+    if (ending.nextMayStart) newdownload(DownloadQueue);
+
+    if (ending.retry) {
+        again.Retries += 1;
+        const int retried = createdownload(again, lists);
+        if (ConnectionSlot* next = slotAt(retried)) {
+            next->record->OverwriteExisting = again.OverwriteExisting;
+            next->record->CompareFile = again.CompareFile;
+            next->record->MustContain = again.MustContain;
+        }
+    }
+    batchEnded();
+}
+
+}  // namespace pagoro

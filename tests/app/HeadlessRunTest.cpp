@@ -1,0 +1,71 @@
+#include "app/HeadlessRun.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "SessionFixture.h"
+#include "support/TestHttpServer.h"
+
+namespace pagoro {
+namespace {
+
+using test::HttpResponse;
+using test::SessionFixture;
+using test::TestHttpServer;
+
+class HeadlessRun : public SessionFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        server.serve("/index.htm", HttpResponse::ok("<html><a href=\"two.htm\">2</a><img src=\"pic.gif\"></html>"));
+        server.serve("/two.htm", HttpResponse::ok("<html><img src=\"pic.gif\"><img src=\"gone.jpg\"></html>"));
+        server.serve("/pic.gif", HttpResponse::ok(std::string(6000, 'g'), "image/gif"));
+        HttpResponse missing;
+        missing.status = 404;
+        missing.reason = "Not Found";
+        server.serve("/gone.jpg", missing);
+    }
+    int run(std::vector<std::string> arguments) {
+        out.str("");
+        err.str("");
+        return runHeadless(parseCommandLine(arguments), out, err);
+    }
+    TestHttpServer server;
+    std::ostringstream out, err;
+};
+
+TEST_F(HeadlessRun, MirrorsASiteAndReportsEachTransfer) {
+    const std::string job = writeConfiguration("Level=2\r\nTryAgain=0\r\ntypes=0;\r\n");
+    const int status = run({job, "--import", server.url("/index.htm"), "--title", "Test Site", "--no-gui"});
+    const std::string site = dir.path() + "dl/Test Site/";
+    EXPECT_TRUE(std::filesystem::exists(site + "index.htm"));
+    EXPECT_TRUE(std::filesystem::exists(site + "index.htm-links/two.htm"));
+    EXPECT_EQ(std::filesystem::file_size(site + "index.htm-img/pic.gif"), 6000u);
+    // The second page points at the picture its parent fetched.
+    EXPECT_NE(dir.read("dl/Test Site/index.htm-links/two.htm").find("src=\"../index.htm-img/pic.gif\""),
+              std::string::npos);
+    EXPECT_NE(out.str().find(server.url("/index.htm") + "\t" + site + "index.htm\tsaved\n"), std::string::npos)
+        << out.str();
+    // The missing picture makes the run a failure.
+    EXPECT_EQ(status, 1) << out.str() << err.str();
+    EXPECT_NE(out.str().find("gone.jpg"), std::string::npos);
+    EXPECT_NE(out.str().find("Pagoro: 3 saved, unchanged or from the cache; 1 given up or failed"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(server.requests().size(), 4u);  // the shared picture was fetched once
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "dl/import.log"));
+}
+
+TEST_F(HeadlessRun, QuestionsArePrintedWithTheirAnswers) {
+    const std::string job = writeConfiguration("Level=0\r\nZeroLevelHTMLs=0\r\nLoadThumbs=0\r\n");
+    EXPECT_EQ(run({job, "--import", server.url("/index.htm"), "--no-gui"}), 0) << out.str() << err.str();
+    // Importing the same address again asks first; "--answer no" refuses, so nothing starts.
+    EXPECT_EQ(run({job, "--import", server.url("/index.htm"), "--no-gui", "--answer", "no"}), 2);
+    EXPECT_NE(err.str().find("Pagoro confirmation: Encountered the same link"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("-> cancel"), std::string::npos) << err.str();
+    // Answered yes, it runs again.
+    EXPECT_EQ(run({job, "--import", server.url("/index.htm"), "--no-gui"}), 0) << err.str();
+    EXPECT_NE(err.str().find("-> yes"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace pagoro

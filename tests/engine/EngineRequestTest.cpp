@@ -1,0 +1,136 @@
+// What goes on the wire for a queued line: header lines, ranges, POST, proxy.
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+namespace pagoro {
+namespace {
+
+using test::HttpResponse;
+
+std::string bytes(std::size_t count) {
+    std::string data;
+    for (std::size_t i = 0; i < count; ++i) data += static_cast<char>('a' + i % 26);
+    return data;
+}
+
+class EngineRequestTest : public test::EngineTest {};
+
+TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
+    HttpResponse file = HttpResponse::ok(bytes(1000), "application/octet-stream");
+    file.login = std::make_pair(std::string("anna"), std::string("secret"));
+    file.ranges = true;
+    server.serve("/file.bin", file);
+
+    QueueRecord line = fileLine("anna:secret|" + server.url("file.bin"), dl() + "file.bin");
+    line.referer = "http://example.com/page.htm";
+    line.modifiedMode = "24.12.1998 13:05:09";  // local time, UTC+1
+    line.range = "0|100";
+    queue(line);
+    ASSERT_TRUE(waitFinished(1));
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].head,
+              "GET /file.bin HTTP/1.0\r\n"
+              "Accept-Language: de,en\r\n"
+              "Accept-Charset: iso-8859-1,*,utf-8\r\n"
+              "Accept-Encoding: gzip\r\n"
+              "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+              "Referer: http://example.com/page.htm\r\n"
+              "User-Agent: Mozilla/3.0 (compatible)\r\n"
+              "Host: 127.0.0.1:" +
+                  std::to_string(server.port()) +
+                  "\r\n"
+                  "If-Modified-Since: Thu, 24 Dec 1998 12:05:09 GMT\r\n"
+                  "Authorization: Basic YW5uYTpzZWNyZXQ=\r\n"
+                  "Range: bytes=0-100\r\n"
+                  "\r\n");
+    EXPECT_EQ(dir.read("dl/file.bin"), bytes(101));
+    EXPECT_EQ(observer.labels[0].second, server.url("file.bin"));  // the panel never shows the login
+    EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Saved});
+}
+
+TEST_F(EngineRequestTest, RangesCountFromTheStartOrAfterAHeadRequestFromTheEnd) {
+    struct Case {
+        std::string range;
+        std::size_t fileSize;
+        std::string expected;
+    };
+    const std::vector<Case> cases{{"0|100", 1000, "bytes=0-100"},
+                                  {"50|100", 1000, "bytes=50-150"},
+                                  {"-10|100", 1000, "bytes=890-990"},
+                                  {"-10|100", 50, "bytes=0-100"}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.range + " of " + std::to_string(c.fileSize));
+        const std::string name = "r" + std::to_string(i) + ".bin";
+        HttpResponse file = HttpResponse::ok(bytes(c.fileSize), "application/octet-stream");
+        file.ranges = true;
+        server.serve("/" + name, file);
+        server.clearRequests();
+
+        QueueRecord line = fileLine(server.url(name), dl() + name);
+        line.range = c.range;
+        queue(line);
+        ASSERT_TRUE(waitFinished(i + 1));
+
+        const auto& requests = server.requests();
+        const bool fromEnd = c.range.front() == '-';
+        ASSERT_EQ(requests.size(), fromEnd ? 2u : 1u);
+        if (fromEnd) {
+            EXPECT_EQ(requests[0].requestLine, "HEAD /" + name + " HTTP/1.0");
+            EXPECT_FALSE(requests[0].header("Range"));
+        }
+        EXPECT_EQ(requests.back().requestLine, "GET /" + name + " HTTP/1.0");
+        EXPECT_EQ(requests.back().header("Range").value_or(""), c.expected);
+        EXPECT_EQ(observer.finished.back().result, TransferResult::Saved);
+    }
+}
+
+TEST_F(EngineRequestTest, DoubleQuestionMarkSendsThePartAfterItAsPostBody) {
+    server.serve("/find", HttpResponse::ok("<html>found</html>"));
+    const std::string address = server.url("find") + "??q=1&r=a%20b";
+    queue(fileLine(address, dl() + "find.htm"));
+    ASSERT_TRUE(waitFinished(1));
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto& request = server.requests()[0];
+    EXPECT_EQ(request.requestLine, "POST /find HTTP/1.0");
+    EXPECT_EQ(request.body, "q=1&r=a%20b");
+    EXPECT_EQ(request.header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.header("Content-Length").value_or(""), "11");
+    EXPECT_EQ(observer.labels.back().second, server.url("find"));
+    EXPECT_EQ(observer.finished[0].address, address);  // a retry would post again
+    EXPECT_EQ(dir.read("dl/find.htm"), "<html>found</html>");
+}
+
+TEST_F(EngineRequestTest, ProxyGetsTheWholeAddressAndNoRefererWhenSwitchedOff) {
+    server.serve("/x.bin", HttpResponse::ok("x", "application/octet-stream"));
+    settings.setBool(Setting::Proxies, true);
+    settings.setText(Setting::HTTPProxy, "127.0.0.1");
+    settings.setText(Setting::HTTPProxyPort, std::to_string(server.port()));
+    settings.setBool(Setting::AdressAsReferer, false);
+    QueueRecord line = fileLine("http://www.example.invalid/x.bin", dl() + "x.bin");
+    line.referer = "http://www.example.invalid/";
+    queue(line);
+    ASSERT_TRUE(waitFinished(1));
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].requestLine, "GET http://www.example.invalid/x.bin HTTP/1.0");
+    EXPECT_FALSE(server.requests()[0].header("Referer"));
+    EXPECT_EQ(dir.read("dl/x.bin"), "x");
+}
+
+TEST_F(EngineRequestTest, AddressesOtherThanWebAddressesNeverReachTheClient) {
+    dir.write("secret.txt", "private");
+    queue(fileLine("file://" + dir.path() + "secret.txt", dl() + "secret.txt"));
+    ASSERT_TRUE(waitFinished(1));
+    EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::GivenUp});
+    EXPECT_EQ(dir.read("dl/secret.txt"), "");
+    EXPECT_EQ(engine.ActiveConnections(), 0);
+    EXPECT_EQ(engine.PanelCount(), 0);
+}
+
+}  // namespace
+}  // namespace pagoro

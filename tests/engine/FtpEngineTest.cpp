@@ -1,0 +1,145 @@
+// FTP addresses through the engine: files, listing pages, the retry after the rest time, proxies.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <algorithm>
+
+#include "EngineFixture.h"
+#include "engine/FtpListPage.h"
+#include "support/EventLoop.h"
+#include "support/TestFtpServer.h"
+
+namespace pagoro {
+namespace {
+
+constexpr const char* OddName = "a<b>&\"c.txt";
+
+class FtpEngineTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        root.write("pub/readme.txt", "hello");
+        root.write(std::string("pub/") + OddName, "odd");
+        ASSERT_TRUE(
+            ftp.start(root.path(), std::make_pair(std::string("anna@files.example"), std::string("secret"))))
+            << ftp.failure();
+    }
+
+    bool sawCommand(const std::string& command) {
+        const auto& commands = ftp.commands();
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    }
+
+    test::TempDirectory root;
+    test::TestFtpServer ftp;
+};
+
+TEST_F(FtpEngineTest, FileIsFetchedAnonymouslyAndAListingBecomesAPageOfEscapedLinks) {
+    queue(fileLine(ftp.url("pub/readme.txt"), dl() + "ftp/"));
+    queue(fileLine(ftp.url("pub/"), dl() + "ftp/list/"));
+    ASSERT_TRUE(waitFinished(2, 20000));
+
+    EXPECT_EQ(dir.read("dl/ftp/readme.txt"), "hello");
+    const std::string page = dir.read("dl/ftp/list/document.htm");
+    EXPECT_EQ(page.rfind("<HTML><HEAD></HEAD><BODY>\r\n", 0), 0u) << page;
+    EXPECT_NE(page.find("<A HREF=\"readme.txt\">readme.txt</A><BR>\r\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("<A HREF=\"a&lt;b&gt;&amp;&quot;c.txt\">a&lt;b&gt;&amp;&quot;c.txt</A><BR>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find(OddName), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 16), "</BODY></HTML>\r\n");
+    EXPECT_TRUE(sawCommand("USER anonymous"));
+    EXPECT_TRUE(sawCommand("PASS pagoro@localhost"));
+    EXPECT_EQ(observer.results(),
+              (std::vector<TransferResult>{TransferResult::Saved, TransferResult::Saved}));
+    EXPECT_EQ(engine.DoneCount, 2);
+    EXPECT_EQ(engine.PanelCount(), 0);
+}
+
+TEST_F(FtpEngineTest, ProxyIsAskedForTheRealServerInTheLogin) {
+    settings.setBool(Setting::Proxies, true);
+    settings.setText(Setting::FTPProxy, "127.0.0.1");
+    settings.setText(Setting::FTPProxyPort, std::to_string(ftp.port()));
+    queue(fileLine("ftp://anna:secret@files.example/pub/readme.txt", dl() + "proxied.txt"));
+    ASSERT_TRUE(waitFinished(1, 20000));
+    EXPECT_TRUE(sawCommand("USER anna@files.example"));
+    EXPECT_EQ(dir.read("dl/proxied.txt"), "hello");
+    EXPECT_EQ(observer.finished[0].address, "ftp://anna:secret@files.example/pub/readme.txt");
+}
+
+TEST_F(FtpEngineTest, LoginPrefixInFrontOfAnFtpAddressLogsIn) {
+    queue(fileLine("anna@files.example:secret|" + ftp.url("pub/readme.txt"), dl() + "login.txt"));
+    ASSERT_TRUE(waitFinished(1, 20000));
+    EXPECT_TRUE(sawCommand("USER anna@files.example"));
+    EXPECT_TRUE(sawCommand("PASS secret"));
+    EXPECT_EQ(dir.read("dl/login.txt"), "hello");
+}
+
+TEST_F(FtpEngineTest, UnreachableServerIsRetriedAfterTheRestTimeThenGivenUp) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    settings.setInteger(Setting::FTPTryAgain, 1);
+    settings.setInteger(Setting::FTPRestTime, 5);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 secondStart = -1;
+    observer.onAppeared = [&](int) {
+        if (observer.shown == 2) secondStart = clock.elapsed();
+    };
+    queue(fileLine("ftp://127.0.0.1:" + std::to_string(closedPort) + "/pub/x.txt", dl() + "x.txt"));
+    ASSERT_TRUE(waitFinished(2, 15000));
+
+    EXPECT_GE(secondStart, 5000);
+    EXPECT_LT(secondStart, 8000);
+    std::vector<std::string> restCount;
+    for (const auto& [slot, text] : observer.countTexts)
+        if (slot == 1 && text.size() == 1) restCount.push_back(text);
+    EXPECT_EQ(restCount, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(observer.results(),
+              (std::vector<TransferResult>{TransferResult::Retried, TransferResult::GivenUp}));
+    EXPECT_EQ(observer.colourSequence(), (std::vector<PanelColour>{PanelColour::Red, PanelColour::Teal}));
+    EXPECT_EQ(engine.DoneCount, 0);
+    EXPECT_EQ(engine.ActiveConnections(), 0);
+}
+
+TEST_F(FtpEngineTest, CancelDuringTheRestTimeKeepsTheLinkAndStartsNoRetry) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    settings.setBool(Setting::SaveAborteds, true);
+    const std::string address = "ftp://127.0.0.1:" + std::to_string(closedPort) + "/pub/x.txt";
+    QueueRecord line = fileLine(address, dl() + "ftp/");
+    line.referer = "http://example.com/";
+    queue(line);
+    ASSERT_TRUE(test::spinUntil([&] { return engine.slot(1)->state == TransferState::Retry; }, 10000));
+
+    engine.FTPcanceldownload(1);
+    ASSERT_TRUE(waitFinished(1));
+    test::spinFor(50);
+    EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Cancelled});
+    EXPECT_EQ(observer.shown, 1);  // no retry followed
+    ASSERT_EQ(engine.TodoList.size(), 1u);
+    EXPECT_EQ(engine.TodoList[0], "\"" + address + "\";\"http://example.com/\";;\"" + dl() + "ftp/\";0;1;0;");
+    EXPECT_EQ(engine.title(), "Pagoro 0/0 (1) - test.pgr");
+    EXPECT_EQ(engine.ActiveConnections(), 0);
+}
+
+TEST(FtpListPageTest, EmptyListingGivesOnlyTheFrameAndNamesNeverBecomeAddresses) {
+    EXPECT_EQ(listingPage(""), "<HTML><HEAD></HEAD><BODY>\r\n</BODY></HTML>\r\n");
+    EXPECT_EQ(listingPage("javascript:alert(1)\r\nb.txt\n"),
+              "<HTML><HEAD></HEAD><BODY>\r\n"
+              "<A HREF=\"./javascript:alert(1)\">javascript:alert(1)</A><BR>\r\n"
+              "<A HREF=\"b.txt\">b.txt</A><BR>\r\n"
+              "</BODY></HTML>\r\n");
+}
+
+}  // namespace
+}  // namespace pagoro

@@ -1,0 +1,70 @@
+// A small site fetched through the engine: pages go to the page saving, their links come back
+// into the download list and are fetched in turn.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "EngineFixture.h"
+#include "support/EventLoop.h"
+
+namespace pagoro {
+namespace {
+
+using test::HttpResponse;
+
+std::set<std::string> filesBelow(const std::string& directory) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(directory).string());
+    return files;
+}
+
+class SiteMirrorTest : public test::EngineTest {};
+
+TEST_F(SiteMirrorTest, ThreePagesAndTheirPicturesAreMirroredAndLinkedLocally) {
+    server.serve("/index.htm", HttpResponse::ok("<html><body><a href=\"a.htm\">A</a> <a href=\"b.htm\">B</a>"
+                                                "<img src=\"pics/logo.gif\"></body></html>"));
+    server.serve("/a.htm", HttpResponse::ok(
+                               "<html><body><a href=\"b.htm\">B</a><img src=\"pics/a.jpg\"></body></html>"));
+    server.serve("/b.htm", HttpResponse::ok("<html><body><img src=\"pics/b.jpg\"></body></html>"));
+    server.serve("/pics/logo.gif", HttpResponse::ok("GIF89a-logo", "image/gif"));
+    server.serve("/pics/a.jpg", HttpResponse::ok("JPEG-a", "image/jpeg"));
+    server.serve("/pics/b.jpg", HttpResponse::ok("JPEG-b", "image/jpeg"));
+
+    QueueRecord start = fileLine(server.url("index.htm"), dl() + "site/index.htm");
+    start.setLinkLevel(2);
+    start.thumbs = true;
+    start.end = QueueLineEnd::AfterLists;
+    queue(start);
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return !observer.finished.empty() && engine.ActiveConnections() == 0 &&
+                   engine.DownloadQueue.empty();
+        },
+        10000));
+
+    const std::set<std::string> expected{"index.htm",
+                                         "index.htm-img/logo.gif",
+                                         "index.htm-links/a.htm",
+                                         "index.htm-links/b.htm",
+                                         "index.htm-links/a.htm-img/a.jpg",
+                                         "index.htm-links/b.htm-img/b.jpg"};
+    EXPECT_EQ(filesBelow(dl() + "site/"), expected);
+    const std::string index = dir.read("dl/site/index.htm");
+    EXPECT_NE(index.find("\"index.htm-links/a.htm\""), std::string::npos) << index;
+    EXPECT_NE(index.find("\"index.htm-img/logo.gif\""), std::string::npos) << index;
+    EXPECT_EQ(dir.read("dl/site/index.htm-links/b.htm-img/b.jpg"), "JPEG-b");
+    EXPECT_EQ(dir.read("dl/site/index.htm-img/logo.gif"), "GIF89a-logo");
+
+    // Every address once: b.htm, linked from two pages, is fetched for the first only.
+    EXPECT_EQ(server.requests().size(), 6u);
+    EXPECT_EQ(engine.DoneCount, 6);
+    EXPECT_EQ(engine.TotalCount, 6);
+    EXPECT_EQ(engine.title(), "Pagoro 6/6 - test.pgr");
+    EXPECT_EQ(observer.colourSequence().front(), PanelColour::Aqua);
+}
+
+}  // namespace
+}  // namespace pagoro
