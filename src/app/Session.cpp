@@ -89,6 +89,9 @@ void Session::buildEngine() {
     m_engine = std::make_unique<DownloadEngine>(settings, *m_multi, *m_cache, m_services.shell, m_services.observer,
                                                 state.openedDirectories);
     m_engine->setConfigFileName(state.ConfigFileName);
+    // The password of anonymous FTP logins is an e-mail address the user may set in the store.
+    m_engine->setAnonymousPassword(
+        store.read(UserStore::ConfigSection, "AnonymousFtpPassword", m_engine->anonymousPassword()));
     m_engine->showReport = [this] {
         if (m_hooks.showReport) m_hooks.showReport();
     };

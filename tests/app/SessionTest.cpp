@@ -116,3 +116,22 @@ TEST_F(SessionTodo, DeleteListClosesAndAQuietCloseWritesNothing) {
 
 }  // namespace
 }  // namespace pagoro
+
+namespace pagoro {
+namespace {
+
+using SessionSettings = test::SessionFixture;
+
+TEST_F(SessionSettings, AnonymousFtpPasswordComesFromTheUserStore) {
+    writeConfiguration();
+    {
+        auto session = startSession({dir.path() + "job.pgr"});
+        EXPECT_EQ(session->engine().anonymousPassword(), "pagoro@localhost");
+    }
+    UserStore(dir.path() + "cfg/pagoro/").write("config", "AnonymousFtpPassword", "me@example.org");
+    auto session = startSession({dir.path() + "job.pgr"});
+    EXPECT_EQ(session->engine().anonymousPassword(), "me@example.org");
+}
+
+}  // namespace
+}  // namespace pagoro
