@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pagoro needs to build, run and test, skipping those already there.
-# Usage: tools/install-deps.sh [build|test]
+# Usage: tools/install-deps.sh [build|test|fuzz]
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev)
-test_packages=(libgtest-dev libgmock-dev python3 python3-pyftpdlib xdg-user-dirs)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs)
+# clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
+fuzz_packages=(clang libclang-rt-dev)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then
   wanted+=("${test_packages[@]}")
+elif [ "${1:-build}" = fuzz ]; then
+  wanted+=("${fuzz_packages[@]}")
 fi
 
 missing=()

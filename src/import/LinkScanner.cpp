@@ -1,6 +1,9 @@
 #include "import/LinkScanner.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "import/LocalNaming.h"
 #include "text/HtmlPieces.h"
@@ -27,37 +30,67 @@ bool isAbsoluteOrNoAddress(std::string_view raw) {
            startsWithNoCase(raw, "javascript:");
 }
 
+constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
+
 void cutAt(std::string& text, char c) {
     if (const std::size_t at = text.find(c); at != std::string::npos) text.erase(at);
 }
 
-// One scan of one page; holds what every piece needs.
+// One scan of one page; holds what every piece needs. Entries are only ever appended or have
+// their link text written, never removed, so an entry's position stays valid for the whole scan
+// and the indexes below can name entries by position.
 class Scanner {
 public:
+    // expectedLinks: about how many entries the page will add, to size the indexes once.
     Scanner(LinkLists& lists, const ScanOptions& options, std::string_view pageURL, std::string base,
-            std::string pageFile)
-        : m_lists(lists),
-          m_options(options),
-          m_pageURL(pageURL),
-          m_base(std::move(base)),
-          m_pageFile(std::move(pageFile)) {}
+            std::string pageFile, std::size_t expectedLinks);
 
     // Takes the link of one tag piece. True when the piece gave its lowsrc picture and must be
     // visited once more for its src (srcPass).
     bool visit(const std::string& piece, bool srcPass);
 
 private:
+    // Positions of the entries whose link text is "Z", for one loadinglinks value, in list order.
+    // An entry that got a link text since stays in the vector and is skipped from `head` on.
+    struct TakenOver {
+        std::vector<std::size_t> positions;
+        std::size_t head = 0;
+    };
+
     bool considered(std::string_view tag) const;
     void recordDropped(const std::string& raw);
     void recordKept(const std::string& tag, const std::string& link, bool placeholder);
-    void mergeNewest(const std::string& unmarked);
+    void append(std::string page, std::string loading, std::string save);
+    void index(std::size_t position);
+    std::size_t firstTakenOver(const std::string& loading);
+    std::string freeName(std::string name);
 
     LinkLists& m_lists;
     const ScanOptions& m_options;
     std::string_view m_pageURL;
     std::string m_base;
     std::string m_pageFile;
+    // How many entries hold each link text: a link already listed is skipped.
+    std::unordered_map<std::string, std::size_t> m_pageTexts;
+    std::unordered_set<std::string> m_saveNames;
+    std::unordered_map<std::string, TakenOver> m_takenOver;
+    // For a local name, the first of its numbered forms not yet taken when it was last asked for.
+    // Names are never given back, so the forms before it stay taken.
+    std::unordered_map<std::string, std::string> m_numberedFrom;
 };
+
+Scanner::Scanner(LinkLists& lists, const ScanOptions& options, std::string_view pageURL, std::string base,
+                 std::string pageFile, std::size_t expectedLinks)
+    : m_lists(lists),
+      m_options(options),
+      m_pageURL(pageURL),
+      m_base(std::move(base)),
+      m_pageFile(std::move(pageFile)) {
+    const std::size_t expected = m_lists.size() + expectedLinks;
+    m_pageTexts.reserve(expected);
+    m_saveNames.reserve(expected);
+    for (std::size_t i = 0; i < m_lists.size(); ++i) index(i);
+}
 
 bool Scanner::considered(std::string_view tag) const {
     if (tag == "img" || tag == "link" || tag == "area" || tag == "input" || tag == "body")
@@ -144,12 +177,11 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
 // A dropped relative link would break in the saved copy: it is recorded to be made absolute ("Z").
 void Scanner::recordDropped(const std::string& raw) {
     if (raw.empty() || isAbsoluteOrNoAddress(raw)) return;
-    m_lists.append(raw, getFullURL(raw, m_base), "Z");
+    append(raw, getFullURL(raw, m_base), "Z");
 }
 
 void Scanner::recordKept(const std::string& tag, const std::string& link, bool placeholder) {
-    if (std::find(m_lists.pagelinks.begin(), m_lists.pagelinks.end(), link) != m_lists.pagelinks.end())
-        return;
+    if (m_pageTexts.contains(link)) return;
     const std::string absolute = getFullURL(link, m_base);
     const bool pageLink = isPageLinkTag(tag);
     std::string mark;
@@ -158,57 +190,76 @@ void Scanner::recordKept(const std::string& tag, const std::string& link, bool p
     } else if (placeholder && pageLink) {
         mark = "o";
     }
+    std::string loading = mark + absolute;
+
+    // An ancestor already fetched this address: the page points at the ancestor's file. The
+    // address is compared with and without its mark.
+    const std::size_t takenOver = std::min(firstTakenOver(loading), firstTakenOver(absolute));
+    if (takenOver != NoEntry) {
+        m_lists.pagelinks[takenOver] = link;
+        if (--m_pageTexts["Z"] == 0) m_pageTexts.erase("Z");
+        ++m_pageTexts[link];
+        return;
+    }
+    // No earlier entry holds this link text (it would have been skipped above), so there is
+    // nothing to merge by link text: the new entry stays.
     std::string name = linkLocalName(m_pageFile, absolute,
                                      pageLink ? LinkNameKind::Page : LinkNameKind::Picture, mark == "o");
-    name = numberedAgainst(std::move(name), m_lists.savelinks);
-    m_lists.append(link, mark + absolute, std::move(name));
-    mergeNewest(absolute);
+    append(link, std::move(loading), freeName(std::move(name)));
 }
 
-// unmarked: the newest entry's address without its mark.
-void Scanner::mergeNewest(const std::string& unmarked) {
-    std::size_t newest = m_lists.size() - 1;
-    const std::string page = m_lists.pagelinks[newest];
-    const std::string loading = m_lists.loadinglinks[newest];
+void Scanner::append(std::string page, std::string loading, std::string save) {
+    m_lists.append(std::move(page), std::move(loading), std::move(save));
+    index(m_lists.size() - 1);
+}
 
-    // An ancestor already fetched this address: the page points at the ancestor's file.
-    for (std::size_t j = 0; j < newest; ++j) {
-        if (m_lists.pagelinks[j] != "Z") continue;
-        if (m_lists.loadinglinks[j] == loading || m_lists.loadinglinks[j] == unmarked) {
-            m_lists.pagelinks[j] = page;
-            m_lists.removeAt(newest);
-            return;
-        }
-    }
-    // The same link text: one entry per address, and a real download wins over a placeholder.
-    for (std::size_t j = 0; j < newest;) {
-        if (m_lists.pagelinks[j] == page) {
-            const std::string& older = m_lists.loadinglinks[j];
-            if (older == loading || "o" + older == loading) {
-                m_lists.removeAt(newest);
-                return;
-            }
-            if ("o" + loading == older) {
-                m_lists.removeAt(j);
-                --newest;
-                continue;
-            }
-        }
-        ++j;
-    }
+void Scanner::index(std::size_t position) {
+    const std::string& page = m_lists.pagelinks[position];
+    ++m_pageTexts[page];
+    m_saveNames.insert(m_lists.savelinks[position]);
+    if (page == "Z") m_takenOver[m_lists.loadinglinks[position]].positions.push_back(position);
+}
+
+// The first entry still holding the link text "Z" whose address is `loading`, or NoEntry.
+std::size_t Scanner::firstTakenOver(const std::string& loading) {
+    const auto found = m_takenOver.find(loading);
+    if (found == m_takenOver.end()) return NoEntry;
+    TakenOver& entries = found->second;
+    while (entries.head < entries.positions.size() && m_lists.pagelinks[entries.positions[entries.head]] != "Z")
+        ++entries.head;
+    return entries.head < entries.positions.size() ? entries.positions[entries.head] : NoEntry;
+}
+
+// The name, numbered with nextNumberedName until no entry's local name equals it. Numbering walks
+// one chain of names and stops at the first one not taken; the walk for a name resumes where it
+// stopped last time, since the names passed then are still taken.
+std::string Scanner::freeName(std::string name) {
+    if (!m_saveNames.contains(name)) return name;
+    auto [known, inserted] = m_numberedFrom.try_emplace(name, name);
+    std::string candidate = known->second;
+    while (m_saveNames.contains(candidate)) candidate = nextNumberedName(candidate);
+    known->second = candidate;
+    return candidate;
 }
 
 }  // namespace
 
 void removeScriptPieces(std::vector<std::string>& pieces) {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (asciiLower(getTagName(pieces[i])) != "script") continue;
-        std::size_t end = i + 1;
-        // End tags are written in capitals as often as not.
-        while (end < pieces.size() && asciiLower(getTagName(pieces[end])) != "/script") ++end;
-        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i),
-                     pieces.begin() + static_cast<std::ptrdiff_t>(end));
+    // One pass that keeps the pieces outside script sections, so a page of many scripts costs no
+    // more than one of few.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size();) {
+        if (asciiLower(getTagName(pieces[i])) == "script") {
+            // End tags are written in capitals as often as not.
+            ++i;
+            while (i < pieces.size() && asciiLower(getTagName(pieces[i])) != "/script") ++i;
+            continue;
+        }
+        if (kept != i) pieces[kept] = std::move(pieces[i]);
+        ++kept;
+        ++i;
     }
+    pieces.resize(kept);
 }
 
 std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
@@ -225,12 +276,13 @@ std::string generateLists(std::vector<std::string> pieces, std::string_view page
     lists.loadinglinks.resize(common);
     // Taken-over entries never match a link text of this page, and this page lies one directory
     // deeper than the page their names were relative to.
-    for (std::string& entry : lists.pagelinks) entry = "Z";
+    for (std::string& entry : lists.pagelinks) entry.assign(1, 'Z');
     for (std::string& entry : lists.savelinks) entry.insert(0, "../");
 
     removeScriptPieces(pieces);
 
-    Scanner scanner(lists, options, pageURL, std::move(base), pageFile);
+    // Most tags of a page with many links are links; half the pieces is a fair guess.
+    Scanner scanner(lists, options, pageURL, std::move(base), pageFile, pieces.size() / 2);
     for (std::size_t i = pieces.size(); i > 0; --i) {
         if (options.serveEvents) options.serveEvents();
         if (scanner.visit(pieces[i - 1], false)) scanner.visit(pieces[i - 1], true);

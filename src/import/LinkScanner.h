@@ -34,6 +34,8 @@ void removeScriptPieces(std::vector<std::string>& pieces);
 // closes them with the page's own entry: "Z", the page URL, the page's file name. Entries already
 // in the lists are taken over from the parent page: their pagelinks become "Z" and their savelinks
 // get "../" in front. The result is the href of the page's base tag, empty when there is none.
+// Links already listed, ancestor entries and taken local names are looked up through indexes, so a
+// page costs about in proportion to its links, not their square.
 std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
                           const ScanOptions& options);
 

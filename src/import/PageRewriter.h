@@ -17,14 +17,16 @@ namespace pagoro {
 // anywhere wins): "L", blank L blank, =L blank, "L#, blank L#, =L#, =L>, blank L>, 'L TAB, 'L',
 // blank L TAB, =L TAB. The prefix is kept, L becomes the savelinks value (the loadinglinks value
 // when savelinks holds "Z"), and the search goes on behind L, so the suffix can frame the next
-// match. Each entry works on the result of the previous one.
+// match. Each entry works on the result of the previous one. Only the entries whose link text
+// stands framed in the piece (found through a LinkTextIndex) are tried; the others would not change it.
 std::string localizeTagPiece(std::string_view piece, const LinkLists& lists);
 
 // The page with every tag passed through localizeTagPiece and base tags (a tag holding "<base "
 // in any case) dropped; everything else byte for byte. Afterwards the entries whose savelinks
 // value is "Z" (made absolute only, not downloaded) are removed from all three lists.
 // serveEvents, when given, is called whenever more than 600 ms have passed since its last call,
-// so that a long rewrite leaves the window responsive.
+// so that a long rewrite leaves the window responsive. The lists are indexed once for the whole
+// page, so the cost grows with the page and its links, not with links times tags.
 std::string newlocalizeLinks(std::string_view source, LinkLists& lists,
                              const std::function<void()>& serveEvents = {});
 
