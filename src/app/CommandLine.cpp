@@ -25,11 +25,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             const auto answer = value();
             if (answer && *answer != "no" && *answer != "yes") line.usageError = "--answer takes yes or no";
             line.answerNo = answer == "no";
+        } else if (argument == "--later") {
+            line.later = true;
         } else {
             line.arguments.push_back(argument);
         }
     }
     if (line.importTitle && !line.importURL) line.usageError = "--title needs --import";
+    if (line.later && !line.importURL) line.usageError = "--later needs --import";
 
     const auto& args = line.arguments;
     const auto among1to3 = [&](const char* switchText) {

@@ -1,6 +1,6 @@
 #pragma once
 // The command line: Pagoro's own switches are recognised by position and exact case; the
-// switches for scripts ("--no-gui", "--import URL", "--title TEXT", "--answer no") anywhere.
+// switches for scripts ("--no-gui", "--import URL", "--title TEXT", "--answer no", "--later") anywhere.
 
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<std::string> importURL;
     std::optional<std::string> importTitle;
     bool answerNo = false;
+    bool later = false;                  // the import goes to the to-do list (the "later" box)
     std::string usageError;              // not empty: the script switches are misused
 };
 

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "app/ConsoleDialogs.h"
 #include "app/Session.h"
@@ -38,9 +39,11 @@ public:
             ++succeeded;
         else
             ++failed;
+        if (finished) finished();
     }
     int succeeded = 0;
     int failed = 0;
+    std::function<void()> finished;
 
 private:
     std::ostream& m_out;
@@ -53,15 +56,20 @@ struct QuietShell : Shell {
     void beep() override {}
 };
 
-// Runs the event loop until no transfer runs and nothing waits in the download list.
-void runUntilIdle(DownloadEngine& engine) {
+// Runs the event loop until no transfer runs and nothing waits in the download list. The check
+// follows every finished transfer as soon as the engine has started what comes after it (a
+// queued call), so the run ends with its last transfer; the timer covers a run with none.
+void runUntilIdle(DownloadEngine& engine, ConsoleObserver& observer) {
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto quitWhenIdle = [&] {
         if (engine.ActiveConnections() < 1 && (engine.DownloadQueue.empty() || engine.HaltNewTransfers)) loop.quit();
-    });
+    };
+    observer.finished = [&] { QTimer::singleShot(0, &loop, quitWhenIdle); };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenIdle);
     poll.start(50);
     loop.exec();
+    observer.finished = nullptr;
 }
 
 }  // namespace
@@ -71,7 +79,10 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     QuietShell shell;
     ConsoleObserver observer(out);
     NoBrowserBridge browser;
-    Session session({dialogs, shell, observer, browser});
+    // "--later" stands for the main window's "later" box: the import goes to the to-do list.
+    SessionHooks hooks;
+    hooks.later = [later = line.later] { return later; };
+    Session session({dialogs, shell, observer, browser}, std::move(hooks));
     if (const auto ended = session.startUp(line)) return *ended;
 
     DownloadEngine& engine = session.engine();
@@ -84,7 +95,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    runUntilIdle(engine);
+    runUntilIdle(engine, observer);
     session.FormClose();
     out << "Pagoro: " << observer.succeeded << " saved, unchanged or from the cache; " << observer.failed
         << " given up or failed; " << std::max(engine.TodoCount, 0) << " put aside for later\n";

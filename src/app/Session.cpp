@@ -18,24 +18,28 @@
 namespace pagoro {
 namespace {
 
-// The records of a to-do file: one per non-empty line (LF, CR LF or CR).
-std::vector<std::string> readTodoFile(const std::string& path) {
+// The records of a to-do file's content: one per non-empty line (LF, CR LF or CR).
+std::vector<std::string> todoRecords(const std::string& content) {
     std::vector<std::string> lines;
-    const auto content = readWholeFile(path);
-    if (!content) return lines;
     std::size_t start = 0;
-    while (start < content->size()) {
-        std::size_t end = content->find_first_of("\r\n", start);
-        if (end == std::string::npos) end = content->size();
-        if (end > start) lines.push_back(content->substr(start, end - start));
+    while (start < content.size()) {
+        std::size_t end = content.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = content.size();
+        if (end > start) lines.push_back(content.substr(start, end - start));
         start = end + 1;
     }
     return lines;
 }
 
-void removeFile(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+std::vector<std::string> readTodoFile(const std::string& path) {
+    const auto content = readWholeFile(path);
+    return content ? todoRecords(*content) : std::vector<std::string>{};
+}
+
+bool removeFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return !error;
 }
 
 }  // namespace
@@ -136,12 +140,11 @@ void Session::startupTodoCheck() {
                                           {std::to_string(engine.TodoCount), fileNamePart(state.ConfigFileName)});
         if (m_services.dialogs.ShowMessageDialog(question, MessageKind::Confirmation, language(), mbYes | mbNo) ==
             DialogResult::Yes) {
-            for (const std::string& line : readTodoFile(todoFile())) {
+            for (const std::string& line : takeTodoFile()) {
                 engine.DownloadQueue.push_back(withPlainLogin(line));
                 --engine.TodoCount;
                 ++engine.TotalCount;
             }
-            removeFile(todoFile());
             state.TodoFilePending = false;
             engine.loadlist();
         }
@@ -161,13 +164,12 @@ void Session::processtodolist1Click() {
         engine.HaltNewTransfers = false;
         engine.updatetitle();
         engine.loadlist();
-    } else if (std::filesystem::exists(todoFile())) {
-        for (const std::string& line : readTodoFile(todoFile())) {
+    } else if (!m_takenTodo && std::filesystem::exists(todoFile())) {
+        for (const std::string& line : takeTodoFile()) {
             engine.DownloadQueue.push_back(withPlainLogin(line));
             ++engine.TotalCount;
             --engine.TodoCount;
         }
-        removeFile(todoFile());
         state.TodoFilePending = false;
         engine.updatetitle();
         engine.loadlist();
@@ -184,7 +186,7 @@ void Session::cleartodolist1Click() {
         engine.TodoCount -= static_cast<int>(engine.TodoList.size());
         engine.TodoList.clear();
         engine.updatetitle();
-    } else if (std::filesystem::exists(todoFile())) {
+    } else if (!m_takenTodo && std::filesystem::exists(todoFile())) {
         engine.TodoCount -= static_cast<int>(readTodoFile(todoFile()).size());
         removeFile(todoFile());
         state.TodoFilePending = false;
@@ -252,15 +254,36 @@ void Session::FormClose() {
     } catch (const std::exception&) {
     }
     try {
-        if (!engine.TodoList.empty()) {
-            std::string lines;
-            for (const std::string& line : engine.TodoList) lines += withProtectedLogin(line) + "\r\n";
-            if (forceDirectories(state.DownloadDir) &&
-                appendFileAtomically(state.DownloadDir + "todo.lst", lines, nullptr))
-                engine.TodoList.clear();
+        std::string lines;
+        for (const std::string& line : engine.TodoList) lines += withProtectedLogin(line) + "\r\n";
+        // The lines this run took from the file are done, or back in TodoList: they leave it now,
+        // together with the writing of TodoList when both concern the same file.
+        if (m_takenTodo) {
+            const std::string taken = todoFile();
+            const std::string now = readWholeFile(taken).value_or(std::string());
+            // Lines another run added since stay; a file changed otherwise is left as it is.
+            std::string rest = now.starts_with(*m_takenTodo) ? now.substr(m_takenTodo->size()) : now;
+            const bool together = state.ListDir == state.DownloadDir ||
+                                  (!ShortFilename(state.ListDir).empty() &&
+                                   ShortFilename(state.ListDir) == ShortFilename(state.DownloadDir));
+            if (together) rest += lines;
+            const bool released =
+                todoRecords(rest).empty() ? removeFile(taken) : replaceFileAtomically(taken, rest, nullptr);
+            if (released) {
+                m_takenTodo.reset();
+                if (together) engine.TodoList.clear();
+            }
         }
+        if (!engine.TodoList.empty() && forceDirectories(state.DownloadDir) &&
+            appendFileAtomically(state.DownloadDir + "todo.lst", lines, nullptr))
+            engine.TodoList.clear();
     } catch (const std::exception&) {
     }
+}
+
+std::vector<std::string> Session::takeTodoFile() {
+    m_takenTodo = readWholeFile(todoFile()).value_or(std::string());
+    return todoRecords(*m_takenTodo);
 }
 
 }  // namespace pagoro

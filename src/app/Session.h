@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/SessionState.h"
@@ -85,6 +86,9 @@ public:
 private:
     void buildEngine();
     std::string todoFile() const { return state.ListDir + "todo.lst"; }
+    // Reads the to-do file for the download list. The file keeps its lines until the run ends
+    // (FormClose), so a run that is killed on the way leaves them for the next start.
+    std::vector<std::string> takeTodoFile();
     char language() const { return settings.languageFlag(); }
 
     SessionServices m_services;
@@ -94,6 +98,8 @@ private:
     std::unique_ptr<DownloadEngine> m_engine;
     std::unique_ptr<PageSavingContext> m_pageSaving;
     std::unique_ptr<ImportContext> m_imports;
+    // The content of the to-do file as this run took it, while the file still holds it.
+    std::optional<std::string> m_takenTodo;
 };
 
 }  // namespace pagoro

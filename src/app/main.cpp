@@ -12,7 +12,7 @@ namespace {
 
 const char* const Usage =
     "Usage: Pagoro [FILE.pgr] [/config] [/report]\n"
-    "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--answer yes|no] --no-gui\n"
+    "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--later] [--answer yes|no] --no-gui\n"
     "       Pagoro --version | --help\n"
     "Pagoro copies web pages and the files they link to onto the local disk.\n";
 

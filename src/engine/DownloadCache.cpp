@@ -97,11 +97,13 @@ void DownloadCache::load() {
     const std::optional<std::string> content = readWholeFile(cachePath(std::string(ListFileName)));
     if (!content) return;
     m_cacheList = splitLines(*content);
+    m_entries.clear();
+    for (const std::string& line : m_cacheList) m_entries.push_back({fieldOf(line, 1), fieldOf(line, 2)});
 }
 
 std::ptrdiff_t DownloadCache::findEntry(std::string_view address) const {
-    for (std::size_t i = 0; i < m_cacheList.size(); ++i) {
-        if (fieldOf(m_cacheList[i], 1) == address) return static_cast<std::ptrdiff_t>(i);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].address == address) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
 }
@@ -109,8 +111,8 @@ std::ptrdiff_t DownloadCache::findEntry(std::string_view address) const {
 // A copy whose file was deleted by hand still holds its name in the list until the close; a new
 // copy taking that name would later be handed out for the old address.
 bool DownloadCache::isNamedByOtherEntry(const std::string& name, std::string_view address) const {
-    for (const std::string& line : m_cacheList) {
-        if (fieldOf(line, 2) == name && fieldOf(line, 1) != address) return true;
+    for (const Entry& entry : m_entries) {
+        if (entry.name == name && entry.address != address) return true;
     }
     return false;
 }
@@ -122,7 +124,24 @@ bool DownloadCache::hasUsableCopy(const std::string& name) const {
 bool DownloadCache::storeInCache(std::string_view address, std::string_view data, Dialogs* dialogs,
                                  char languageFlag) {
     if (!m_settings.boolean(Setting::Cache) || data.empty()) return false;
-    if (!fitsIntoListLine(address)) return true;
+    store(address, dialogs, languageFlag, [data](const std::string& path) { return writeWholeFile(path, data); });
+    return true;
+}
+
+bool DownloadCache::storeFileInCache(std::string_view address, const std::string& sourceFile, Dialogs* dialogs,
+                                     char languageFlag) {
+    if (!m_settings.boolean(Setting::Cache) || sizeOfFile(sourceFile) <= 0) return false;
+    store(address, dialogs, languageFlag, [&sourceFile](const std::string& path) {
+        std::error_code error;
+        fs::copy_file(sourceFile, path, fs::copy_options::overwrite_existing, error);
+        return !error;
+    });
+    return true;
+}
+
+void DownloadCache::store(std::string_view address, Dialogs* dialogs, char languageFlag,
+                          const std::function<bool(const std::string& path)>& writeCopy) {
+    if (!fitsIntoListLine(address)) return;
 
     std::string name = safeLocalName(getURLFilename(address, ""), DefaultName);
     while (somethingExists(cachePath(name)) || isNamedByOtherEntry(name, address) || name == ListFileName) {
@@ -131,9 +150,10 @@ bool DownloadCache::storeInCache(std::string_view address, std::string_view data
 
     const std::ptrdiff_t old = findEntry(address);
     if (old >= 0) {
-        const std::string oldName = fieldOf(m_cacheList[static_cast<std::size_t>(old)], 2);
+        const std::string oldName = m_entries[static_cast<std::size_t>(old)].name;
         if (isUsableCacheName(oldName)) name = oldName;  // the old copy is overwritten
         m_cacheList.erase(m_cacheList.begin() + old);
+        m_entries.erase(m_entries.begin() + old);
     }
 
     const std::string dir = cacheDir();
@@ -142,11 +162,11 @@ bool DownloadCache::storeInCache(std::string_view address, std::string_view data
         const bool created = dialogs != nullptr ? forcedirectoriesPLUS(m_downloadDir + "cache", *dialogs,
                                                                        languageFlag, nullptr)
                                                 : forceDirectories(dir);
-        if (!created) return true;
+        if (!created) return;
     }
-    if (!writeWholeFile(cachePath(name), data)) return true;
+    if (!writeCopy(cachePath(name))) return;
     m_cacheList.insert(m_cacheList.begin(), buildLine(formatShortDateTime(currentDateTime()), address, name));
-    return true;
+    m_entries.insert(m_entries.begin(), {std::string(address), name});
 }
 
 void DownloadCache::lookupCache(std::string_view address, std::string& modifiedMode,
@@ -157,7 +177,7 @@ void DownloadCache::lookupCache(std::string_view address, std::string& modifiedM
     const std::ptrdiff_t index = findEntry(address);
     if (index < 0) return;
     const std::string& line = m_cacheList[static_cast<std::size_t>(index)];
-    const std::string name = fieldOf(line, 2);
+    const std::string& name = m_entries[static_cast<std::size_t>(index)].name;
     if (!hasUsableCopy(name)) return;  // stays in the list until the close
     modifiedMode = fieldOf(line, 0);
     cacheFile = name;
@@ -183,7 +203,7 @@ void DownloadCache::deleteCopy(const std::string& name) const {
 
 void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) const {
     std::unordered_set<std::string> named;
-    for (const std::string& line : m_cacheList) named.insert(fieldOf(line, 2));
+    for (const Entry& entry : m_entries) named.insert(entry.name);
 
     // Directories are not the cache's own; links are removed themselves, never what they lead to.
     std::vector<std::string> files;
@@ -214,10 +234,15 @@ bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::str
     forceDirectories(cacheDir());
 
     while (m_cacheList.size() > MaxEntriesAtClose) {
-        deleteCopy(fieldOf(m_cacheList.back(), 2));
+        deleteCopy(m_entries.back().name);
         m_cacheList.pop_back();
+        m_entries.pop_back();
     }
-    std::erase_if(m_cacheList, [this](const std::string& line) { return !hasUsableCopy(fieldOf(line, 2)); });
+    for (std::size_t i = m_entries.size(); i-- > 0;) {
+        if (hasUsableCopy(m_entries[i].name)) continue;
+        m_cacheList.erase(m_cacheList.begin() + static_cast<std::ptrdiff_t>(i));
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     deleteUnnamedFiles(dialogs, languageFlag);
 
     std::string content;

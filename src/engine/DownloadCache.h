@@ -14,6 +14,7 @@
 // files.lst that was edited by hand; such an entry is treated as having no usable copy.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     // true otherwise, also when the copy could not be written (the address then has no entry).
     // A failure to create the cache directory is shown through the dialogs when given.
     bool storeInCache(std::string_view address, std::string_view data, Dialogs* dialogs, char languageFlag);
+    // The same for data held in a file (a large body), copied without reading it into memory.
+    bool storeFileInCache(std::string_view address, const std::string& sourceFile, Dialogs* dialogs,
+                          char languageFlag);
 
     // With the cache off both values stay as they are. Otherwise the mode becomes the entry's date
     // text and the file its name when the address has a copy on disk, else "0" and empty.
@@ -61,6 +65,9 @@ public:
     static constexpr std::size_t MaxEntriesAtClose = 100;
 
 private:
+    // The common part of storing: names the copy and lists it when writeCopy(path) succeeded.
+    void store(std::string_view address, Dialogs* dialogs, char languageFlag,
+               const std::function<bool(const std::string& path)>& writeCopy);
     // Index of the first entry for the address, or -1.
     std::ptrdiff_t findEntry(std::string_view address) const;
     bool isNamedByOtherEntry(const std::string& name, std::string_view address) const;
@@ -72,6 +79,11 @@ private:
     std::string m_downloadDir;
     const ConfigSettings& m_settings;
     std::vector<std::string> m_cacheList;
+    // The address and file name of each line, read once: a run stores and looks up thousands.
+    struct Entry {
+        std::string address, name;
+    };
+    std::vector<Entry> m_entries;
 };
 
 }  // namespace pagoro

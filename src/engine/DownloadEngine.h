@@ -30,6 +30,7 @@ class CurlMulti;
 class DownloadCache;
 class FtpTransfer;
 class HttpTransfer;
+class ReceivedBody;
 class Shell;
 struct PageSavingContext;
 struct HttpRequest;
@@ -128,8 +129,12 @@ private:
     void LocChange(HttpTransfer* sender, const std::string& location);
     void reqdone(HttpTransfer* sender);
     enum class SaveOutcome { NotSaved, Saved, Skipped, Failed };
-    SaveOutcome saveReceived(ConnectionSlot& slot, const std::string& data, std::int64_t received,
+    SaveOutcome saveReceived(ConnectionSlot& slot, ReceivedBody& body, std::int64_t received,
                              std::int64_t announced, std::string& target);
+    // Where the answer of the record's transfer goes, before any numbering.
+    std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
+    // A cache copy and the target file; false when the target could not be written.
+    bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);
 
     // FTP.
     void startFtp(ConnectionSlot& slot);

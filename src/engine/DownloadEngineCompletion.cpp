@@ -9,9 +9,9 @@
 #include "engine/DownloadEngine.h"
 #include "engine/EngineTexts.h"
 #include "engine/HttpTransfer.h"
+#include "engine/ReceivedBody.h"
 #include "import/LocalNaming.h"
 #include "import/PageSaving.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
 #include "text/Patterns.h"
@@ -39,13 +39,16 @@ struct Ending {
     TransferState state = TransferState::Done;
 };
 
-// The same content as an earlier copy. A file must match byte for byte; a saved page was rewritten
-// inside its tags, so tags are skipped, but every other byte counts, the last one too, and both
-// must end together (a NUL ends each side, as pages hold none).
-bool unchangedCopy(const std::string& fresh, const std::string& stored, bool page) {
-    if (!page) return fresh == stored;
-    const std::string freshEnded = fresh + '\0';
-    const std::string storedEnded = stored + '\0';
+// The same content as an earlier copy. A file must match byte for byte (read piece by piece, as
+// either may be large); a saved page was rewritten inside its tags, so tags are skipped, but every
+// other byte counts, the last one too, and both must end together (a NUL ends each side, as pages
+// hold none). A body in a file never looked like a page when it arrived.
+bool unchangedCopy(const ReceivedBody& fresh, const std::string& earlier, bool page) {
+    if (!page || fresh.inFile()) return fresh.sameAsFile(earlier);
+    const auto stored = readWholeFile(earlier);
+    if (!stored) return false;
+    const std::string freshEnded = fresh.memory() + '\0';
+    const std::string storedEnded = *stored + '\0';
     return sameStreamContent(freshEnded, storedEnded, true) &&
            sameStreamContent(storedEnded, freshEnded, true);
 }
@@ -63,7 +66,24 @@ Ending given(PanelColour colour, bool counts, TransferResult result,
 
 }  // namespace
 
-DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, const std::string& data,
+std::string DownloadEngine::httpTarget(const TDownload& record, const HttpTransfer& transfer) const {
+    const std::string document = transfer.documentName();
+    const std::string name = safeLocalName(document.substr(0, document.find('?')), "document.htm");
+    const std::string target =
+        !record.SavePath.empty() && record.SavePath.back() == '/' ? record.SavePath + name : record.SavePath;
+    return getRealDateiName(target, name, 0);
+}
+
+bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target) {
+    const char language = m_settings.languageFlag();
+    if (body.inFile())
+        m_cache.storeFileInCache(record.URL, body.filePath(), nullptr, language);
+    else
+        m_cache.storeInCache(record.URL, body.memory(), nullptr, language);
+    return body.moveTo(target);
+}
+
+DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, ReceivedBody& body,
                                                          std::int64_t received, std::int64_t announced,
                                                          std::string& target) {
     TDownload& record = *slot.record;
@@ -77,27 +97,22 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, c
     if (!whole && !brokenKept) return SaveOutcome::NotSaved;
 
     forceDirectories(directoryPart(target));
-    const char language = m_settings.languageFlag();
     SaveOutcome outcome = SaveOutcome::Saved;
     if (!m_settings.boolean(Setting::LittleGIFs) && containsNoCase(target, ".gif")) {
-        if (static_cast<std::int64_t>(data.size()) <= SmallGifLimit) {
+        if (body.size() <= SmallGifLimit) {
             record.Status = dsSkipped;
             outcome = SaveOutcome::Skipped;
-        } else {
-            m_cache.storeInCache(record.URL, data, nullptr, language);
-            if (!replaceFileAtomically(target, data, nullptr)) outcome = SaveOutcome::Failed;
-        }
-    } else if (m_pageSaving && (looksLikeHTML(data) || isPageName(target))) {
-        setColour(slot, PanelColour::Aqua);
-        checkfollowinglinks(*m_pageSaving, data, record, slot.lists);
-        if (!pathExists(target)) outcome = SaveOutcome::Failed;
-    } else {
-        m_cache.storeInCache(record.URL, data, nullptr, language);
-        if (!replaceFileAtomically(target, data, nullptr)) {
+        } else if (!storeAndWrite(record, body, target)) {
             outcome = SaveOutcome::Failed;
-        } else if (m_pageSaving && m_pageSaving->reportSavedFile) {
-            m_pageSaving->reportSavedFile(target);
         }
+    } else if (m_pageSaving && !body.inFile() && (looksLikeHTML(body.memory()) || isPageName(target))) {
+        setColour(slot, PanelColour::Aqua);
+        checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
+        if (!pathExists(target)) outcome = SaveOutcome::Failed;
+    } else if (!storeAndWrite(record, body, target)) {
+        outcome = SaveOutcome::Failed;
+    } else if (m_pageSaving && m_pageSaving->reportSavedFile) {
+        m_pageSaving->reportSavedFile(target);
     }
     if (m_settings.boolean(Setting::ShowDir)) openDirectoryOnce(directoryPart(target));
     return outcome;
@@ -121,39 +136,34 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const int status = sender->statusCode();
     const bool errorAnswer = status >= 400;
     const bool definiteError = status >= 400 && status < 500 && status != 408 && status != 429;
-    std::string data = errorAnswer ? std::string() : sender->body();
+    ReceivedBody& body = sender->receivedBody();
+    if (errorAnswer) body.clear();
     std::int64_t received = errorAnswer ? 0 : sender->receivedCount();
     const std::int64_t announced = sender->announcedLength();
-
-    const std::string document = sender->documentName();
-    const std::string name = safeLocalName(document.substr(0, document.find('?')), "document.htm");
-    std::string target =
-        !record.SavePath.empty() && record.SavePath.back() == '/' ? record.SavePath + name : record.SavePath;
-    target = getRealDateiName(target, name, 0);
+    std::string target = httpTarget(record, *sender);
 
     // An earlier copy with the same content is not saved again.
-    if (!record.CompareFile.empty() && !data.empty()) {
-        const auto stored = readWholeFile(record.CompareFile);
-        if (stored && unchangedCopy(data, *stored, looksLikeHTML(data) || isPageName(target))) {
-            data.clear();
-            received = 0;
-            record.Status = dsSkipped;
-        }
+    if (!record.CompareFile.empty() && !body.empty() &&
+        unchangedCopy(body, record.CompareFile, looksLikeHTML(body.memory()) || isPageName(target))) {
+        body.clear();
+        received = 0;
+        record.Status = dsSkipped;
     }
 
     SaveOutcome saved = SaveOutcome::NotSaved;
-    if (!data.empty()) {
+    const bool dataArrived = !body.empty();
+    if (dataArrived) {
         try {
-            saved = saveReceived(slot, data, received, announced, target);
+            saved = saveReceived(slot, body, received, announced, target);
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
         }
     }
+    body.clear();  // a temporary file not moved onto its target goes now
 
     --m_activeConnections;
 
     // A dated request that gets an empty answer was not modified: that is no failure.
-    const bool dataArrived = !data.empty();
     const bool incomplete = errorAnswer || received < announced ||
                             (received == 0 && announced < 1 && record.ModifiedMode.size() < 2);
     const int tryAgain = m_settings.integer(Setting::TryAgain);

@@ -16,6 +16,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "text/Patterns.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 
@@ -93,6 +94,10 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
 
 HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpRequest& request) {
     auto* transfer = new HttpTransfer(m_multi, request, this);
+    // A large file waits for its completion in a temporary file beside its target; a page stays
+    // in memory, since it goes to the link localizer whole.
+    const std::string target = httpTarget(*slot.record, *transfer);
+    if (!isPageName(target)) transfer->allowSpill(directoryPart(target));
     if (slot.checkHeader) transfer->onHeaderEnd = [this, transfer] { checkHeaderForSize(transfer); };
     transfer->onData = [this, transfer](std::int64_t, std::int64_t) { DocData(transfer); };
     transfer->onLocation = [this, transfer](std::string location) { LocChange(transfer, location); };

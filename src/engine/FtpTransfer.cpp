@@ -29,6 +29,9 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
     : CurlTransfer(multi, parent), m_request(std::move(request)) {
     CURL* handle = easy();
     curl_easy_setopt(handle, CURLOPT_URL, address().c_str());
+    // FTP only, whatever the address turns out to be.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
     if (!m_request.userName.empty()) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, m_request.userName.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, m_request.password.c_str());

@@ -26,6 +26,9 @@ HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* paren
     : CurlTransfer(multi, parent), m_request(std::move(request)) {
     CURL* handle = easy();
     curl_easy_setopt(handle, CURLOPT_URL, m_request.url.c_str());
+    // The engine hands over web addresses only; this holds even when a check before it fails.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     // Decodes gzip bodies; the Accept-Encoding line itself comes from the list below.
@@ -120,7 +123,10 @@ void HttpTransfer::headerLine(std::string_view line) {
 size_t HttpTransfer::writeCallback(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<HttpTransfer*>(self);
     if (transfer->wasAborted()) return 0;
-    transfer->m_body.append(data, size * count);
+    if (!transfer->m_body.append(std::string_view(data, size * count))) {
+        transfer->m_localFailure = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
     transfer->updateReceived();
     transfer->m_dataPending = true;
     transfer->scheduleDelivery();
@@ -153,13 +159,16 @@ void HttpTransfer::progress() {
 
 void HttpTransfer::finished(CURLcode result) {
     if (wasAborted()) {
-        m_body.resize(m_reportedBody);
+        m_body.truncate(m_reportedBody);
         m_received = m_reportedReceived;
         m_errorText = "Connection aborted on request";
         return;
     }
     updateReceived();
-    if (result != CURLE_OK) m_errorText = curlMessage(result);
+    if (m_localFailure)
+        m_errorText = m_body.errorText();
+    else if (result != CURLE_OK)
+        m_errorText = curlMessage(result);
 }
 
 }  // namespace pagoro

@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP or HTTPS request as HTTP/1.0, with exactly the header lines of requestHeaderLines().
 // Redirects are reported, never followed; gzip bodies arrive decoded; certificates are checked.
-// No time limit: a request that never ends runs until it is aborted.
+// No time limit: a request that never ends runs until it is aborted. Only http and https are
+// spoken: any other address fails at the start without reading anything.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "engine/CurlTransfer.h"
 #include "engine/HttpRequest.h"
+#include "engine/ReceivedBody.h"
 
 namespace pagoro {
 
@@ -25,14 +27,20 @@ public:
     std::function<void(std::int64_t received, std::int64_t announced)> onData;
     std::function<void(std::string location)> onLocation;  // a 3xx answer with a Location header
 
+    // Before start(): a body that grows past ReceivedBody::SpillThreshold and does not look like
+    // HTML goes on in a temporary file in the directory. A failure to write it ends the transfer.
+    void allowSpill(std::string directory) { m_body.allowSpill(std::move(directory)); }
+
     const HttpRequest& request() const { return m_request; }
     // Content-Length of the final answer, -1 when it has none.
     std::int64_t announcedLength() const { return m_announced; }
     // Body bytes as they came over the wire (before gzip decoding): comparable with
     // announcedLength(), so a short answer shows as receivedCount() < announcedLength().
     std::int64_t receivedCount() const { return m_received; }
-    // The body, decoded.
-    const std::string& body() const { return m_body; }
+    // The body, decoded: in memory or, once spilled, in its temporary file.
+    ReceivedBody& receivedBody() { return m_body; }
+    // The body while it is in memory (always, unless spilling was allowed).
+    const std::string& body() const { return m_body.memory(); }
     // Redirects are not followed: the request URL as given.
     const std::string& finalURL() const { return m_request.url; }
     // The text after the last "/" of the request URL's path, with its query ("b.htm?x=1").
@@ -43,7 +51,8 @@ public:
     int statusCode() const { return m_status; }  // 0 until an answer arrived
     // Started, and the host name lookup has not finished yet.
     bool isResolving() const;
-    // Empty after success; libcurl's message after a failure; "Connection aborted on request".
+    // Empty after success; libcurl's message after a failure; "Connection aborted on request";
+    // the reason when the body could not be written to its temporary file.
     const std::string& errorText() const { return m_errorText; }
 
 protected:
@@ -58,17 +67,18 @@ private:
 
     HttpRequest m_request;
     curl_slist* m_headers = nullptr;
-    std::string m_body;
+    ReceivedBody m_body;
     std::string m_location;
     std::string m_errorText;
     std::int64_t m_announced = -1;
     std::int64_t m_received = 0;
-    std::size_t m_reportedBody = 0;  // what the last onData covered; an abort keeps only that
+    std::int64_t m_reportedBody = 0;  // what the last onData covered; an abort keeps only that
     std::int64_t m_reportedReceived = 0;
     int m_status = 0;
     bool m_headerPending = false;
     bool m_locationPending = false;
     bool m_dataPending = false;
+    bool m_localFailure = false;  // the body could not be written
 };
 
 }  // namespace pagoro

@@ -7,7 +7,7 @@
 #include "import/PageRewriter.h"
 #include "import/PlaceholderPage.h"
 #include "import/QueueRecord.h"
-#include "platform/AtomicFile.h"
+#include "import/SavedFile.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
 #include "text/Patterns.h"
@@ -49,15 +49,18 @@ ScanOptions scanOptions(const PageSavingContext& context, int level, const std::
     return options;
 }
 
-bool writePage(const std::string& path, std::string_view content) {
-    return replaceFileAtomically(path, content, nullptr);
-}
+bool writePage(const std::string& path, std::string_view content) { return writeSavedFile(path, content); }
 
-// A link that only gets a placeholder page; true when the entry was one.
+// A link that only gets a placeholder page; true when the entry was one. The placeholders of one
+// page share its "-links" directory and so one "Pagoro.lst" of the page's links: the first one
+// written takes the list along (listToWrite is then cleared), the others leave it alone.
 bool writePlaceholderIfMarked(PageSavingContext& context, const std::string& target, const std::string& loading,
-                              const LinkLists& lists) {
+                              const LinkLists*& listToWrite) {
     if (!startsWith(loading, "o")) return false;
-    if (savelocalHTML(target, loading, &lists, context.settings.languageFlag(), nullptr)) ++context.placeholderPages;
+    if (savelocalHTML(target, loading, listToWrite, context.settings.languageFlag(), nullptr)) {
+        ++context.placeholderPages;
+        listToWrite = nullptr;
+    }
     return true;
 }
 
@@ -115,10 +118,11 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     bool passwordAsked = false;
     std::string loginPrefix;
     const std::string baseServer = getURLServer(baseURL);
+    const LinkLists* placeholderList = &lists;
 
     forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string& save,
                                            const std::string& target) {
-        if (writePlaceholderIfMarked(context, target, loading, lists)) return;
+        if (writePlaceholderIfMarked(context, target, loading, placeholderList)) return;
         const bool keepsLevel = startsWith(loading, "k");
         const std::string url = keepsLevel ? loading.substr(1) : loading;
         if (usePassword && !passwordAsked) {
@@ -182,8 +186,9 @@ void checkfollowinglinks(PageSavingContext& context, std::string_view data, cons
 
     const std::string loginPrefix = joinLogin(record.UserName, record.Password, "");
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
+    const LinkLists* placeholderList = &lists;
     forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string&, const std::string& target) {
-        if (writePlaceholderIfMarked(context, target, loading, lists)) return;
+        if (writePlaceholderIfMarked(context, target, loading, placeholderList)) return;
         const bool keepsLevel = startsWith(loading, "k");
         QueueRecord queued;
         queued.address = loginPrefix + (keepsLevel ? loading.substr(1) : loading);

@@ -1,6 +1,6 @@
 #include "import/PlaceholderPage.h"
 
-#include "platform/AtomicFile.h"
+#include "import/SavedFile.h"
 #include "platform/FileSystem.h"
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
@@ -94,9 +94,9 @@ bool savelocalHTML(const std::string& path, std::string_view markedURL, const Li
         return false;
     }
     const std::string url = stripListMark(markedURL);
-    if (!replaceFileAtomically(path, placeholderText(url, fileNamePart(path), languageFlag), error)) return false;
+    if (!writeSavedFile(path, placeholderText(url, fileNamePart(path), languageFlag), error)) return false;
     if (lists && !lists->savelinks.empty()) {
-        return replaceFileAtomically(directory + "Pagoro.lst", linkListText(*lists), error);
+        return writeSavedFile(directory + "Pagoro.lst", linkListText(*lists), error);
     }
     return true;
 }

@@ -36,17 +36,23 @@ TEST(CommandLine, PositionsAndExactCaseDecideTheMode) {
 
 TEST(CommandLine, ScriptSwitchesAreTakenOutBeforeThePositions) {
     const CommandLine line = parseCommandLine(
-        {"--no-gui", "job.pgr", "--import", "http://example.com/", "--title", "Example", "--answer", "no"});
+        {"--no-gui", "job.pgr", "--import", "http://example.com/", "--title", "Example", "--answer", "no",
+         "--later"});
     EXPECT_TRUE(line.noGui);
     EXPECT_EQ(line.importURL, "http://example.com/");
     EXPECT_EQ(line.importTitle, "Example");
     EXPECT_TRUE(line.answerNo);
+    EXPECT_TRUE(line.later);
     EXPECT_EQ(line.configurationFile, "job.pgr");
     EXPECT_EQ(line.arguments, std::vector<std::string>{"job.pgr"});
 
     EXPECT_EQ(parseCommandLine({"job.pgr", "--no-gui", "/report"}).mode, StartMode::Report);
     for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--import"}, {"--title", "x", "--no-gui"}, {"--answer", "maybe"}, {"--import", "u", "--answer"}}) {
+             {"--import"},
+             {"--title", "x", "--no-gui"},
+             {"--answer", "maybe"},
+             {"--import", "u", "--answer"},
+             {"job.pgr", "--later", "--no-gui"}}) {
         SCOPED_TRACE(testing::PrintToString(bad));
         EXPECT_FALSE(parseCommandLine(bad).usageError.empty());
     }

@@ -40,8 +40,41 @@ TEST_F(SessionTodo, StartAsksAboutTheTodoFileAndNoKeepsIt) {
     EXPECT_EQ(readQueueRecord(engine.DownloadQueue[1]).Password(), "pw");
     EXPECT_EQ(engine.TotalCount, 3);
     EXPECT_EQ(engine.TodoCount, 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "dl/todo.lst"));
     EXPECT_FALSE(session->todoCommandsEnabled());
+    // Taken once: a second click finds nothing to load.
+    session->processtodolist1Click();
+    EXPECT_EQ(engine.DownloadQueue.size(), 3u);
+    // The lines leave the file when the run ends.
+    EXPECT_EQ(dir.read("dl/todo.lst"), TodoLines);
+    session->FormClose();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "dl/todo.lst"));
+}
+
+// A run that loaded the to-do file and then ends without its close (killed, crashed) must not
+// lose the lines: the file keeps them until the close, which leaves only what is still to do.
+TEST_F(SessionTodo, LoadedLinesStayInTheFileUntilTheRunEnds) {
+    writeConfiguration();
+    dir.write("dl/todo.lst", TodoLines);
+    const auto loadHeld = [&] {
+        dialogs.answers = {DialogResult::No};
+        auto session = startSession({dir.path() + "job.pgr"});
+        session->engine().HaltNewTransfers = true;
+        session->processtodolist1Click();
+        EXPECT_EQ(session->engine().DownloadQueue.size(), 3u);
+        return session;
+    };
+    loadHeld();  // ends without FormClose
+    EXPECT_EQ(dir.read("dl/todo.lst"), TodoLines);
+
+    auto session = loadHeld();
+    DownloadEngine& engine = session->engine();
+    // Meanwhile another run adds a line; this run puts one back for later.
+    const std::string added = "\"http://127.0.0.1:9/d.htm\";;;\"/x/d.htm\";0;1;0;\r\n";
+    dir.write("dl/todo.lst", TodoLines + added);
+    engine.TodoList.push_back(engine.DownloadQueue.front());
+    engine.DownloadQueue.clear();
+    session->FormClose();
+    EXPECT_EQ(dir.read("dl/todo.lst"), added + "\"http://127.0.0.1:9/a.htm\";;;\"/x/a.htm\";0;1;0;\r\n");
 }
 
 TEST_F(SessionTodo, ConfigurationModeAsksNothingAndClearEmptiesTheFile) {

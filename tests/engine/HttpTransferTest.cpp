@@ -10,6 +10,7 @@
 
 #include "engine/CurlMulti.h"
 #include "support/EventLoop.h"
+#include "support/TempDirectory.h"
 #include "support/TestHttpServer.h"
 
 namespace pagoro {
@@ -400,6 +401,44 @@ TEST_F(HttpTransferTest, RefusedConnectionCompletesWithAnError) {
     EXPECT_FALSE(http->wasAborted());
     EXPECT_EQ(http->statusCode(), 0);
     EXPECT_EQ(http->receivedCount(), 0);
+}
+
+// Whatever reaches the transfer, only http and https are spoken: other schemes fail at once,
+// reading no local file and opening no connection.
+TEST_F(HttpTransferTest, OtherSchemesFailWithoutReadingAnything) {
+    test::TempDirectory dir;
+    const std::string secret = dir.write("secret.txt", "do not read");
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const std::string hostPort = "127.0.0.1:" + std::to_string(listener.serverPort());
+    for (const std::string& url : {"file://" + secret, "FILE://" + secret, "ftp://" + hostPort + "/x.txt",
+                                   "dict://" + hostPort + "/d:word", "gopher://" + hostPort + "/1",
+                                   "telnet://" + hostPort}) {
+        SCOPED_TRACE(url);
+        Events events;
+        auto http = transfer({.url = url}, events);
+        run(*http, events);
+        EXPECT_EQ(events.seen, std::vector<std::string>{"done"});
+        EXPECT_NE(http->errorText().find("not supported"), std::string::npos) << http->errorText();
+        EXPECT_EQ(http->receivedCount(), 0);
+        EXPECT_EQ(http->body(), "");
+    }
+    test::spinFor(50);
+    EXPECT_FALSE(listener.hasPendingConnections());
+}
+
+// A large body goes on in a temporary file; when that cannot be written the transfer ends failed.
+TEST_F(HttpTransferTest, ALargeBodyThatCannotBeWrittenEndsTheTransfer) {
+    test::TempDirectory dir;
+    dir.write("plain-file", "x");
+    server.serve("/big.bin", HttpResponse::ok(std::string(ReceivedBody::SpillThreshold + 100000, '\x90'),
+                                              "application/octet-stream"));
+    Events events;
+    auto http = transfer({.url = server.url("/big.bin")}, events);
+    http->allowSpill(dir.path() + "plain-file/sub/");
+    run(*http, events);
+    EXPECT_NE(http->errorText().find("plain-file/sub/"), std::string::npos) << http->errorText();
+    EXPECT_LT(http->receivedCount(), http->announcedLength());
 }
 
 TEST_F(HttpTransferTest, NamesTakenFromTheRequestUrl) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <memory>
 
 #include "support/EventLoop.h"
 #include "support/Gzip.h"
@@ -170,7 +171,48 @@ void sendSlowly(QTcpSocket* socket, std::string body, std::size_t chunkSize, int
     timer->start(delayMs);
 }
 
+// Keeps about a megabyte queued on the socket, refilled as it drains, then closes.
+void sendGenerated(QTcpSocket* socket, std::size_t length,
+                   std::function<void(std::size_t, char*, std::size_t)> generate) {
+    static constexpr std::size_t pieceSize = 256 * 1024;
+    static constexpr qint64 queued = 1024 * 1024;
+    struct State {
+        std::size_t sent = 0;
+        std::string piece;
+        QMetaObject::Connection drained;
+    };
+    auto state = std::make_shared<State>();
+    auto pump = [socket, length, generate = std::move(generate), state] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            QObject::disconnect(state->drained);
+            return;
+        }
+        while (state->sent < length && socket->bytesToWrite() < queued) {
+            const std::size_t count = std::min(pieceSize, length - state->sent);
+            state->piece.resize(count);
+            generate(state->sent, state->piece.data(), count);
+            write(socket, state->piece);
+            state->sent += count;
+        }
+        if (state->sent == length) {
+            QObject::disconnect(state->drained);
+            socket->disconnectFromHost();
+        }
+    };
+    state->drained = QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
+}
+
 }  // namespace
+
+HttpResponse HttpResponse::generated(std::size_t length,
+                                     std::function<void(std::size_t offset, char* out, std::size_t count)> generate,
+                                     std::string contentType) {
+    HttpResponse response = ok(std::string(), std::move(contentType));
+    response.generatedLength = length;
+    response.generate = std::move(generate);
+    return response;
+}
 
 HttpResponse HttpResponse::ok(std::string body, std::string contentType) {
     HttpResponse response;
@@ -298,19 +340,19 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
         notModified.reason = "Not Modified";
         return notModified;
     }
-    if (response.ranges)
+    if (response.ranges && !response.generate)
         if (const auto range = request.header("Range")) applyRange(response, *range);
     return response;
 }
 
 void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) {
     const HttpResponse response = responseFor(request);
-    if (response.fault == HttpFault::Hang) return;
+    if (response.fault == HttpFault::Hang && !response.generate) return;
 
     const bool bodyless =
         response.status == 204 || response.status == 304 || (response.status >= 100 && response.status < 200);
-    const std::string_view body =
-        bodyless || request.method == "HEAD" ? std::string_view() : std::string_view(response.body);
+    const bool withoutBody = bodyless || request.method == "HEAD";
+    const std::string_view body = withoutBody ? std::string_view() : std::string_view(response.body);
     std::string head = (request.version == "HTTP/1.0" ? "HTTP/1.0 " : "HTTP/1.1 ") +
                        std::to_string(response.status) + " " + response.reason + "\r\n";
     bool ownLength = false;
@@ -319,13 +361,18 @@ void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
         ownLength = ownLength || equalsIgnoringCase(name, "Content-Length");
     }
     if (!ownLength && !bodyless && response.fault != HttpFault::NoContentLength) {
-        const std::size_t announced =
-            response.fault == HttpFault::WrongLength ? response.faultBytes : response.body.size();
+        const std::size_t announced = response.generate                        ? response.generatedLength
+                                      : response.fault == HttpFault::WrongLength ? response.faultBytes
+                                                                                 : response.body.size();
         head += "Content-Length: " + std::to_string(announced) + "\r\n";
     }
     head += "Connection: close\r\n\r\n";
     write(socket, head);
 
+    if (response.generate && !withoutBody) {
+        sendGenerated(socket, response.generatedLength, response.generate);
+        return;
+    }
     const std::string_view part = body.substr(0, std::min(response.faultBytes, body.size()));
     switch (response.fault) {
         case HttpFault::Slow:

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,11 +52,20 @@ struct HttpResponse {
     bool notModifiedWhenAsked = false;  // 304 when the request carries If-Modified-Since
     bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end)
 
+    // A body of generatedLength bytes made piece by piece as the connection takes them, never held
+    // whole (for very large answers): generate(offset, out, count) fills each piece. When set,
+    // body, the fault and ranges are not used.
+    std::size_t generatedLength = 0;
+    std::function<void(std::size_t offset, char* out, std::size_t count)> generate;
+
     static HttpResponse ok(std::string body, std::string contentType = "text/html");
     // 301 or 302 with a Location header; chains and loops are just several routes.
     static HttpResponse redirect(int status, std::string location);
     // The body compressed as gzip with "Content-Encoding: gzip".
     static HttpResponse gzipped(std::string_view plainBody, std::string contentType = "text/html");
+    static HttpResponse generated(std::size_t length,
+                                  std::function<void(std::size_t offset, char* out, std::size_t count)> generate,
+                                  std::string contentType = "application/octet-stream");
 };
 
 struct ReceivedRequest {

@@ -1,0 +1,67 @@
+#pragma once
+// The body of an HTTP answer as it arrives. It is kept in memory, where a page must be (the link
+// localizer takes it whole), until it passes SpillThreshold while spilling is allowed and its
+// start does not look like HTML; from then on it lives in a temporary file beside its target and
+// grows there, so a large file never sits in memory. The completion compares, copies, moves or
+// drops it the same way in either form. A temporary file still held when the body goes is deleted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pagoro {
+
+class ReceivedBody {
+public:
+    static constexpr std::int64_t SpillThreshold = 4 * 1024 * 1024;
+
+    ReceivedBody() = default;
+    ~ReceivedBody();
+    ReceivedBody(const ReceivedBody&) = delete;
+    ReceivedBody& operator=(const ReceivedBody&) = delete;
+
+    // Lets the body move to a temporary file in the directory (created when missing) once it
+    // passes the threshold. The body then never goes back to memory.
+    void allowSpill(std::string directory, std::int64_t threshold = SpillThreshold);
+
+    // Adds received bytes. False when the temporary file could not be made or written; the
+    // reason is in errorText() and the body keeps what it had.
+    bool append(std::string_view data);
+    // Drops everything after the first size bytes.
+    void truncate(std::int64_t size);
+    // Drops the body, deleting its temporary file.
+    void clear();
+
+    std::int64_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    bool inFile() const { return m_fd >= 0; }
+    // The body while it is in memory; empty once it is in a file.
+    const std::string& memory() const { return m_memory; }
+    // The temporary file while the body is in one; empty otherwise.
+    const std::string& filePath() const { return m_path; }
+    const std::string& errorText() const { return m_error; }
+
+    // Whether the file at path holds exactly these bytes; read piece by piece.
+    bool sameAsFile(const std::string& path) const;
+    // Makes the file at path hold the body, replacing it whole (readers see the old file or the
+    // new one): the body goes to a temporary file beside it (unless it is in one already), which
+    // is renamed onto it. A file replaced keeps its permission bits; a symbolic link at path stays
+    // and its file is replaced. The body is empty afterwards. False, with errorText(), on failure;
+    // path is then left as it was.
+    bool moveTo(const std::string& path);
+
+private:
+    // Moves the body from memory into a new temporary file in the directory (created when missing).
+    bool spill(const std::string& directory);
+    void closeFile(bool remove);
+
+    std::string m_memory;
+    std::string m_directory;  // where a temporary file goes; empty: the body stays in memory
+    std::int64_t m_threshold = SpillThreshold;
+    std::int64_t m_size = 0;
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_error;
+};
+
+}  // namespace pagoro

@@ -1,0 +1,45 @@
+#pragma once
+// Pagoro's headless binary run as a child process, the way a script runs it. The test's event loop
+// spins while the child runs, so servers living in the test process go on answering it.
+
+#include <QProcess>
+#include <string>
+#include <vector>
+
+namespace pagoro::test {
+
+struct HeadlessResult {
+    bool ended = false;  // the program ended on its own before the deadline
+    int exitCode = -1;   // its exit status when it ended normally; -1 after a crash or a kill
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+class HeadlessProcess {
+public:
+    // configHome becomes XDG_CONFIG_HOME, so the user store of the run is the test's own.
+    explicit HeadlessProcess(std::string configHome);
+    ~HeadlessProcess();
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    void start(const std::vector<std::string>& arguments);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Spins the event loop until the program ends; past the deadline it is killed.
+    HeadlessResult wait(int deadlineMs);
+    // SIGKILL, as a crash or a power cut would end the program; then waits for it.
+    HeadlessResult kill();
+
+private:
+    HeadlessResult collect(bool ended);
+
+    std::string m_configHome;
+    bool m_started = false;
+    QProcess m_process;
+};
+
+// Runs the program to its end (or the deadline).
+HeadlessResult runHeadlessProgram(const std::string& configHome, const std::vector<std::string>& arguments,
+                                  int deadlineMs = 20000);
+
+}  // namespace pagoro::test

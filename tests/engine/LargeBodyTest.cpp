@@ -1,0 +1,193 @@
+// Large answers: a body that is not a page goes to a temporary file beside its target while it
+// arrives, so the process stays small, and the completion rules hold for it as for one in memory.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/ReceivedBody.h"
+#include "platform/FileSystem.h"
+
+namespace pagoro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HttpFault;
+using test::HttpResponse;
+
+// Bytes with the high bit set: never a line break, never "html".
+char patternByte(std::size_t offset, unsigned salt) {
+    return static_cast<char>(0x80 | (((offset * 7919) ^ (offset >> 11) ^ salt) & 0x7f));
+}
+
+void fillPattern(std::size_t offset, char* out, std::size_t count, unsigned salt = 0) {
+    for (std::size_t k = 0; k < count; ++k) out[k] = patternByte(offset + k, salt);
+}
+
+std::string pattern(std::size_t size, unsigned salt) {
+    std::string data(size, '\0');
+    fillPattern(0, data.data(), size, salt);
+    return data;
+}
+
+// FNV-1a, fed piece by piece.
+struct Checksum {
+    std::uint64_t value = 14695981039346656037ull;
+    void add(const char* data, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            value ^= static_cast<unsigned char>(data[k]);
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+std::uint64_t checksumOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> piece(1 << 20);
+    Checksum sum;
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        sum.add(piece.data(), static_cast<std::size_t>(in.gcount()));
+    return sum.value;
+}
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), -1 when missing.
+std::int64_t statusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
+    return -1;
+}
+
+// Temporary files anywhere below the directory.
+std::vector<std::string> temporaries(const std::string& directory) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().rfind(".pagoro-", 0) == 0) found.push_back(it->path().string());
+    return found;
+}
+
+class LargeBodyTest : public test::EngineTest {};
+
+TEST_F(LargeBodyTest, AFileOfHundredsOfMegabytesArrivesWholeWhileTheProcessStaysSmall) {
+    constexpr std::size_t size = 200u * 1024 * 1024;
+    settings.setBool(Setting::Cache, false);  // one copy on disk is enough here
+    server.serve("/big.bin", HttpResponse::generated(size, [](std::size_t offset, char* out, std::size_t count) {
+                     fillPattern(offset, out, count);
+                 }));
+    Checksum expected;
+    std::vector<char> piece(1 << 20);
+    for (std::size_t offset = 0; offset < size; offset += piece.size()) {
+        fillPattern(offset, piece.data(), piece.size());
+        expected.add(piece.data(), piece.size());
+    }
+
+    // The peak is measured from here: writing 5 to clear_refs resets it to the current size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = statusKb("VmHWM");
+    ASSERT_GT(before, 0);
+    QElapsedTimer clock;
+    clock.start();
+    queue(fileLine(server.url("big.bin"), dl() + "big.bin"));
+    ASSERT_TRUE(waitFinished(1, 120000));
+    const std::int64_t growthKb = statusKb("VmHWM") - before;
+    std::cout << "[ MEMORY   ] " << size / (1024 * 1024) << " MiB body: peak grew by " << growthKb / 1024
+              << " MiB in " << clock.elapsed() << " ms\n";
+
+    EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Saved});
+    EXPECT_EQ(sizeOfFile(dl() + "big.bin"), static_cast<std::int64_t>(size));
+    EXPECT_EQ(checksumOfFile(dl() + "big.bin"), expected.value);
+    EXPECT_LT(growthKb, 48 * 1024);  // held in memory it would be 200 MiB and more
+    EXPECT_TRUE(temporaries(dl()).empty());
+}
+
+TEST_F(LargeBodyTest, CompletionRulesWorkOnTheTemporaryFile) {
+    constexpr std::size_t big = ReceivedBody::SpillThreshold + 512 * 1024;
+    settings.setInteger(Setting::TryAgain, 0);
+    const std::string body = pattern(big, 1);
+    std::string lastByteChanged = body;
+    lastByteChanged.back() = static_cast<char>(body.back() ^ 1);
+    server.serve("/file.bin", HttpResponse::ok(body, "application/octet-stream"));
+    HttpResponse truncated = HttpResponse::ok(body, "application/octet-stream");
+    truncated.fault = HttpFault::Truncated;
+    truncated.faultBytes = big - 1000;
+    server.serve("/short.bin", truncated);
+    HttpResponse notFound = HttpResponse::ok(body, "application/octet-stream");
+    notFound.status = 404;
+    server.serve("/gone.bin", notFound);
+    server.serve("/picture.gif", HttpResponse::ok(body, "image/gif"));
+    // Decoded, a compressed body passes the threshold although few bytes come over the wire.
+    std::string plain;
+    while (plain.size() < big) plain += pattern(4096, 2);
+    server.serve("/packed.bin", HttpResponse::gzipped(plain, "application/octet-stream"));
+
+    struct Case {
+        std::string name, path;
+        std::function<void(QueueRecord&)> prepare;
+        TransferResult result;
+        std::string savedAs, saved;  // saved: the content expected at savedAs ("" = no file)
+    };
+    const std::vector<Case> cases{
+        {"saved", "file.bin", nullptr, TransferResult::Saved, "a/file.bin", body},
+        {"unchanged copy", "file.bin",
+         [&](QueueRecord& line) { line.compareFile = dir.write("old/same.bin", body); }, TransferResult::Unchanged,
+         "b/file.bin", ""},
+        {"changed copy", "file.bin",
+         [&](QueueRecord& line) { line.compareFile = dir.write("old/changed.bin", lastByteChanged); },
+         TransferResult::Saved, "c/file.bin", body},
+        {"numbered name", "file.bin",
+         [&](QueueRecord& line) {
+             dir.write("dl/d/file.bin", "older");
+             line.overwrite = false;
+         },
+         TransferResult::Saved, "d/file-00001.bin", body},
+        {"short kept", "short.bin", [&](QueueRecord&) { settings.setBool(Setting::SaveBroken, true); },
+         TransferResult::GivenUp, "e/short.bin", body.substr(0, big - 1000)},
+        {"short dropped", "short.bin", [&](QueueRecord&) { settings.setBool(Setting::SaveBroken, false); },
+         TransferResult::GivenUp, "f/short.bin", ""},
+        {"error answer", "gone.bin", nullptr, TransferResult::GivenUp, "g/gone.bin", ""},
+        {"large gif while small ones are avoided", "picture.gif",
+         [&](QueueRecord&) { settings.setBool(Setting::LittleGIFs, false); }, TransferResult::Saved,
+         "h/picture.gif", body},
+        {"compressed", "packed.bin", nullptr, TransferResult::Saved, "i/packed.bin", plain},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.savedAs.substr(0, 2);
+        QueueRecord line = fileLine(server.url(c.path), dl() + folder);
+        if (c.prepare) c.prepare(line);
+        queue(line);
+        ASSERT_TRUE(waitFinished(i + 1, 30000));
+        EXPECT_EQ(observer.finished.back().result, c.result);
+        EXPECT_EQ(dir.read("dl/" + c.savedAs), c.saved);
+        EXPECT_EQ(sizeOfFile(dl() + c.savedAs) >= 0, !c.saved.empty());
+        EXPECT_TRUE(temporaries(dl()).empty());
+    }
+    EXPECT_EQ(dir.read("dl/d/file.bin"), "older");
+    // The cache copy of a spilled body is the whole body too.
+    EXPECT_EQ(dir.read("dl/cache/file.bin"), body);
+}
+
+TEST_F(LargeBodyTest, ALargePageStillGoesToTheLinkLocalizer) {
+    // A name that is no page name: only the content tells that it is a page.
+    std::string page = "<html><head><title>long</title></head><body>\n";
+    while (page.size() < static_cast<std::size_t>(ReceivedBody::SpillThreshold) + 1000) page += "plain words\n";
+    page += "</body></html>\n";
+    server.serve("/list.dat", HttpResponse::ok(page, "text/html"));
+    queue(fileLine(server.url("list.dat"), dl()));
+    ASSERT_TRUE(waitFinished(1, 30000));
+    EXPECT_EQ(observer.colourSequence(), (std::vector<PanelColour>{PanelColour::Aqua, PanelColour::Lime}));
+    EXPECT_EQ(dir.read("dl/list.dat"), page);
+    EXPECT_TRUE(temporaries(dl()).empty());
+}
+
+}  // namespace
+}  // namespace pagoro
