@@ -1,0 +1,72 @@
+#include "reports/GroupLog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "reports/FileSearch.h"
+#include "reports/LogLines.h"
+#include "text/RecordFields.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+std::string groupName(const std::string& group) {
+    return group.empty() ? std::string("configs") : textToFilename(group);
+}
+
+// Two spellings name the same configuration file when their canonical forms are equal; a file
+// that does not exist (any more) is only the same as exactly the same text.
+bool samePath(const std::string& a, const std::string& canonicalB, const std::string& b) {
+    const std::string canonicalA = ShortFilename(a);
+    if (!canonicalA.empty() && !canonicalB.empty()) return canonicalA == canonicalB;
+    return a == b;
+}
+
+}  // namespace
+
+std::string GroupLog(const std::string& programDir, const std::string& group) {
+    return programDir + groupName(group) + ".log";
+}
+
+std::string GroupPage(const std::string& programDir, const std::string& group) {
+    return programDir + groupName(group) + ".htm";
+}
+
+void checkConfigs(const ReportContext& context) {
+    if (context.ProgramDir.empty()) return;
+    // For an empty group this names no group log, so every existing log counts as another group's.
+    const std::string currentLog = ShortFilename(context.ProgramDir + textToFilename(context.Group) + ".log");
+    for (const std::string& name : FindMatchingFiles(context.ProgramDir, "*.log")) {
+        const std::string log = context.ProgramDir + name;
+        updateGroupLog(log, ShortFilename(log) != currentLog, context);
+    }
+    updateGroupLog(GroupLog(context.ProgramDir, context.Group), false, context);
+}
+
+void updateGroupLog(const std::string& logPath, bool onlyRemove, const ReportContext& context) {
+    std::vector<std::string> records = readLogLines(logPath);
+    const std::string configuration = ShortFilename(context.ConfigFileName);
+    const std::size_t before = records.size();
+    std::erase_if(records, [&](const std::string& record) {
+        return samePath(getField(record, ";", "", 0), configuration, context.ConfigFileName);
+    });
+    // Other ".log" files of the program directory that do not name this configuration stay as they
+    // are: neither rewritten nor deleted.
+    if (onlyRemove && records.size() == before) return;
+    if (!onlyRemove) records.push_back("\"" + context.ConfigFileName + "\";\"" + context.DownloadDir + "\"");
+    if (!records.empty()) {
+        replaceFileAtomically(logPath, joinLogLines(records), nullptr);
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(logPath, ignored);
+    std::filesystem::remove(stripExtension(logPath) + ".htm", ignored);
+}
+
+}  // namespace pagoro

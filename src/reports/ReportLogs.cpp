@@ -1,0 +1,159 @@
+#include "reports/ReportLogs.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/DateTimeText.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "reports/GroupLog.h"
+#include "reports/LogLines.h"
+#include "reports/ReportLogTexts.h"
+#include "text/RecordFields.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+bool exists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::exists(path, error);
+}
+
+std::string withSlash(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+// The text before the last "/" (empty when there is none): the directory of a path without its "/".
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Holds the busy flag for one run and gives it back on every way out.
+class BusyScope {
+public:
+    explicit BusyScope(ReportLists& lists) : m_lists(lists) { m_lists.ReportListsBusy = true; }
+    ~BusyScope() { release(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    void release() { m_lists.ReportListsBusy = false; }
+
+private:
+    ReportLists& m_lists;
+};
+
+void showInputOutputError(const ReportContext& context, const std::string& reason) {
+    if (context.dialogs == nullptr) return;
+    context.dialogs->ShowMessageDialog(pick(texts::ReportLogNotWritten, context.LanguageFlag, {reason}),
+                                       MessageKind::Error, context.LanguageFlag, mbOK);
+}
+
+}  // namespace
+
+std::string savereportlists(ReportLists& lists, const ReportContext& context) {
+    std::string result;
+    if (lists.empty()) return result;
+    // Everything runs on the one event-loop thread, so a call that finds the lists busy was started
+    // from inside the running one (a nested event loop): waiting here would never end, because the
+    // running call can only go on once this one has returned. The running call writes the lists; a
+    // record added meanwhile stays pending for the next call.
+    if (lists.ReportListsBusy) return result;
+    // Without a download directory there is no place for the logs yet; the records stay pending.
+    if (context.DownloadDir.empty()) return result;
+    BusyScope busy(lists);
+    const std::string downloadDir = withSlash(context.DownloadDir);
+
+    auto fail = [&](const std::string& reason) {
+        busy.release();
+        showInputOutputError(context, reason);
+        return result;
+    };
+
+    while (!lists.StaleReportFiles.empty()) {
+        std::error_code ignored;  // a page already gone, or one that cannot be deleted, is left
+        const std::string& stale = lists.StaleReportFiles.front();
+        if (!stale.empty() && !fs::is_directory(stale, ignored)) fs::remove(stale, ignored);
+        lists.StaleReportFiles.erase(lists.StaleReportFiles.begin());
+    }
+
+    bool importRecordsWritten = false;
+    if (!lists.PendingImportLines.empty()) {
+        const std::string dayDir = downloadDir + textToFilename(formatShortDate(currentDateTime().date())) + "/";
+        if (!forceDirectories(dayDir)) return fail("Could not create the directory \"" + dayDir + "\"");
+        const std::string log = dayDir + "report.log";
+        std::string error;
+        // One atomic append: either every pending record is in the log or none is.
+        if (!appendFileAtomically(log, joinLogLines(lists.PendingImportLines), &error)) return fail(error);
+        lists.PendingImportLines.clear();
+        importRecordsWritten = true;
+        result = log;
+    }
+
+    if (!lists.PendingPermanentLines.empty()) {
+        if (!forceDirectories(downloadDir)) return fail("Could not create the directory \"" + downloadDir + "\"");
+        std::vector<std::string> ready, waiting;
+        for (const std::string& record : lists.PendingPermanentLines) {
+            const std::string file = getField(record, ";", "", 1);
+            // The file of a permanent download may still be on its way; its record waits for it.
+            (isFile(downloadDir + file) || isFile(file) ? ready : waiting).push_back(record);
+        }
+        if (!ready.empty()) {
+            std::string error;
+            if (!appendFileAtomically(downloadDir + "p-report.log", joinLogLines(ready), &error)) return fail(error);
+        }
+        lists.PendingPermanentLines = std::move(waiting);
+        if (context.createPermanentReportHTML) context.createPermanentReportHTML(importRecordsWritten, downloadDir);
+    }
+
+    // The group log lists only configurations whose report has been generated at least once.
+    if (isFile(downloadDir + "report.htm")) checkConfigs(context);
+
+    busy.release();
+    if (context.makeMainReport) context.makeMainReport();
+    return result;
+}
+
+std::string reportfile(const std::string& file, const std::string& downloadDir) {
+    if (!exists(file) || downloadDir.empty()) return {};
+    const std::string base = ShortFilename(withSlash(downloadDir));
+    std::string path = ShortFilename(file);
+    if (base.empty() || path.empty()) return {};
+    // Climb until the path is a first-level entry of the download directory: its day directory.
+    do {
+        path = parentOf(path);
+    } while (directoryPart(path) != base && path.size() >= base.size());
+    if (path.size() < base.size()) return {};
+    return path + "/report.htm";
+}
+
+std::string FollowParentFile(const std::string& file, const std::string& name, const std::string& downloadDir) {
+    if (name.empty() || file.empty() || downloadDir.empty()) return {};
+    const std::string base = ShortFilename(withSlash(downloadDir));
+    if (base.empty()) return {};
+    std::error_code error;
+    // The file may be gone already: its nearest existing directory gives the canonical form.
+    std::string path = fs::weakly_canonical(file, error).string();
+    // What is found here gets deleted by the callers, so only the download directory is searched.
+    if (error || !path.starts_with(base)) return {};
+    do {
+        path = parentOf(path);
+        const std::string candidate = path + "/" + name;
+        if (isFile(candidate)) return candidate;
+    } while (directoryPart(path) != base && path.size() >= base.size());
+    return {};
+}
+
+}  // namespace pagoro

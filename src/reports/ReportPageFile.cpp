@@ -1,0 +1,31 @@
+#include "reports/ReportPageFile.h"
+
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "reports/LogLines.h"
+
+namespace pagoro {
+
+bool savePage(const std::string& path, const std::vector<std::string>& lines) {
+    return replaceFileAtomically(path, joinLogLines(lines), nullptr);
+}
+
+void removeReportFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+DirectoryTimeKeeper::DirectoryTimeKeeper(std::string directory) : m_directory(std::move(directory)) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(m_directory, error);
+    if (!error) m_time = time;
+}
+
+DirectoryTimeKeeper::~DirectoryTimeKeeper() {
+    if (!m_time) return;
+    std::error_code error;
+    std::filesystem::last_write_time(m_directory, *m_time, error);
+}
+
+}  // namespace pagoro

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "reports/GroupLog.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GroupLogs : public ::testing::Test {
+protected:
+    test::TempDirectory dir;
+    ReportContext news, sport;
+    std::string program;
+
+    void SetUp() override {
+        program = dir.path() + "program/";
+        fs::create_directories(program);
+        news = context(dir.write("cfg/news.pgr", ""), dir.path() + "dl-news/");
+        sport = context(dir.write("cfg/sport.pgr", ""), dir.path() + "dl-sport/");
+    }
+    ReportContext context(const std::string& config, const std::string& downloadDir) const {
+        ReportContext c;
+        c.ProgramDir = program;
+        c.ConfigFileName = config;
+        c.DownloadDir = downloadDir;
+        return c;
+    }
+    static std::string record(const ReportContext& c) {
+        return "\"" + c.ConfigFileName + "\";\"" + c.DownloadDir + "\"\r\n";
+    }
+};
+
+TEST_F(GroupLogs, GroupLogNamesFollowTheGroupSetting) {
+    EXPECT_EQ(GroupLog("/p/", ""), "/p/configs.log");
+    EXPECT_EQ(GroupLog("/p/", "work/home"), "/p/work-home.log");
+    EXPECT_EQ(GroupPage("/p/", ""), "/p/configs.htm");
+    EXPECT_EQ(GroupPage("/p/", "work"), "/p/work.htm");
+}
+
+TEST_F(GroupLogs, EachConfigurationStandsOnceInItsGroupLog) {
+    checkConfigs(news);
+    checkConfigs(sport);
+    checkConfigs(news);  // saved again: its record moves to the end, still once
+    EXPECT_EQ(dir.read("program/configs.log"), record(sport) + record(news));
+
+    // Another spelling of the same configuration file is the same configuration.
+    ReportContext respelled = news;
+    respelled.ConfigFileName = dir.path() + "cfg/../cfg/news.pgr";
+    respelled.DownloadDir = dir.path() + "moved/";
+    checkConfigs(respelled);
+    EXPECT_EQ(dir.read("program/configs.log"), record(sport) + record(respelled));
+}
+
+TEST_F(GroupLogs, ChangingTheGroupMovesTheRecordAndDropsAnEmptyOldLog) {
+    checkConfigs(news);
+    dir.write("program/configs.htm", "<HTML>");
+    news.Group = "work";
+    checkConfigs(news);
+    EXPECT_EQ(dir.read("program/work.log"), record(news));
+    EXPECT_FALSE(fs::exists(program + "configs.log"));
+    EXPECT_FALSE(fs::exists(program + "configs.htm"));
+
+    // A log that still holds another configuration stays, without this one.
+    checkConfigs(sport);
+    sport.Group = "work";
+    news.Group = "";
+    checkConfigs(news);
+    EXPECT_EQ(dir.read("program/configs.log"), record(sport) + record(news));
+    EXPECT_FALSE(fs::exists(program + "work.log"));
+    checkConfigs(sport);
+    EXPECT_EQ(dir.read("program/configs.log"), record(news));
+    EXPECT_EQ(dir.read("program/work.log"), record(sport));
+}
+
+TEST_F(GroupLogs, OtherLogFilesAndUnreadableOnesAreLeftAlone) {
+    dir.write("program/install.log", "step one\nstep two\n");
+    dir.write("program/empty.log", "");
+    checkConfigs(news);
+    EXPECT_EQ(dir.read("program/install.log"), "step one\nstep two\n");
+    EXPECT_TRUE(fs::exists(program + "empty.log"));
+
+    // Garbage lines of a group log are kept; only the configuration's own records go.
+    dir.write("program/configs.log", "garbage;;\"\r\n" + record(news) + record(news));
+    updateGroupLog(program + "configs.log", true, news);
+    EXPECT_EQ(dir.read("program/configs.log"), "garbage;;\"\r\n");
+
+    // A configuration file that does not exist is only matched by its exact text, so the records of
+    // other vanished configurations stay.
+    ReportContext gone = context(dir.path() + "cfg/gone.pgr", dir.path() + "dl-gone/");
+    ReportContext alsoGone = context(dir.path() + "cfg/also-gone.pgr", dir.path() + "dl-also/");
+    dir.write("program/configs.log", record(alsoGone));
+    updateGroupLog(program + "configs.log", false, gone);
+    EXPECT_EQ(dir.read("program/configs.log"), record(alsoGone) + record(gone));
+
+    // A log that cannot be written is ignored.
+    fs::create_directories(program + "blocked.log");
+    news.Group = "blocked";
+    EXPECT_NO_THROW(checkConfigs(news));
+    EXPECT_TRUE(fs::is_directory(program + "blocked.log"));
+}
+
+}  // namespace
+}  // namespace pagoro
