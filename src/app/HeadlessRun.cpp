@@ -82,6 +82,8 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     // "--later" stands for the main window's "later" box: the import goes to the to-do list.
     SessionHooks hooks;
     hooks.later = [later = line.later] { return later; };
+    // Without a browser the report mode names the frameset it built.
+    hooks.presentReport = [&out](const std::string& page) { out << page << "\n" << std::flush; };
     Session session({dialogs, shell, observer, browser}, std::move(hooks));
     if (const auto ended = session.startUp(line)) return *ended;
 

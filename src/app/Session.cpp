@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -12,6 +14,9 @@
 #include "import/StoredLogin.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "reports/ReportCreator.h"
+#include "reports/ReportLogs.h"
+#include "reports/ReportPageContext.h"
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
 
@@ -74,11 +79,8 @@ std::optional<int> Session::startUp(const CommandLine& line) {
             startupTodoCheck();
         }
         m_cache->load();
-        if (line.reportSwitch) {
-            dialogs.ShowMessageDialog("The report pages come with the report module.", MessageKind::Information,
-                                      language(), mbOK);
-            return 2;
-        }
+        // The report mode writes the waiting records, builds the pages, shows them and ends.
+        if (line.reportSwitch) return showreport1Click(false, true) ? 0 : 1;
         if (m_hooks.showMainWindow) m_hooks.showMainWindow();
         return std::nullopt;
     } catch (const std::exception&) {
@@ -97,7 +99,10 @@ void Session::buildEngine() {
     m_engine->setAnonymousPassword(
         store.read(UserStore::ConfigSection, "AnonymousFtpPassword", m_engine->anonymousPassword()));
     m_engine->showReport = [this] {
-        if (m_hooks.showReport) m_hooks.showReport();
+        if (m_hooks.showReport)
+            m_hooks.showReport();
+        else
+            showreport1Click(false, true);
     };
     m_engine->closeMainWindow = [this] {
         if (m_hooks.closeMainWindow) m_hooks.closeMainWindow();
@@ -109,7 +114,7 @@ void Session::buildEngine() {
     m_pageSaving->frames = m_services.frames;
     m_pageSaving->getPassword = m_hooks.getPassword;
     m_pageSaving->later = m_hooks.later;
-    m_pageSaving->reportSavedFile = [this](const std::string& path) { state.ReportedSavedFiles.push_back(path); };
+    m_pageSaving->reportSavedFile = [this](const std::string& path) { reportSavedFile(path); };
     m_engine->setPageSaving(m_pageSaving.get());
 
     m_imports = std::make_unique<ImportContext>(ImportContext{settings, m_services.dialogs, m_services.shell,
@@ -119,8 +124,10 @@ void Session::buildEngine() {
     imports.DownloadDir = state.DownloadDir;
     imports.ProgramDir = state.ProgramDir;
     imports.ConfigFileName = state.ConfigFileName;
-    imports.reportImportLine = [this](const std::string& record) { state.PendingImportLines.push_back(record); };
-    imports.reportFile = [this](const std::string& path) { state.ReportedSavedFiles.push_back(path); };
+    imports.reportImportLine = [this](const std::string& record) {
+        state.reportLists.PendingImportLines.push_back(record);
+    };
+    imports.reportFile = [this](const std::string& path) { reportSavedFile(path); };
     imports.bringToFront = m_hooks.bringToFront;
     imports.enableImportButton = m_hooks.enableImportButton;
     imports.clearAutoClose = m_hooks.clearAutoClose;
@@ -279,6 +286,63 @@ void Session::FormClose() {
             engine.TodoList.clear();
     } catch (const std::exception&) {
     }
+    try {
+        savereportlists();
+    } catch (const std::exception&) {
+    }
+}
+
+void Session::reportSavedFile(const std::string& path) {
+    std::vector<std::string>& stale = state.reportLists.StaleReportFiles;
+    // A slide show named itself is out of date as it is; any other file is never deleted, only the
+    // day page of its day directory and the nearest slide show above it.
+    if (path.ends_with("/PagoroSL.htm")) {
+        stale.push_back(path);
+        return;
+    }
+    for (const std::string& page :
+         {reportfile(path, state.DownloadDir), FollowParentFile(path, "PagoroSL.htm", state.DownloadDir)})
+        if (!page.empty() && std::find(stale.begin(), stale.end(), page) == stale.end()) stale.push_back(page);
+}
+
+ReportContext& Session::reportContext() {
+    ReportContext& context = m_reportContext;
+    context.DownloadDir = state.DownloadDir;
+    context.ProgramDir = state.ProgramDir;
+    context.ConfigFileName = state.ConfigFileName;
+    context.LanguageFlag = language();
+    context.Group = settings.text(Setting::Group);
+    context.CgiToHTML = settings.boolean(Setting::CgiToHTML);
+    context.dialogs = &m_services.dialogs;
+    context.processEvents = [] { QCoreApplication::processEvents(); };
+    if (!m_reportPagesConnected) {
+        connectReportPages(context, settings, m_services.dialogs);
+        m_reportPagesConnected = true;
+    }
+    return context;
+}
+
+std::string Session::savereportlists() { return pagoro::savereportlists(state.reportLists, reportContext()); }
+
+bool Session::generateReport(bool inspectAll, bool confirm) {
+    ReportPageContext pages{reportContext(), settings, m_services.dialogs};
+    // The permanent links list comes with its own window; until then it holds no lines.
+    pages.SelectedPatterns = fileTypes.SelectedPatterns();
+    pages.windowsEnabled = m_hooks.windowsEnabled;
+    pages.setWindowsEnabled = m_hooks.setWindowsEnabled;
+    return reportcreator(inspectAll, state.DownloadDir, confirm, pages);
+}
+
+bool Session::showreport1Click(bool inspectAll, bool open, ReportKeys keys) {
+    savereportlists();
+    if (!generateReport(inspectAll, true)) return false;
+    if (!open) return true;
+    const std::string page = state.DownloadDir + "all.htm";
+    if (m_hooks.presentReport)
+        m_hooks.presentReport(page);
+    else
+        showreport(page, settings, m_services.shell, keys);
+    return true;
 }
 
 std::vector<std::string> Session::takeTodoFile() {

@@ -22,6 +22,8 @@
 #include "import/PageSaving.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "reports/ReportContext.h"
+#include "reports/ShowReport.h"
 
 namespace pagoro {
 
@@ -47,8 +49,14 @@ struct SessionHooks {
     std::function<void()> clearAutoClose;
     std::function<bool()> later;
     std::function<std::string(std::string_view url)> getPassword;
-    // The report of new files (until the report pages exist: nothing).
+    // The end of a batch with ShowReport on: the main window's "show report" (without one the
+    // session writes the report itself).
     std::function<void()> showReport;
+    // Shows a finished report page; without it the browser opens it (the headless mode prints it).
+    std::function<void(const std::string& page)> presentReport;
+    // The windows' enabled state, taken away while a report is generated.
+    std::function<bool()> windowsEnabled;
+    std::function<void(bool)> setWindowsEnabled;
 };
 
 class Session {
@@ -73,6 +81,14 @@ public:
     bool FormCloseQuery();
     void FormClose();
 
+    // The report: writes the waiting records into the report logs (the path of the report.log
+    // written, or empty); builds the pages of the download directory ("only new files", or every
+    // page with inspectAll); showreport1Click does both and opens "all.htm" when asked to and
+    // the pages were written. False when the pages could not be written.
+    std::string savereportlists();
+    bool generateReport(bool inspectAll, bool confirm);
+    bool showreport1Click(bool inspectAll, bool open, ReportKeys keys = {});
+
     ConfigSettings settings;
     UserStore store;
     FileTypes fileTypes;
@@ -90,6 +106,10 @@ private:
     // (FormClose), so a run that is killed on the way leaves them for the next start.
     std::vector<std::string> takeTodoFile();
     char language() const { return settings.languageFlag(); }
+    // A saved or imported file makes its day page and the nearest slide show out of date.
+    void reportSavedFile(const std::string& path);
+    // The report logs' context with today's settings (the page hooks refer to it).
+    ReportContext& reportContext();
 
     SessionServices m_services;
     SessionHooks m_hooks;
@@ -100,6 +120,8 @@ private:
     std::unique_ptr<ImportContext> m_imports;
     // The content of the to-do file as this run took it, while the file still holds it.
     std::optional<std::string> m_takenTodo;
+    ReportContext m_reportContext;
+    bool m_reportPagesConnected = false;
 };
 
 }  // namespace pagoro

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "reports/ReportLists.h"
+
 namespace pagoro {
 
 struct SessionState {
@@ -17,13 +19,8 @@ struct SessionState {
     bool importFinished = true;
     std::vector<std::string> openedDirectories;
 
-    // The report lists waiting to be written.
-    std::vector<std::string> PendingImportLines;
-    std::vector<std::string> PendingPermanentLines;
-    std::vector<std::string> StaleReportFiles;
-    // Files saved in this run whose report pages are now out of date; the report logs turn each
-    // into its report page before anything is deleted.
-    std::vector<std::string> ReportedSavedFiles;
+    // The report records waiting to be written and the report pages made stale by this run.
+    ReportLists reportLists;
 };
 
 }  // namespace pagoro
