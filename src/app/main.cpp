@@ -1,12 +1,13 @@
-// Pagoro's entry point: the headless mode for scripts ("--no-gui"); the windows come with the
-// desktop build.
+// Pagoro's entry point: the windows, or the headless mode for scripts ("--no-gui").
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
+#include "ui/WindowsRun.h"
 
 namespace {
 
@@ -36,8 +37,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!line.noGui) {
-        std::fprintf(stderr, "Pagoro: this build has no main window yet; run it with --no-gui.\n%s", Usage);
-        return 2;
+        // Without a display the windows cannot open: say so rather than let the toolkit abort.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+            std::fprintf(stderr, "Pagoro: there is no display for the windows; run it with --no-gui.\n%s", Usage);
+            return 2;
+        }
+        return pagoro::runWindows(argc, argv, line);
     }
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("Pagoro");

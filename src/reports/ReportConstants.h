@@ -5,7 +5,8 @@
 
 namespace pagoro {
 
-// The maker's home page, linked from the logo on the start page of every report.
+// The maker's home page, linked from the logo on the start page of every report and opened by
+// the main window's logo.
 inline constexpr std::string_view PagoroHomePage = "https://www.torvale.example/pagoro/";
 
 // The logo picture in the program directory; an exported report carries a copy of its own.

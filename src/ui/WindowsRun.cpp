@@ -1,0 +1,173 @@
+#include "ui/WindowsRun.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/Session.h"
+#include "config/ConfigSettings.h"
+#include "text/StringHelpers.h"
+#include "ui/ConfigWindow.h"
+#include "ui/DesktopShell.h"
+#include "ui/HelpPages.h"
+#include "ui/MainWindowGeometry.h"
+#include "ui/TDownloadform.h"
+#include "ui/TDownloadform2.h"
+#include "ui/TFrameForm.h"
+#include "ui/Tform2.h"
+#include "ui/WidgetDialogs.h"
+
+namespace pagoro {
+namespace {
+
+QRect screenArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
+}  // namespace
+
+WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(line)), m_dialogs(dialogs) {
+    m_shell = std::make_unique<DesktopShell>(
+        [this] { return m_session ? m_session->settings.text(Setting::Browser) : std::string(); });
+
+    // The main window comes first; it stays hidden and disabled until the start-up is complete.
+    m_mainWindow = std::make_unique<TDownloadform>();
+    m_mainWindow->setEnabled(false);
+    m_languages.add(m_mainWindow.get());
+
+    // The other windows that exist so far, in their order; the language switch tells them in it.
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<WidgetDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+    m_pageBox = std::make_unique<TDownloadform2>(*m_dialogs);
+    m_languages.add(m_pageBox.get());
+    if (m_ownDialogs) m_languages.add(&m_ownDialogs->form());
+    m_frames = std::make_unique<TFrameForm>();
+    m_languages.add(m_frames.get());
+
+    SessionHooks hooks = m_mainWindow->sessionHooks();
+    hooks.startup.captionChanged = [this](const std::string& caption, const std::string& title) {
+        configurationFileNamed(caption, title);
+    };
+    hooks.startup.showDirectoryPage = [this] { m_configuration->showDirectoryPage(); };
+    hooks.startup.showConfigurationWindow = [this] { showConfigurationBelow(); };
+    hooks.showMainWindow = [this] { showMainWindow(); };
+    m_session = std::make_unique<Session>(
+        SessionServices{*m_dialogs, *m_shell, *m_mainWindow, m_browser, m_frames.get()}, std::move(hooks));
+    m_pageBox->setSettings(&m_session->settings);
+    m_pageBox->setMainWindow(m_mainWindow.get());
+    m_pageBox->bringToFront = [this] {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    };
+    m_help = std::make_unique<HelpPages>(*m_shell);
+
+    // The configuration window comes last.
+    ConfigWindowHooks configurationHooks;
+    configurationHooks.mainWindowGeometry = [this] {
+        const QWidget& main = *m_mainWindow;
+        return WindowGeometry{main.width(), main.y(), main.x()};
+    };
+    configurationHooks.configurationFileChanged = [this](const std::string& file) {
+        configurationFileNamed(fileNamePart(file), fileNamePart(file));
+    };
+    m_configuration =
+        std::make_unique<TForm1>(*m_session, *m_dialogs, *m_help, m_languages, std::move(configurationHooks));
+
+    MainWindowHooks windowHooks;
+    windowHooks.configurationWindow = m_configuration.get();
+    windowHooks.showConfiguration = [this] { m_configuration->showCentred(); };
+    windowHooks.report = [this](bool onlyNewFiles, bool show, bool newWindow) {
+        return m_session->showreport1Click(!onlyNewFiles, show, ReportKeys{false, newWindow});
+    };
+    windowHooks.openHelp = [this](int context) {
+        m_help->showHelp(context, m_session->settings.languageFlag());
+    };
+    m_mainWindow->attach(*m_session, std::move(windowHooks));
+    m_mainWindow->onClosed = [] { QCoreApplication::quit(); };
+}
+
+WindowsRun::~WindowsRun() {
+    // The windows stop listening to the run before it ends.
+    m_configuration.reset();
+    if (m_mainWindow) m_mainWindow->detach();
+    m_session.reset();
+}
+
+std::optional<int> WindowsRun::startUp() {
+    m_mainWindow->hide();
+    m_mainWindow->setEnabled(false);
+    return m_session->startUp(m_line);
+}
+
+int WindowsRun::exec() {
+    return QApplication::exec();
+}
+
+void WindowsRun::configurationFileNamed(const std::string& caption, const std::string& title) {
+    m_mainWindow->setWindowTitle(QString::fromStdString(caption));
+    m_mainWindow->setApplicationTitle(QString::fromStdString(title));
+}
+
+// The main window's place, once the settings are read: a saved position kept on the screen, or
+// the left edge of the screen (a report-only run never shows it).
+void WindowsRun::placeMainWindow() {
+    if (m_placed) return;
+    m_placed = true;
+    TDownloadform& main = *m_mainWindow;
+    const ConfigSettings& settings = m_session->settings;
+    const QRect screen = screenArea();
+    if (settings.boolean(Setting::SavePos)) {
+        const WindowSpot spot =
+            savedPosition(settings.storedWidth, settings.storedTop, settings.storedLeft, main.width(),
+                          main.y(), main.frameGeometry().height(), screen.width(), screen.height());
+        main.resize(spot.width, main.height());
+        main.move(spot.left, spot.top);
+    } else if (!m_line.reportSwitch) {
+        main.move(0, main.y());
+    }
+}
+
+// "/config": the configuration window directly below the main window.
+void WindowsRun::showConfigurationBelow() {
+    placeMainWindow();
+    stackConfiguration();
+    m_configuration->show();
+    m_configuration->raise();
+}
+
+// Both windows move up together when the configuration window would reach past the bottom of
+// the screen. The frames of windows never shown are not known yet, so this is done again once
+// the main window is on the screen.
+void WindowsRun::stackConfiguration() {
+    TDownloadform& main = *m_mainWindow;
+    TForm1& configuration = *m_configuration;
+    const QRect mainFrame = main.frameGeometry();
+    const StackedWindows placed =
+        configurationBelow(mainFrame.left(), mainFrame.top(), mainFrame.height(),
+                           configuration.frameGeometry().height(), screenArea().height());
+    main.move(mainFrame.left(), placed.mainTop);
+    configuration.move(placed.configLeft, placed.configTop);
+}
+
+void WindowsRun::showMainWindow() {
+    placeMainWindow();
+    m_mainWindow->show();
+    m_mainWindow->setEnabled(true);
+    if (m_line.configSwitch && m_configuration->isVisible())
+        QTimer::singleShot(0, m_mainWindow.get(), [this] { stackConfiguration(); });
+}
+
+int runWindows(int& argc, char** argv, const CommandLine& line) {
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName("Pagoro");
+    // Only the main window ends the program, whichever window closes last.
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowsRun run(line);
+    if (const auto ended = run.startUp()) return *ended;
+    return run.exec();
+}
+
+}  // namespace pagoro

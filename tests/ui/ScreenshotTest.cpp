@@ -1,0 +1,103 @@
+// Pictures of every window in English and German for a reviewer, written when the environment
+// variable PAGORO_SCREENSHOT_DIR names a directory (tools/screenshot.sh sets it); skipped otherwise.
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdlib>
+
+#include "ConfigWindowFixture.h"
+#include "config/FileTypes.h"
+#include "text/TextCatalogue.h"
+#include "ui/TAddTypeForm.h"
+#include "ui/TDownloadform.h"
+#include "ui/TFrameForm.h"
+#include "ui/Tform2.h"
+
+namespace pagoro {
+namespace {
+
+constexpr char FramesetPage[] =
+    "<html><head><title>Frames</title></head><frameset cols=\"30%,70%\">"
+    "<frame src=\"menu.htm\" name=\"menu\"><frameset rows=\"20%,*\"><frame src=\"top.htm\">"
+    "<frame src=\"main.htm\" name=\"main\"></frameset></frameset></html>";
+
+class Screenshots : public test::ConfigWindowFixture {
+protected:
+    void SetUp() override {
+        const char* directory = std::getenv("PAGORO_SCREENSHOT_DIR");
+        if (directory == nullptr || *directory == '\0') GTEST_SKIP() << "PAGORO_SCREENSHOT_DIR is not set";
+        m_directory = QString::fromLocal8Bit(directory) + "/";
+    }
+
+    void save(QWidget& window, const QString& name) {
+        window.show();
+        QCoreApplication::processEvents();
+        const QPixmap picture = window.grab();
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_TRUE(picture.save(m_directory + name + ".png")) << name.toStdString();
+    }
+
+    QString m_directory;
+};
+
+TEST_F(Screenshots, EveryWindowInBothLanguages) {
+    startRun("types=0;2;\r\nSlideShow=1\r\n");
+    auto* pages = control<QTabWidget>("PageControl2");
+    auto* downloadPages = control<QTabWidget>("downloadPages");
+    TDownloadform mainWindow;
+    DialogOptions options;
+    Tform2 messages(options);
+
+    for (const char language : {'e', 'g'}) {
+        const QString suffix = language == 'g' ? "-de" : "-en";
+        languages.switchTo(language);
+
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            const QString pageName = pages->widget(page)->objectName();
+            if (pages->widget(page) == control<QWidget>("downloadPage")) {
+                for (int sub = 0; sub < downloadPages->count(); ++sub) {
+                    downloadPages->setCurrentIndex(sub);
+                    save(*window,
+                         "TForm1-" + pageName + "-" + downloadPages->widget(sub)->objectName() + suffix);
+                }
+                continue;
+            }
+            save(*window, "TForm1-" + pageName + suffix);
+        }
+        window->hide();
+
+        session.fileTypes.select(0);
+        window->typeForm().typePropertiesClick();
+        save(window->typeForm(), "TAddTypeForm" + suffix);
+        window->typeForm().hide();
+
+        mainWindow.LanguageCaptions(language);
+        save(mainWindow, "TDownloadform" + suffix);
+        mainWindow.hide();
+
+        messages.LanguageCaptions(language);
+        QTimer::singleShot(0, [&] {
+            save(messages, "Tform2-message" + suffix);
+            messages.buttons().back()->click();
+        });
+        messages.ShowMessageDialog(pick(texts::ReallyClearTodoList, language, {"12"}), MessageKind::Warning,
+                                   language, mbOK | mbCancel);
+        messages.ShowProgress(pick(texts::CompressImportLog, language, {session.state.DownloadDir}), 40,
+                              language);
+        save(messages, "Tform2-progress" + suffix);
+        messages.HideProgress();
+
+        TFrameForm frames;  // a fresh one per picture: its miniature is built once
+        frames.LanguageCaptions(language);
+        frames.showFrames(FramesetPage, "http://example.org/index.htm");
+        save(frames, "TFrameForm" + suffix);
+        frames.hide();
+    }
+}
+
+}  // namespace
+}  // namespace pagoro
