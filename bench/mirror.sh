@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The mirror benchmark: one generated site (201 pages in three link levels below the start page,
 # four pictures on each, a link to a large picture on each; 1,206 files) served on 127.0.0.1 with a
-# delay per request, mirrored by Pagoro's headless mode (level 3, pictures on, 5, 20 and 50
-# connections), by GNU Wget (wget -r -l 3 -p -k) and by Wget2 when it is installed (as many threads
-# as Pagoro's connections). Not a test: it prints a table and exits 0.
+# delay per request by bench/SiteServer.cpp, mirrored by Pagoro's headless mode (level 3, pictures
+# on, 5, 20 and 50 connections), by GNU Wget (wget -r -l 3 -p -k) and by Wget2 when it is installed
+# (as many threads as Pagoro's connections). Not a test: it prints a table and exits 0.
 #
 # Usage: bench/mirror.sh            builds Pagoro in Release (build/release) first
 #   PAGORO_BIN=path               use this Pagoro binary instead of building one
 #   LATENCIES="0 20"              delays per request in milliseconds
 #   CONNECTIONS="5 20 50"         Pagoro's connection counts
 #   RUNS=1                        runs per measurement; the fastest one is shown
-#   PYTHON=python3                the interpreter of the site generator and server
+#   PYTHON=python3                the interpreter of the site generator
+#   SITE_SERVER=path              the site server (default: bench/SiteServer.cpp, built in build/release)
 #   KEEP=1                        keep the work directory (site, last mirrors, Pagoro's output)
 #
 # The "curl 1.0" and "curl 1.1" rows repeat Pagoro's requests with curl --parallel and save
@@ -21,30 +22,11 @@
 # memory (maximum resident set, KiB), and the ratio of the wall time to the limit that the delay
 # sets: requests x latency / connections (at 0 ms the ratio to Wget's time is shown instead).
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(dirname "$here")"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 latencies=${LATENCIES:-"0 20"}
 connections=${CONNECTIONS:-"5 20 50"}
-runs=${RUNS:-1}
-
-if [[ -z "${PAGORO_BIN:-}" ]]; then
-    cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGORO_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$root/build/release" --target Pagoro >/dev/null
-    PAGORO_BIN="$root/build/release/src/app/Pagoro"
-fi
-PAGORO_BIN="$(realpath "$PAGORO_BIN")"
-[[ -x /usr/bin/time ]] || { echo "mirror.sh needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 wget2_bin="$(command -v wget2 || true)"
-# The system's interpreter starts in a tenth of the time a version manager's shim needs.
-python=${PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pagoro-mirror-XXXXXX")"
-server_pid=""
-cleanup() {
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-    if [[ "${KEEP:-0}" == 1 ]]; then echo "work directory kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+make_work_dir mirror
 
 # The site: index.html -> 8 sections -> 8 topics each -> 2 leaves each (201 pages); every page shows
 # four pictures of its own and links to one large picture. Sizes vary, contents are random bytes.
@@ -99,51 +81,19 @@ EOF
 site_files=$(find "$work/site" -type f | wc -l)
 site_bytes=$(du -sb "$work/site" | cut -f1)
 
-start_server() {  # latency in ms; sets server_pid and port
-    rm -f "$work/port"
-    "$python" "$here/serve_site.py" "$work/site" --latency-ms "$1" >"$work/port" &
-    server_pid=$!
-    for _ in $(seq 200); do [[ -s "$work/port" ]] && break; sleep 0.05; done
-    port=$(head -n 1 "$work/port")
-}
-stop_server() {
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-}
-
-now() { date +%s.%N; }
-
-# Runs one client command in a fresh directory; sets wall, files, bytes, memory.
+# Runs one client command in a fresh directory; sets wall, memory, files, bytes.
 measure() {  # out-dir command...
     local out=$1; shift
     rm -rf "$out"; mkdir -p "$out"
-    local begin end
-    begin=$(now)
-    (cd "$out" && /usr/bin/time -f %M -o "$work/memory" "$@" >"$work/stdout" 2>"$work/stderr") || true
-    end=$(now)
-    wall=$(echo "$end - $begin" | bc -l)
+    timed "$out" "$@"
     files=$(find "$out" -type f | wc -l)
     bytes=$(du -sb "$out" | cut -f1)
-    memory=$(tail -n 1 "$work/memory")
 }
-
-best_of() {  # runs "measure ..." RUNS times, keeps the fastest
-    local best_wall="" best_files="" best_bytes="" best_memory="" best_requests=""
-    for _ in $(seq "$runs"); do
-        "$@"
-        if [[ -z "$best_wall" ]] || (( $(echo "$wall < $best_wall" | bc -l) )); then
-            best_wall=$wall best_files=$files best_bytes=$bytes best_memory=$memory best_requests=$requests
-        fi
-    done
-    wall=$best_wall files=$best_files bytes=$best_bytes memory=$best_memory requests=$best_requests
-}
+best_vars="memory files bytes requests"
 
 run_pagoro() {  # connections latency
     local out="$work/pagoro"
-    mkdir -p "$work/config"
-    printf '[config]\r\nDir=%s/dl/\r\nLevel=3\r\nLoadThumbs=1\r\nConnections=%s\r\nShowDir=0\r\nSaveDateDir=0\r\nShowReport=0\r\nFinishedBeep=0\r\nTryAgain=1\r\n' \
-        "$out" "$1" >"$work/job.pgr"
+    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1"
     XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" \
         --title site --no-gui
     requests=$(grep -c $'\t' "$work/stdout" || true)
@@ -178,7 +128,7 @@ limit_ratio() {  # requests latency connections -> ratio of wall to the limit
 echo "site: $site_files files, $site_bytes bytes; Pagoro: $PAGORO_BIN; $(nproc) cores"
 printf '%-8s %-16s %8s %9s %7s %11s %10s %9s\n' latency client wall requests files bytes "peak KiB" ratio
 for latency in $latencies; do
-    start_server "$latency"
+    start_server "$work/site" "$latency"
     best_of run_wget
     wget_wall=$wall
     ratio="-"

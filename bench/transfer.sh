@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The transfer benchmark: many small files behind a delay per request, and one very large file.
 #
-#   1. N small files (2,000 to 2,100 bytes each) served on 127.0.0.1 by bench/serve_site.py with a
+#   1. N small files (2,000 to 2,100 bytes each) served on 127.0.0.1 by bench/SiteServer.cpp with a
 #      delay per request, fetched by Pagoro's headless mode with C = 5, 20 and 50 connections, two
 #      ways: "page" imports one generated page that links all N files (level 1, pictures checked),
 #      so the page's link processing counts too; "to-do" queues the N files through a to-do list
@@ -21,34 +21,17 @@
 #   CONNECTIONS="5 20 50"         Pagoro's connection counts
 #   RUNS=3                        runs per measurement; the fastest one is shown
 #   BIG_MB=1024                   size of the large file (0: leave that part out)
-#   PYTHON=python3                the interpreter of the server
+#   PYTHON=python3                the interpreter of the site generator
+#   SITE_SERVER=path              the site server (default: bench/SiteServer.cpp, built in build/release)
 #   KEEP=1                        keep the work directory
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(dirname "$here")"
+: "${RUNS:=3}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 files=${FILES:-1000}
 latency=${LATENCY:-20}
 connections=${CONNECTIONS:-"5 20 50"}
-runs=${RUNS:-3}
 big_mb=${BIG_MB:-1024}
-
-if [[ -z "${PAGORO_BIN:-}" ]]; then
-    cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGORO_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$root/build/release" --target Pagoro >/dev/null
-    PAGORO_BIN="$root/build/release/src/app/Pagoro"
-fi
-PAGORO_BIN="$(realpath "$PAGORO_BIN")"
-[[ -x /usr/bin/time ]] || { echo "transfer.sh needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-[[ -f "$here/serve_site.py" ]] || { echo "transfer.sh needs bench/serve_site.py" >&2; exit 1; }
-python=${PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pagoro-transfer-XXXXXX")"
-server_pid=""
-cleanup() {
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-    if [[ "${KEEP:-0}" == 1 ]]; then echo "work directory kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+make_work_dir transfer
 
 # The site: index.html links f00001.jpg ... (random bytes behind a JPEG marker); big.bin is sparse.
 "$python" - "$work/site" "$files" <<'EOF'
@@ -67,54 +50,23 @@ with open(os.path.join(site, "index.html"), "w") as f:
 EOF
 if (( big_mb > 0 )); then truncate -s "${big_mb}M" "$work/site/big.bin"; fi
 
-start_server() {  # latency in ms; sets server_pid and port
-    rm -f "$work/port"
-    "$python" "$here/serve_site.py" "$work/site" --latency-ms "$1" >"$work/port" &
-    server_pid=$!
-    for _ in $(seq 200); do [[ -s "$work/port" ]] && break; sleep 0.05; done
-    port=$(head -n 1 "$work/port")
-}
-stop_server() {
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
-}
-
-now() { date +%s.%N; }
-
-# Runs one client command in the work directory; sets wall, saved (small files on disk outside the
-# cache), memory.
+# Runs one client command in the work directory; sets wall, memory and saved (small files on disk
+# outside the cache).
 measure() {  # out-dir command...
     local out=$1; shift
-    local begin end
-    begin=$(now)
-    (cd "$work" && /usr/bin/time -f %M -o "$work/memory" "$@" >"$work/stdout" 2>"$work/stderr") || true
-    end=$(now)
-    wall=$(echo "$end - $begin" | bc -l)
+    timed "$work" "$@"
     saved=$({ find "$out" -path '*/cache' -prune -o -type f -name 'f*.jpg' -print 2>/dev/null || true; } | wc -l)
-    memory=$(tail -n 1 "$work/memory")
 }
-
-best_of() {  # runs "measure ..." RUNS times, keeps the fastest
-    local best_wall="" best_saved="" best_memory=""
-    for _ in $(seq "$runs"); do
-        "$@"
-        if [[ -z "$best_wall" ]] || (( $(echo "$wall < $best_wall" | bc -l) )); then
-            best_wall=$wall best_saved=$saved best_memory=$memory
-        fi
-    done
-    wall=$best_wall saved=$best_saved memory=$best_memory
-}
+best_vars="memory saved"
 
 # A fresh download directory and configuration (the default settings but these).
-write_job() {  # connections level
-    rm -rf "$work/pagoro"; mkdir -p "$work/pagoro/dl" "$work/config"
-    printf '[config]\r\nDir=%s/dl/\r\nLevel=%s\r\nConnections=%s\r\ntypes=0;\r\nShowDir=0\r\nSaveDateDir=0\r\nShowReport=0\r\nFinishedBeep=0\r\nTryAgain=1\r\n' \
-        "$work/pagoro" "$2" "$1" >"$work/job.pgr"
+fresh_job() {  # connections level
+    rm -rf "$work/pagoro"; mkdir -p "$work/pagoro/dl"
+    write_job "$work/pagoro/dl/" "Level=$2" "Connections=$1" "types=0;"
 }
 
 run_page() {  # connections
-    write_job "$1" 1
+    fresh_job "$1" 1
     XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" \
         --import "http://127.0.0.1:$port/index.html" --title files --no-gui
     cp "$work/stdout" "$work/page-$1.out"
@@ -123,7 +75,7 @@ run_page() {  # connections
 # The lines a run keeps for later: address, no referer, no compare file, the save path, no date
 # directory, overwrite, modified mode 0. The headless mode answers yes to loading them.
 run_todo() {  # connections
-    write_job "$1" 0
+    fresh_job "$1" 0
     seq -f "%05g" 1 "$files" |
         awk -v port="$port" -v dir="$work/pagoro/dl/files" \
             '{ printf "\"http://127.0.0.1:%s/f%s.jpg\";;;\"%s/f%s.jpg\";0;1;0;\r\n", port, $1, dir, $1 }' \
@@ -140,7 +92,7 @@ run_curl_floor() {  # connections
 
 echo "$files small files, ${latency} ms per request; Pagoro: $PAGORO_BIN; $(nproc) cores"
 printf '%-18s %7s %6s %8s %7s %7s %9s\n' client wall saved "files/s" limit ratio "peak KiB"
-start_server "$latency"
+start_server "$work/site" "$latency"
 for n in $connections; do
     limit=$(echo "scale=3; $files * $latency / 1000 / $n" | bc -l)
     for client in page todo curl; do
@@ -158,8 +110,8 @@ done
 
 if (( big_mb > 0 )); then
     stop_server
-    start_server 0
-    write_job 1 0
+    start_server "$work/site" 0
+    fresh_job 1 0
     XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" \
         --import "http://127.0.0.1:$port/big.bin" --title big --no-gui
     size=$(find "$work/pagoro" -path '*/cache' -prune -o -name big.bin -type f -printf "%s\n" | head -n 1)

@@ -300,9 +300,31 @@ void Session::reportSavedFile(const std::string& path) {
         stale.push_back(path);
         return;
     }
-    for (const std::string& page :
-         {reportfile(path, state.DownloadDir), FollowParentFile(path, "PagoroSL.htm", state.DownloadDir)})
+    const auto add = [&stale](const std::string& page) {
         if (!page.empty() && std::find(stale.begin(), stale.end(), page) == stale.end()) stale.push_back(page);
+    };
+    // Below the download directory as the run names it, the day page and the slide shows follow
+    // from the text of the path: a mirror reports every file, and resolving each one's canonical
+    // form cost a good part of the run. Other paths go the long way.
+    const std::string& base = state.DownloadDir;
+    if (!base.ends_with('/') || !path.starts_with(base) || path.find("/..") != std::string::npos ||
+        path.find("//", base.size() - 1) != std::string::npos) {
+        add(reportfile(path, base));
+        add(FollowParentFile(path, "PagoroSL.htm", base));
+        return;
+    }
+    std::error_code error;
+    const std::size_t dayEnd = path.find('/', base.size());
+    if (dayEnd == std::string::npos || !std::filesystem::exists(path, error)) return;
+    add(path.substr(0, dayEnd) + "/report.htm");
+    // The nearest slide show from the file's directory up to its day directory.
+    for (std::string directory = directoryPart(path); directory.size() > dayEnd;
+         directory = directoryPart(directory.substr(0, directory.size() - 1))) {
+        if (std::filesystem::is_regular_file(directory + "PagoroSL.htm", error)) {
+            add(directory + "PagoroSL.htm");
+            break;
+        }
+    }
 }
 
 ReportContext& Session::reportContext() {

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "config/ConfigSettings.h"
+#include "engine/EngineTexts.h"
 #include "import/LocalNaming.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view ListFileName = "files.lst";
 constexpr std::string_view DefaultName = "document.htm";
-
-constexpr BilingualText CleaningCache{".. delete unneeded cache files", "Cache aufräumen.."};
 
 std::string fieldOf(std::string_view line, int index) {
     return getField(line, ";", "\"", index);
@@ -93,28 +92,55 @@ std::string DownloadCache::cachePath(const std::string& name) const {
     return cacheDir() + name;
 }
 
+std::vector<std::string> DownloadCache::CacheList() const {
+    std::vector<std::string> lines;
+    lines.reserve(m_entries.size());
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) lines.push_back(entry->line);
+    return lines;
+}
+
 void DownloadCache::load() {
     const std::optional<std::string> content = readWholeFile(cachePath(std::string(ListFileName)));
     if (!content) return;
-    m_cacheList = splitLines(*content);
+    std::vector<std::string> lines = splitLines(*content);
     m_entries.clear();
-    for (const std::string& line : m_cacheList) m_entries.push_back({fieldOf(line, 1), fieldOf(line, 2)});
+    m_entries.reserve(lines.size());
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        std::string address = fieldOf(*line, 1);
+        std::string name = fieldOf(*line, 2);
+        m_entries.push_back({std::move(*line), std::move(address), std::move(name)});
+    }
+    rebuildIndexes();
+}
+
+void DownloadCache::addEntry(std::string line, std::string address, std::string name) {
+    m_newestByAddress[address] = m_entries.size();
+    ++m_nameCount[name];
+    m_entries.push_back({std::move(line), std::move(address), std::move(name)});
+}
+
+void DownloadCache::rebuildIndexes() {
+    m_newestByAddress.clear();
+    m_nameCount.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        m_newestByAddress[m_entries[i].address] = i;
+        ++m_nameCount[m_entries[i].name];
+    }
 }
 
 std::ptrdiff_t DownloadCache::findEntry(std::string_view address) const {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].address == address) return static_cast<std::ptrdiff_t>(i);
-    }
-    return -1;
+    const auto found = m_newestByAddress.find(std::string(address));
+    return found == m_newestByAddress.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
 }
 
 // A copy whose file was deleted by hand still holds its name in the list until the close; a new
 // copy taking that name would later be handed out for the old address.
 bool DownloadCache::isNamedByOtherEntry(const std::string& name, std::string_view address) const {
-    for (const Entry& entry : m_entries) {
-        if (entry.name == name && entry.address != address) return true;
-    }
-    return false;
+    const auto named = m_nameCount.find(name);
+    if (named == m_nameCount.end()) return false;
+    const std::ptrdiff_t own = findEntry(address);
+    const bool ownHasIt = own >= 0 && m_entries[static_cast<std::size_t>(own)].name == name;
+    return named->second > (ownHasIt ? 1u : 0u);
 }
 
 bool DownloadCache::hasUsableCopy(const std::string& name) const {
@@ -152,8 +178,8 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
     if (old >= 0) {
         const std::string oldName = m_entries[static_cast<std::size_t>(old)].name;
         if (isUsableCacheName(oldName)) name = oldName;  // the old copy is overwritten
-        m_cacheList.erase(m_cacheList.begin() + old);
         m_entries.erase(m_entries.begin() + old);
+        rebuildIndexes();
     }
 
     const std::string dir = cacheDir();
@@ -165,8 +191,12 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
         if (!created) return;
     }
     if (!writeCopy(cachePath(name))) return;
-    m_cacheList.insert(m_cacheList.begin(), buildLine(formatShortDateTime(currentDateTime()), address, name));
-    m_entries.insert(m_entries.begin(), {std::string(address), name});
+    const QDateTime now = currentDateTime();
+    if (now.toSecsSinceEpoch() != m_dateSecond) {
+        m_dateSecond = now.toSecsSinceEpoch();
+        m_dateText = formatShortDateTime(now);
+    }
+    addEntry(buildLine(m_dateText, address, name), std::string(address), name);
 }
 
 void DownloadCache::lookupCache(std::string_view address, std::string& modifiedMode,
@@ -176,7 +206,7 @@ void DownloadCache::lookupCache(std::string_view address, std::string& modifiedM
     modifiedMode.assign(1, '0');  // not = "0": g++ 12 warns falsely (-Wrestrict) on that form
     const std::ptrdiff_t index = findEntry(address);
     if (index < 0) return;
-    const std::string& line = m_cacheList[static_cast<std::size_t>(index)];
+    const std::string& line = m_entries[static_cast<std::size_t>(index)].line;
     const std::string& name = m_entries[static_cast<std::size_t>(index)].name;
     if (!hasUsableCopy(name)) return;  // stays in the list until the close
     modifiedMode = fieldOf(line, 0);
@@ -218,7 +248,7 @@ void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) cons
     for (const std::string& file : files) strayCount += isStray(file) ? 1 : 0;
     if (strayCount == 0) return;
 
-    if (dialogs != nullptr) dialogs->ShowProgress(pick(CleaningCache, languageFlag), 2, languageFlag);
+    if (dialogs != nullptr) dialogs->ShowProgress(pick(texts::engine::CleaningCache, languageFlag), 2, languageFlag);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (isStray(files[i])) {
             std::error_code removeError;
@@ -230,23 +260,19 @@ void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) cons
 }
 
 bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::string* error) {
-    if (m_cacheList.empty()) return true;
+    if (m_entries.empty()) return true;
     forceDirectories(cacheDir());
 
-    while (m_cacheList.size() > MaxEntriesAtClose) {
-        deleteCopy(m_entries.back().name);
-        m_cacheList.pop_back();
-        m_entries.pop_back();
-    }
-    for (std::size_t i = m_entries.size(); i-- > 0;) {
-        if (hasUsableCopy(m_entries[i].name)) continue;
-        m_cacheList.erase(m_cacheList.begin() + static_cast<std::ptrdiff_t>(i));
-        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // The oldest go first, down to the newest MaxEntriesAtClose.
+    const std::size_t dropped = m_entries.size() > MaxEntriesAtClose ? m_entries.size() - MaxEntriesAtClose : 0;
+    for (std::size_t i = 0; i < dropped; ++i) deleteCopy(m_entries[i].name);
+    m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(dropped));
+    std::erase_if(m_entries, [this](const Entry& entry) { return !hasUsableCopy(entry.name); });
+    rebuildIndexes();
     deleteUnnamedFiles(dialogs, languageFlag);
 
     std::string content;
-    for (const std::string& line : m_cacheList) content.append(line).append("\r\n");
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) content.append(entry->line).append("\r\n");
     return replaceFileAtomically(cachePath(std::string(ListFileName)), content, error);
 }
 

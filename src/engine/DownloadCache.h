@@ -17,7 +17,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include <QtGlobal>
 
 namespace pagoro {
 
@@ -33,7 +36,7 @@ public:
     // DownloadDir + "cache/".
     std::string cacheDir() const;
     // The entries, newest first.
-    const std::vector<std::string>& CacheList() const { return m_cacheList; }
+    std::vector<std::string> CacheList() const;
 
     // Replaces the entries by the lines of "files.lst" when that file exists (LF, CR LF or CR;
     // empty lines are skipped).
@@ -68,9 +71,11 @@ private:
     // The common part of storing: names the copy and lists it when writeCopy(path) succeeded.
     void store(std::string_view address, Dialogs* dialogs, char languageFlag,
                const std::function<bool(const std::string& path)>& writeCopy);
-    // Index of the first entry for the address, or -1.
+    // Position (in m_entries) of the newest entry for the address, or -1.
     std::ptrdiff_t findEntry(std::string_view address) const;
     bool isNamedByOtherEntry(const std::string& name, std::string_view address) const;
+    void addEntry(std::string line, std::string address, std::string name);
+    void rebuildIndexes();
     std::string cachePath(const std::string& name) const;
     bool hasUsableCopy(const std::string& name) const;
     void deleteCopy(const std::string& name) const;
@@ -78,12 +83,17 @@ private:
 
     std::string m_downloadDir;
     const ConfigSettings& m_settings;
-    std::vector<std::string> m_cacheList;
-    // The address and file name of each line, read once: a run stores and looks up thousands.
+    // The lines oldest first, so a new copy is added at the end; with the address and file name of
+    // each read once and indexed: a run stores and looks up thousands, a mirror tens of thousands.
     struct Entry {
-        std::string address, name;
+        std::string line, address, name;
     };
     std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_newestByAddress;
+    std::unordered_map<std::string, std::size_t> m_nameCount;
+    // The date text of the last copy stored and its second: copies come many per second.
+    qint64 m_dateSecond = -1;
+    std::string m_dateText;
 };
 
 }  // namespace pagoro

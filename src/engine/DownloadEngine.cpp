@@ -106,6 +106,14 @@ void DownloadEngine::append(std::string line, bool later) {
     ++(later ? TodoCount : TotalCount);
 }
 
+// A copy is known and, when it was made, done at once; it is reported like a transfer.
+void DownloadEngine::localCopyEnded(const std::string& address, const std::string& path, bool copied) {
+    ++TotalCount;
+    if (copied) ++DoneCount;
+    m_observer.transferFinished(address, path, copied ? TransferResult::Saved : TransferResult::GivenUp);
+    updatetitle();
+}
+
 void DownloadEngine::loadlist() {
     // A line waits while no slot is free (aborted transfers keep theirs until their end).
     while (m_activeConnections < m_maxConnections && !DownloadQueue.empty() && !HaltNewTransfers &&

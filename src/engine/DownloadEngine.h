@@ -89,6 +89,7 @@ public:
     void loadlist() override;
     // "Pagoro done/total[ (todo)] - configuration file name".
     void updatetitle() override;
+    void localCopyEnded(const std::string& address, const std::string& path, bool copied) override;
 
     // Starts the first line of the list (which loses it); the slot, or -1 when nothing started.
     int newdownload(std::vector<std::string>& list);

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "text/UrlHelpers.h"
+
 namespace pagoro {
 
 namespace {
@@ -26,7 +28,7 @@ std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
 
 std::string hostHeaderValue(const std::string& url) {
     const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+    if (curl_url_set(parsed.get(), CURLUPART_URL, escapeRequestURL(url).c_str(), 0) != CURLUE_OK) return {};
     const std::string port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
     return urlPart(parsed.get(), CURLUPART_HOST, 0) + (port.empty() ? "" : ":" + port);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "text/StringHelpers.h"
+#include "text/UrlHelpers.h"
 
 namespace pagoro {
 
@@ -25,7 +26,9 @@ std::int64_t decimal(std::string_view text) {
 HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* parent)
     : CurlTransfer(multi, parent), m_request(std::move(request)) {
     CURL* handle = easy();
-    curl_easy_setopt(handle, CURLOPT_URL, m_request.url.c_str());
+    // Pages name files with blanks and other bytes a request line cannot carry; the request sends
+    // them escaped, while the address (and so the local name) stays as the page wrote it.
+    curl_easy_setopt(handle, CURLOPT_URL, escapeRequestURL(m_request.url).c_str());
     // The engine hands over web addresses only; this holds even when a check before it fails.
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

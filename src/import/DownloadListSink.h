@@ -18,6 +18,9 @@ public:
     // Let queued records start.
     virtual void loadlist() = 0;
     virtual void updatetitle() = 0;
+    // A local file that a local page links was copied by the import itself, or could not be (no
+    // such regular file); it never enters the list but counts as a finished transfer.
+    virtual void localCopyEnded(const std::string& address, const std::string& path, bool copied) {}
 };
 
 }  // namespace pagoro

@@ -41,16 +41,6 @@ bool isLocalReference(std::string_view url) {
     return url.size() >= 4 && asciiLower(url.substr(1, 3)) == "%7c";
 }
 
-// The local path of a "file:" URL, its escapes decoded once (a second decoding would change names
-// that hold "%").
-std::string localPathOf(std::string_view url) {
-    std::string_view rest = url;
-    if (startsWithNoCase(rest, "file:")) rest.remove_prefix(5);
-    if (startsWithNoCase(rest, "//localhost/")) rest.remove_prefix(11);
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-    return "/" + decodePercent(rest);
-}
-
 // Pagoro's own shortcut in an import directory ("Pagoro.url", or the older "Pagoro.ini").
 bool isPagoroShortcut(const std::string& path) {
     const std::string name = asciiLower(fileNamePart(path));
@@ -214,7 +204,7 @@ void newIMPORT(ImportContext& context) {
     if (settings.boolean(Setting::ShowDir)) openImportDirectory(context, importDir);
 
     if (isFileURL(url)) {
-        const std::string source = sourceFile.empty() ? localPathOf(url) : sourceFile;
+        const std::string source = sourceFile.empty() ? localFilePath(url) : sourceFile;
         if (!copyReplacing(source, pagePath)) {
             showCopyFailure(context, source, pagePath);
             return endImport(context);
@@ -222,6 +212,7 @@ void newIMPORT(ImportContext& context) {
         // Without an accepted address the file's own "file:" address is the base, so its relative
         // links name the files beside it and the copy is complete.
         saveAndLocalize(context, pagePath, baseURL.empty() ? url : baseURL);
+        context.pageSaving.downloads.localCopyEnded(url, pagePath, true);
     } else if (settings.integer(Setting::LoadFromNet) != 0) {
         queueDirectImport(context, url, pagePath);
     } else if (!importFromBrowser(context, url, pagePath)) {
@@ -247,7 +238,7 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
     LinkLists lists;
     if (isLocalReference(url)) {
         url = getlocalname(url);
-        const std::string file = localPathOf(url);
+        const std::string file = localFilePath(url);
         if (existingPath.empty() && sizeOfFile(file) >= 0) {
             std::string address = readPagoroInfo(file, &lists.savelinks, &lists.loadinglinks, &lists.pagelinks);
             if (address.empty()) address = readImportAddress(directoryPart(file));
@@ -302,12 +293,14 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
     }
 
     if (isFileURL(url)) {
-        const std::string source = localPathOf(url);
+        const std::string source = localFilePath(url);
         if (!copyReplacing(source, pagePath)) {
             showCopyFailure(context, source, pagePath);
             return endImport(context);
         }
         saveAndLocalize(context, pagePath, url);
+        // The copied page is counted and reported like a fetched one.
+        context.pageSaving.downloads.localCopyEnded(url, pagePath, true);
     } else {
         context.pageSaving.downloads.insertAtTop(
             recheckImportLine(loginAddress(context, url), pagePath, settings, lists), isLater(context));

@@ -199,6 +199,11 @@ std::string linkLocalName(std::string_view pageFileName, std::string_view absolu
            cleanedFileName(pageLinkURL(absoluteURL, placeholder), DefaultPageName);
 }
 
+bool isPictureLocalName(std::string_view pageFileName, std::string_view localName) {
+    return localName.size() > pageFileName.size() + 5 && localName.starts_with(pageFileName) &&
+           localName.substr(pageFileName.size(), 5) == "-img/";
+}
+
 std::string numberedAgainst(std::string name, const std::vector<std::string>& savelinks) {
     // One walk numbers the name once for each later entry it meets. A numbered name can equal an
     // entry the walk has already passed; walking again then keeps two links of one page from

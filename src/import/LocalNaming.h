@@ -59,6 +59,9 @@ enum class LinkNameKind { Picture, Page };
 std::string linkLocalName(std::string_view pageFileName, std::string_view absoluteURL, LinkNameKind kind,
                           bool placeholder);
 
+// True when a local name from linkLocalName lies in the page's pictures directory.
+bool isPictureLocalName(std::string_view pageFileName, std::string_view localName);
+
 // The name numbered with nextNumberedName until no entry of the page's savelinks equals it
 // (exact comparison).
 std::string numberedAgainst(std::string name, const std::vector<std::string>& savelinks);

@@ -1,6 +1,10 @@
 #include "import/PageSaving.h"
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <optional>
+#include <unordered_set>
 
 #include "import/LinkScanner.h"
 #include "import/LocalNaming.h"
@@ -20,12 +24,20 @@ namespace {
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // A name from a link list joined to a page's directory must stay inside it: lists read back from
-// a to-do file are outside input.
-bool staysInside(const std::string& directory, const std::string& path) {
-    const auto base = std::filesystem::path(directory).lexically_normal();
-    const auto full = std::filesystem::path(path).lexically_normal();
-    const auto relative = full.lexically_relative(base);
-    return !relative.empty() && *relative.begin() != ".." && !relative.is_absolute();
+// a to-do file are outside input. No ".." may climb above where the name starts.
+bool staysInside(std::string_view relative) {
+    int depth = 0;
+    for (std::size_t start = 0; start <= relative.size();) {
+        const std::size_t slash = std::min(relative.find('/', start), relative.size());
+        const std::string_view segment = relative.substr(start, slash - start);
+        if (segment == "..") {
+            if (--depth < 0) return false;
+        } else if (!segment.empty() && segment != ".") {
+            ++depth;
+        }
+        start = slash + 1;
+    }
+    return true;
 }
 
 // The file name a page gets when its target is a directory.
@@ -34,6 +46,19 @@ std::string pageFileOf(std::string_view url) { return safeLocalName(textToFilena
 bool isFollowedPageName(const std::string& localName) {
     const std::string extension = asciiLower(getExtension(fileNamePart(localName)));
     return extension.empty() || extension == ".html" || extension == ".htm";
+}
+
+// Names of files that are never pages to scan further: pictures, sound, video, archives,
+// documents, style sheets and scripts. Names not listed may still be pages (.php, .shtml, no
+// extension), whatever they turn out to be.
+bool isPlainFileName(const std::string& localName) {
+    static const std::unordered_set<std::string> extensions{
+        ".jpg", ".jpeg", ".jpe", ".gif", ".png", ".bmp", ".ico", ".tif", ".tiff", ".webp", ".svg",
+        ".mp3", ".wav", ".mid", ".midi", ".ogg", ".au", ".aif", ".ra", ".ram", ".avi", ".mpg", ".mpeg",
+        ".mov", ".mp4", ".webm", ".swf", ".zip", ".gz", ".tgz", ".tar", ".bz2", ".xz", ".7z", ".rar",
+        ".lzh", ".arj", ".iso", ".pdf", ".ps", ".doc", ".xls", ".ppt", ".rtf", ".css", ".js", ".class",
+        ".jar", ".ttf", ".woff", ".woff2"};
+    return extensions.contains(asciiLower(getExtension(fileNamePart(localName))));
 }
 
 ScanOptions scanOptions(const PageSavingContext& context, int level, const std::string& pagePath) {
@@ -72,9 +97,94 @@ void forEachQueuedEntry(const LinkLists& lists, const std::string& pageDir, Hand
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const std::string& save = lists.savelinks[i];
         if (save.empty() || save == "Z" || startsWith(save, "../")) continue;
+        if (!staysInside(save)) continue;
         const std::string target = pageDir + save;
-        if (!staysInside(pageDir, target)) continue;
         handle(lists.loadinglinks[i], save, target);
+    }
+}
+
+// The links of a page that is itself a local file name local files ("file:" addresses). They wait
+// here in download-list order (pages at the front) to be copied by the import, since the engine
+// fetches web and FTP addresses only. Pages from the web have no such list (a null pointer).
+using LocalLines = std::deque<QueueRecord>;
+
+bool isFileURL(std::string_view url) { return startsWithNoCase(url, "file:"); }
+
+void queueLine(PageSavingContext& context, LocalLines* local, QueueRecord record, bool page, bool later) {
+    if (local != nullptr && isFileURL(record.address)) {
+        if (page) {
+            local->push_front(std::move(record));
+        } else {
+            local->push_back(std::move(record));
+        }
+        return;
+    }
+    if (page) {
+        context.downloads.insertAtTop(writeQueueRecord(record), later);
+    } else {
+        context.downloads.append(writeQueueRecord(record), later);
+    }
+}
+
+// Saves a page the engine fetched or the import copied and queues its links; false when the page
+// could not be written.
+bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TDownload& record,
+                     const LinkLists& recordLists, LocalLines* local);
+
+// Above this size a local file that has no page name is copied without being looked at, as the
+// engine saves a large download without scanning it.
+constexpr std::int64_t LargestScannedFile = 4 * 1024 * 1024;
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Copies one local file a local page links, as the engine would save it had it fetched it: a page
+// is localized (its own local links join the lines), any other file copied byte for byte. Only
+// regular files are read, so a link to a device or a pipe never blocks the import; the target
+// comes from the link lists and lies inside the page's directory. The path written, or none.
+std::optional<std::string> copyLocalFile(PageSavingContext& context, const QueueRecord& line, LocalLines& local) {
+    const std::string source = localFilePath(line.address);
+    if (line.savePath.empty() || line.savePath.back() == '/' || !isRegularFile(source)) return std::nullopt;
+    std::string target = line.savePath;
+    if (!line.overwrite) {
+        std::error_code error;
+        while (std::filesystem::exists(target, error)) target = nextNumberedName(target);
+    }
+    if (!forceDirectories(directoryPart(target))) return std::nullopt;
+    if (sizeOfFile(source) > LargestScannedFile && !isPageName(target)) {
+        std::error_code error;
+        std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return std::nullopt;
+    } else {
+        const auto data = readWholeFile(source);
+        if (!data) return std::nullopt;
+        if (looksLikeHTML(*data) || isPageName(target)) {
+            TDownload record;
+            record.URL = line.address;
+            record.Referer = line.referer;
+            record.SavePath = target;
+            record.LinkLevel = line.LinkLevel();
+            record.MustContain = line.MustContain();
+            record.WithThumbs = line.thumbs;
+            record.OverwriteExisting = line.overwrite;
+            record.ModifiedMode = line.modifiedMode;
+            if (!saveFetchedPage(context, *data, record, line.lists, &local)) return std::nullopt;
+            return target;
+        }
+        if (!writeSavedFile(target, *data)) return std::nullopt;
+    }
+    if (context.reportSavedFile) context.reportSavedFile(target);
+    return target;
+}
+
+void copyLocalLinks(PageSavingContext& context, LocalLines& local) {
+    while (!local.empty()) {
+        const QueueRecord line = std::move(local.front());
+        local.pop_front();
+        const auto copied = copyLocalFile(context, line, local);
+        context.downloads.localCopyEnded(line.address, copied.value_or(line.savePath), copied.has_value());
     }
 }
 
@@ -98,7 +208,9 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
             chosen.setLinkLevel(level - 1);
             chosen.thumbs = settings.boolean(Setting::LoadThumbs);
             chosen.end = QueueLineEnd::AfterThumbs;
-            context.downloads.insertAtTop(writeQueueRecord(chosen), false);
+            LocalLines local;
+            queueLine(context, isFileURL(baseURL) ? &local : nullptr, std::move(chosen), true, false);
+            copyLocalLinks(context, local);
             context.downloads.updatetitle();
             context.downloads.loadlist();
             return true;
@@ -119,18 +231,22 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     std::string loginPrefix;
     const std::string baseServer = getURLServer(baseURL);
     const LinkLists* placeholderList = &lists;
+    // A page from a local file: its relative links name the files beside it, copied below.
+    LocalLines local;
+    LocalLines* localLines = isFileURL(baseURL) ? &local : nullptr;
 
     forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string& save,
                                            const std::string& target) {
         if (writePlaceholderIfMarked(context, target, loading, placeholderList)) return;
         const bool keepsLevel = startsWith(loading, "k");
         const std::string url = keepsLevel ? loading.substr(1) : loading;
-        if (usePassword && !passwordAsked) {
+        if (usePassword && !passwordAsked && !isFileURL(url)) {
             loginPrefix = context.getPassword(url);
             passwordAsked = true;
         }
         QueueRecord record;
-        record.address = (!loginPrefix.empty() && getURLServer(url) == baseServer) ? loginPrefix + url : url;
+        const bool login = !loginPrefix.empty() && !isFileURL(url) && getURLServer(url) == baseServer;
+        record.address = login ? loginPrefix + url : url;
         record.referer = std::string(baseURL);
         record.savePath = target;
         record.overwrite = settings.boolean(Setting::Overwrite);
@@ -141,23 +257,30 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         if (followed) {
             record.lists = lists;
             record.end = QueueLineEnd::AfterLists;
-            context.downloads.insertAtTop(writeQueueRecord(record), later);
         } else {
             record.end = QueueLineEnd::AfterThumbs;
-            context.downloads.append(writeQueueRecord(record), later);
         }
+        queueLine(context, localLines, std::move(record), followed, later);
         context.downloads.updatetitle();
     });
+    copyLocalLinks(context, local);
     context.downloads.loadlist();
     return true;
 }
 
 void checkfollowinglinks(PageSavingContext& context, std::string_view data, const TDownload& record,
                          const LinkLists& recordLists) {
+    saveFetchedPage(context, data, record, recordLists, nullptr);
+}
+
+namespace {
+
+bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TDownload& record,
+                     const LinkLists& recordLists, LocalLines* local) {
     std::string pagePath = record.SavePath;
     if (pagePath.empty() || pagePath.back() == '/') pagePath += pageFileOf(record.URL);
     const std::string pageDir = directoryPart(pagePath);
-    if (!forcedirectoriesPLUS(pageDir, context.dialogs, context.settings.languageFlag(), nullptr)) return;
+    if (!forcedirectoriesPLUS(pageDir, context.dialogs, context.settings.languageFlag(), nullptr)) return false;
     LinkLists lists = recordLists;
 
     const bool html = looksLikeHTML(data) || isPageName(pagePath);
@@ -180,14 +303,16 @@ void checkfollowinglinks(PageSavingContext& context, std::string_view data, cons
             content = rewritten;
         }
     }
-    if (!writePage(pagePath, content)) return;
+    if (!writePage(pagePath, content)) return false;
     if (context.reportSavedFile) context.reportSavedFile(pagePath);
-    if (!html) return;
+    if (!html) return true;
 
     const std::string loginPrefix = joinLogin(record.UserName, record.Password, "");
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
     const LinkLists* placeholderList = &lists;
-    forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string&, const std::string& target) {
+    const std::string pageFile = fileNamePart(pagePath);
+    forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string& save,
+                                           const std::string& target) {
         if (writePlaceholderIfMarked(context, target, loading, placeholderList)) return;
         const bool keepsLevel = startsWith(loading, "k");
         QueueRecord queued;
@@ -196,18 +321,25 @@ void checkfollowinglinks(PageSavingContext& context, std::string_view data, cons
         queued.savePath = target;
         queued.overwrite = record.OverwriteExisting;
         queued.modifiedMode = modifiedMode;
-        if (level + (keepsLevel ? 1 : 0) > 0) {
+        // Whatever arrives under a page link may be a page and needs the lists to reuse the files
+        // fetched so far; a picture or a file of a known kind is never followed further, and its
+        // line stays short: a page of N such links would otherwise queue N copies of N entries.
+        const bool mayBePage = !isPictureLocalName(pageFile, save) && !isPlainFileName(save);
+        const bool page = level + (keepsLevel ? 1 : 0) > 0 && mayBePage;
+        if (page) {
             queued.setLinkLevel(level - 1 + (keepsLevel ? 1 : 0), record.MustContain);
             queued.thumbs = record.WithThumbs;
             queued.lists = lists;
             queued.end = QueueLineEnd::AfterLists;
-            context.downloads.insertAtTop(writeQueueRecord(queued), false);
         } else {
             queued.end = QueueLineEnd::AfterModifiedMode;
-            context.downloads.append(writeQueueRecord(queued), false);
         }
+        queueLine(context, local, std::move(queued), page, false);
         context.downloads.updatetitle();
     });
+    return true;
 }
+
+}  // namespace
 
 }  // namespace pagoro

@@ -39,7 +39,9 @@ struct PageSavingContext {
 };
 
 // The page of an import, already copied or saved to pagePath: scanned, rewritten, written back,
-// its links queued. A frameset page first offers its frames. True when the page was handled.
+// its links queued. A frameset page first offers its frames. With a "file:" base the links name
+// local files: they are copied at once (pages localized in turn, as deep as the level says) and
+// reported to the sink's localCopyEnded, never queued. True when the page was handled.
 bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& sourceFile, std::string_view baseURL,
                            int level, std::string pagePath);
 

@@ -151,7 +151,9 @@ std::string getBaseHref(const std::vector<std::string>& pieces) {
 }
 
 bool looksLikeHTML(std::string_view data) {
-    return anyLine(data, 1000, [](const std::string& line, bool) { return containsNoCase(line, "html"); });
+    // "html" in any line of the first 1000 bytes; it holds no line break, so no match spans two
+    // lines and the bytes are searched at once, without cutting them into lines.
+    return containsNoCase(data.substr(0, 1000), "html");
 }
 
 bool isFramesetPage(std::string_view data) {

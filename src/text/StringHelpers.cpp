@@ -40,7 +40,10 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 bool containsNoCase(std::string_view text, std::string_view part) {
-    return asciiLower(text).find(asciiLower(part)) != std::string::npos;
+    // Compared in place: lines of the download list carry whole link lists, and copying them to
+    // lower case for every test cost more than the rest of the test.
+    const auto same = [](char a, char b) { return lowerChar(a) == lowerChar(b); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 std::string trim(std::string_view text) {

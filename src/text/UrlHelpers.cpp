@@ -128,6 +128,10 @@ std::string getURLServer(std::string_view url) {
         hostStart = 8;
     } else if (startsWithNoCase(url, "ftp://")) {
         hostStart = 6;
+    } else if (startsWithNoCase(url, "file://")) {
+        hostStart = 7;
+    } else if (startsWithNoCase(url, "file:")) {
+        return "file://";
     } else {
         return std::string(url);
     }
@@ -180,6 +184,32 @@ std::string decodePercent(std::string_view text) {
     return result;
 }
 
+std::string escapeRequestURL(std::string_view url) {
+    std::size_t start = 0;
+    if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+        start = url.find_first_of("/?#", scheme + 3);
+        if (start == std::string_view::npos) return std::string(url);
+    }
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    static constexpr std::string_view allowedMarks = "-._~:/?#[]@!$&'()*+,;=";
+    std::string result(url.substr(0, start));
+    result.reserve(url.size() + 16);
+    for (std::size_t i = start; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        const bool escape = c == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           (c != 0 && allowedMarks.find(static_cast<char>(c)) != std::string_view::npos);
+        if (escape || plain) {
+            result += static_cast<char>(c);
+        } else {
+            result += '%';
+            result += hexDigits[c >> 4];
+            result += hexDigits[c & 15];
+        }
+    }
+    return result;
+}
+
 std::string escapeHash(std::string_view text) {
     return replaceAll(text, "#", "%23");
 }
@@ -190,6 +220,14 @@ std::string fileURLToPath(std::string_view reference) {
     std::string_view rest = withoutFileScheme(decoded);
     if (startsWithNoCase(rest, "localhost/")) rest.remove_prefix(10);
     return "/" + std::string(rest);
+}
+
+std::string localFilePath(std::string_view fileURL) {
+    std::string_view rest = fileURL;
+    if (startsWithNoCase(rest, "file:")) rest.remove_prefix(5);
+    if (startsWithNoCase(rest, "//localhost/")) rest.remove_prefix(11);
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    return "/" + decodePercent(rest);
 }
 
 std::string getlocalname(std::string_view reference) {

@@ -27,8 +27,9 @@ std::string getURLFilename(std::string_view url, std::string_view defaultName);
 // "/" appended.
 std::string getURLDir(std::string_view url);
 
-// Protocol and server of an http, https or ftp URL, without a trailing "/"; any other text is
-// returned unchanged.
+// Protocol and server of an http, https or ftp URL, without a trailing "/"; "file://" and its host
+// (usually none) for a "file:" URL, so a link beginning with "/" names a file from the root; any
+// other text is returned unchanged.
 std::string getURLServer(std::string_view url);
 
 // The link made absolute against the address of the page it was found on. Links starting with
@@ -49,12 +50,23 @@ std::string decodeAmp(std::string_view text);
 // "%" stays.
 std::string decodePercent(std::string_view text);
 
+// The address as a request line carries it, escaped the way a browser sends it: in the path, query
+// and fragment every byte that a URL does not allow (controls, blank, '"', '<', '>', '\', '^', '`',
+// '{', '|', '}', DEL, bytes from 0x80, a '%' that starts no escape) becomes %XX with capital hex
+// digits; escapes already there and reserved characters stay as they are. Scheme, login and server
+// are not touched.
+std::string escapeRequestURL(std::string_view url);
+
 // Every "#" replaced by "%23".
 std::string escapeHash(std::string_view text);
 
 // The absolute local path of a file reference as a browser or a drop delivers it
 // ("file:///home/a%20b.htm" -> "/home/a b.htm"). The letter case is kept.
 std::string fileURLToPath(std::string_view reference);
+
+// The local path a "file:" URL names, every escape decoded once ("file:///a%2520b" -> "/a%20b": a
+// second decoding would change names that hold "%"); "//localhost/" counts as the root.
+std::string localFilePath(std::string_view fileURL);
 
 // The canonical "file:///" URL of a file reference or local path.
 std::string getlocalname(std::string_view reference);

@@ -207,8 +207,6 @@ TEST_F(MirrorTest, TheImportLeavesItsTreeShortcutAndLogLine) {
 // Older pages often name files with blanks; the request carries them escaped, the local copy keeps
 // the blank, and the saved page finds it.
 TEST_F(MirrorTest, LinksWithBlanksAreFetchedUnderTheirNames) {
-    GTEST_SKIP() << "the engine hands an address holding a blank to libcurl as it is, and libcurl refuses it "
-                    "(src/engine/HttpTransfer.cpp, CURLOPT_URL): the transfer is given up";
     server.serve("/spaced.htm", test::HttpResponse::ok("<html><body><a href=\"my page.htm\">page</a>"
                                                        "<img src=\"a picture.jpg\"></body></html>"));
     server.serve("/my%20page.htm", test::HttpResponse::ok("<html><body>blank</body></html>"));
@@ -219,6 +217,37 @@ TEST_F(MirrorTest, LinksWithBlanksAreFetchedUnderTheirNames) {
     EXPECT_EQ(test::readFile(dl() + "Blanks/spaced.htm-img/a picture.jpg"), "JPEG-blank");
     EXPECT_TRUE(holds(test::readFile(dl() + "Blanks/spaced.htm-links/my page.htm"), "blank"));
     expectBrowsableOffline(dl() + "Blanks/");
+}
+
+// A page imported from a local file brings the local files it links along, copied, not fetched:
+// the saved tree browses offline like a mirrored one.
+TEST_F(MirrorTest, ALocalPageIsCopiedWithTheLocalFilesItLinks) {
+    dir.write("site/index.htm", "<html><body><img src=\"pics/a.gif\"><a href=\"sub/next.htm\">next</a>"
+                                "<img src=\"" + dir.path() + "site/pics/root.gif\"></body></html>");
+    dir.write("site/pics/a.gif", "GIF-a");
+    dir.write("site/pics/root.gif", "GIF-root");
+    dir.write("site/sub/next.htm", "<html><body><img src=\"../pics/a.gif\"><img src=\"b b.gif\"></body></html>");
+    dir.write("site/sub/b b.gif", "GIF-b");
+    const std::string job = writeJob("Level=1\r\n");
+    const auto result =
+        run({job, "--import", "file://" + dir.path() + "site/index.htm", "--title", "Local", "--no-gui"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string copy = dl() + "Local/";
+    EXPECT_EQ(test::readFile(copy + "index.htm-img/a.gif"), "GIF-a");
+    EXPECT_EQ(test::readFile(copy + "index.htm-img/root.gif"), "GIF-root");
+    EXPECT_EQ(test::readFile(copy + "index.htm-links/next.htm-img/b b.gif"), "GIF-b");
+    expectBrowsableOffline(copy);
+}
+
+TEST_F(MirrorTest, ALocalPageWithoutLinksIsAnImportThatEndsWell) {
+    dir.write("site/plain.htm", "<html><body>nothing to follow</body></html>");
+    const std::string job = writeJob("");
+    const auto result =
+        run({job, "--import", "file://" + dir.path() + "site/plain.htm", "--title", "Plain", "--no-gui"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(transferLines(result.out), 1u) << result.out;
+    EXPECT_TRUE(holds(result.out, dl() + "Plain/plain.htm\tsaved")) << result.out;
+    EXPECT_TRUE(holds(test::readFile(dl() + "Plain/plain.htm"), "nothing to follow"));
 }
 
 }  // namespace

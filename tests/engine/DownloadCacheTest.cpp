@@ -6,6 +6,7 @@
 
 #include "config/ConfigSettings.h"
 #include "engine/DownloadCache.h"
+#include "engine/EngineTexts.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
 #include "support/ScriptedDialogs.h"
@@ -253,6 +254,7 @@ TEST_F(DownloadCacheTest, CloseKeepsTheNewestHundredDropsMissingCopiesAndDeletes
     EXPECT_EQ(temp.read("dl/outside.txt"), "outside");
 
     ASSERT_EQ(dialogs.progressTexts, std::vector<std::string>{".. delete unneeded cache files"});
+    EXPECT_EQ(dialogs.progressTexts[0], pick(texts::engine::CleaningCache, 'e'));  // the engine's own text
     EXPECT_FALSE(dialogs.progressVisible);
     EXPECT_EQ(dialogs.progressPosition, 100);
 }

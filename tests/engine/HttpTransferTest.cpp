@@ -441,6 +441,21 @@ TEST_F(HttpTransferTest, ALargeBodyThatCannotBeWrittenEndsTheTransfer) {
     EXPECT_LT(http->receivedCount(), http->announcedLength());
 }
 
+TEST_F(HttpTransferTest, AddressWithBlanksGoesOutEscapedAndKeepsItsNames) {
+    server.serve("/my%20page.htm", HttpResponse::ok("blank"));
+    const std::string url = server.url("/my page.htm?q=\"a b\"&r=%41");
+    Events events;
+    auto http = transfer({.url = url}, events);
+    run(*http, events);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].requestLine, "GET /my%20page.htm?q=%22a%20b%22&r=%41 HTTP/1.0");
+    EXPECT_EQ(server.requests()[0].header("Host"), "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(http->body(), "blank");
+    // The names the engine derives stay as the page wrote them.
+    EXPECT_EQ(http->finalURL(), url);
+    EXPECT_EQ(http->documentName(), "my page.htm?q=\"a b\"&r=%41");
+}
+
 TEST_F(HttpTransferTest, NamesTakenFromTheRequestUrl) {
     struct Case {
         std::string url, documentName, hostName;

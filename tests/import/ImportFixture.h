@@ -64,6 +64,11 @@ struct ListSink : DownloadListSink {
     void append(std::string line, bool later) override { (later ? todo : queue).push_back(std::move(line)); }
     void loadlist() override { ++loads; }
     void updatetitle() override {}
+    // Local files copied by the import: address and whether a copy was made.
+    std::vector<std::pair<std::string, bool>> localCopies;
+    void localCopyEnded(const std::string& address, const std::string&, bool copied) override {
+        localCopies.emplace_back(address, copied);
+    }
 };
 
 // A browser showing one page; saving writes the given content, or fails when there is none.

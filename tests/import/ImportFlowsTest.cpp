@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ImportFixture.h"
@@ -165,12 +166,83 @@ TEST_F(ImportFlows, LocalFileWithoutShortcutFetchesItsRelativeLinksFromItsOwnDir
     const std::string dir = downloadDir() + "local import/";
     EXPECT_EQ(test::readFile(dir + "page.htm"),
               "<body><img src=\"page.htm-img/a.gif\"><a href=\"page.htm-links/next.htm\">n</a></body>");
-    const std::string sourceDir = "file://" + root.path() + "src/";
-    EXPECT_EQ(recordFor(queued(), sourceDir + "pics/a.gif").savePath, dir + "page.htm-img/a.gif");
-    EXPECT_EQ(recordFor(queued(), sourceDir + "sub/next.htm").savePath, dir + "page.htm-links/next.htm");
     EXPECT_EQ(root.read("dl/local import/Pagoro.url"), "[InternetShortcut]\r\nurl=file://" + source + "\r\n");
     EXPECT_EQ(importLines, Lines{"036153;\"../local import/page.htm\";\"local import\""});
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// A small tree of local pages: the links of a local page name local files, which are copied as the
+// page was (the engine fetches only web and FTP addresses), as deep as the level says.
+TEST_F(ImportFlows, LocalTreeIsCopiedCompleteIntoTheImportDirectory) {
+    settings.setBool(Setting::BrowserImport, false);
+    settings.setInteger(Setting::Level, 1);
+    settings.setBool(Setting::UsePassword, true);
+    const std::string source = root.write(
+        "src/index.htm",
+        "<body><img src=\"pics/a.gif\"><img src=\"" + root.path() + "src/pics/b%20b.gif\">"  // from the root
+        "<a href=\"sub/next.htm\">n</a><a href=\"../outside.txt\">o</a><a href=\"missing.htm\">m</a>"
+        "<a href=\"http://example.com/web.htm\">w</a><a href=\"/dev/zero\">z</a></body>");
+    root.write("src/pics/a.gif", "GIF-a");
+    root.write("src/pics/b b.gif", "GIF-b");
+    root.write("outside.txt", "outside");
+    root.write("src/sub/next.htm", "<html><img src=\"../pics/a.gif\"><img src=\"c.gif\"><a href=\"deeper.htm\">d</a>");
+    root.write("src/sub/c.gif", "GIF-c");
+    root.write("src/sub/deeper.htm", "<html>too deep</html>");
+    dialogs.files = {source};
+    getallClick(context);
+
+    const std::string dir = downloadDir() + "local import/";
+    const std::string saved = test::readFile(dir + "index.htm");
+    for (const char* link : {"src=\"index.htm-img/a.gif\"", "src=\"index.htm-img/b b.gif\"",
+                             "href=\"index.htm-links/next.htm\"", "href=\"index.htm-links/outside.txt\""}) {
+        EXPECT_NE(saved.find(link), std::string::npos) << link << " in " << saved;
+    }
+    EXPECT_EQ(test::readFile(dir + "index.htm-img/a.gif"), "GIF-a");
+    EXPECT_EQ(test::readFile(dir + "index.htm-img/b b.gif"), "GIF-b");
+    EXPECT_EQ(test::readFile(dir + "index.htm-links/outside.txt"), "outside");
+    // The linked page is localized in turn: the picture its parent has is reused, not copied again,
+    // and the page one level too deep becomes a placeholder that leads to the local file.
+    EXPECT_EQ(test::readFile(dir + "index.htm-links/next.htm"),
+              "<html><img src=\"../index.htm-img/a.gif\"><img src=\"next.htm-img/c.gif\">"
+              "<a href=\"next.htm-links/deeper.htm\">d</a>");
+    EXPECT_EQ(test::readFile(dir + "index.htm-links/next.htm-img/c.gif"), "GIF-c");
+    EXPECT_NE(test::readFile(dir + "index.htm-links/next.htm-links/deeper.htm")
+                  .find("content=\"file://" + root.path() + "src/sub/deeper.htm\""),
+              std::string::npos);
+
+    // Only the web link goes to the download list; the login was asked for it alone and belongs to
+    // the page's own server, which a local page has none of.
+    const auto records = queued();
+    ASSERT_EQ(records.size(), 1u) << testing::PrintToString(sink.queue);
+    EXPECT_EQ(records[0].address, "http://example.com/web.htm");
+    EXPECT_EQ(records[0].savePath, dir + "index.htm-links/web.htm");
+    // Each local link ends like a transfer, in download-list order (pages first, then the files as
+    // they were found), and the imported page itself last; a missing file and a device are given up.
+    const std::string from = "file://" + root.path();
+    using Copies = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(sink.localCopies, (Copies{{from + "src/sub/next.htm", true},
+                                        {from + "src/missing.htm", false},
+                                        {"file:///dev/zero", false},
+                                        {from + "outside.txt", true},
+                                        {from + "src/pics/b%20b.gif", true},
+                                        {from + "src/pics/a.gif", true},
+                                        {from + "src/sub/c.gif", true},
+                                        {from + "src/index.htm", true}}));
+    // Everything copied lies in the import directory.
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path()))
+        if (entry.is_regular_file()) written.push_back(entry.path().string());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected{
+        dir + "Pagoro.url", dir + "index.htm", dir + "index.htm-img/a.gif", dir + "index.htm-img/b b.gif",
+        dir + "index.htm-links/next.htm", dir + "index.htm-links/next.htm-img/c.gif",
+        dir + "index.htm-links/next.htm-links/Pagoro.lst", dir + "index.htm-links/next.htm-links/deeper.htm",
+        dir + "index.htm-links/outside.txt", downloadDir() + "import.log",
+        root.path() + "outside.txt", root.path() + "src/index.htm", root.path() + "src/pics/a.gif",
+        root.path() + "src/pics/b b.gif", root.path() + "src/sub/c.gif", root.path() + "src/sub/deeper.htm",
+        root.path() + "src/sub/next.htm"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(ImportFlows, LocalFileWithAcceptedShortcutFetchesItsRelativeLinksFromTheWeb) {
@@ -272,11 +344,12 @@ TEST_F(ImportFlows, DroppedDesktopShortcutIsANewDownloadAndStaysUntouched) {
 
 TEST_F(ImportFlows, DroppedLocalPageIsCopiedWithItsRelativeLinks) {
     root.write("src/my page.htm", LocalPage);
+    root.write("src/pics/a.gif", "GIF-a");
     newdragdropdivideClick(context, "file://" + root.path() + "src/my%20page.htm", "Mine", true, "");
     const std::string dir = downloadDir() + "Mine/";
     EXPECT_TRUE(exists(dir + "my page.htm"));
-    EXPECT_EQ(recordFor(queued(), "file://" + root.path() + "src/pics/a.gif").savePath,
-              dir + "my page.htm-img/a.gif");
+    EXPECT_EQ(test::readFile(dir + "my page.htm-img/a.gif"), "GIF-a");
+    EXPECT_TRUE(sink.queue.empty());
 
     newdragdropdivideClick(context, "file://" + root.path() + "missing%20page.htm", "T", true, "");
     EXPECT_EQ(messages(), Lines{"The file\n\r   '" + root.path() + "missing page.htm'\n\rcould not be copied to\n\r   '" +

@@ -186,8 +186,44 @@ TEST_F(PageSaving, FollowedPageReusesTheAncestorsFilesAndCarriesLoginAndFilter) 
     EXPECT_EQ(records[0].end, QueueLineEnd::AfterLists);
     EXPECT_EQ(records[1].address, "me:pw|http://example.com/dir/c.jpg");
     EXPECT_EQ(records[1].savePath, dir.path() + "imp/index.htm-links/news.htm-img/c.jpg");
-    // Above level 0 every link is queued as a page: what arrives decides whether it is scanned.
-    EXPECT_EQ(records[1].end, QueueLineEnd::AfterLists);
+    // A picture is never scanned: its line ends after the modified mode, without the lists.
+    EXPECT_EQ(records[1].end, QueueLineEnd::AfterModifiedMode);
+}
+
+TEST_F(PageSaving, FileLinksAboveLevelZeroCarryNoListsSoLineSizesGrowLinearly) {
+    // A followed page with many pictures and file links, and two links that may be pages.
+    std::string page = "<html><a href=\"next.htm\">n</a><a href=\"list.php\">p</a><img src=\"counter\">";
+    const std::size_t files = 400;
+    for (std::size_t i = 0; i < files / 2; ++i)
+        page += "<img src=\"p" + std::to_string(i) + ".gif\"><a href=\"f" + std::to_string(i) + ".ZIP\">f</a>";
+    page += "</html>";
+    TDownload record;
+    record.URL = "http://example.com/dir/news.htm";
+    record.SavePath = dir.path() + "imp/news.htm";
+    record.LinkLevel = 2;
+    record.WithThumbs = true;
+    auto c = context();
+    checkfollowinglinks(c, page, record, {});
+
+    const auto records = queued();
+    ASSERT_EQ(records.size(), files + 3);
+    std::size_t fileLineBytes = 0;
+    std::vector<std::string> pages;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].end == QueueLineEnd::AfterLists) {
+            pages.push_back(records[i].URL());
+            // A page hands every link of this page down, so its own page reuses their files.
+            EXPECT_EQ(records[i].lists.size(), files + 4);
+            EXPECT_EQ(records[i].LinkLevel(), 1);
+        } else {
+            EXPECT_EQ(records[i].end, QueueLineEnd::AfterModifiedMode) << sink.queue[i];
+            EXPECT_TRUE(records[i].lists.savelinks.empty());
+            fileLineBytes += sink.queue[i].size();
+        }
+    }
+    // Pages first (inserted at the top), in document order; a picture without extension is a file.
+    EXPECT_EQ(pages, (std::vector<std::string>{"http://example.com/dir/next.htm", "http://example.com/dir/list.php"}));
+    EXPECT_LT(fileLineBytes, (files + 1) * 200);
 }
 
 TEST_F(PageSaving, AtLevelZeroFoundLinksAreQueuedAsPlainFiles) {

@@ -112,6 +112,9 @@ TEST(UrlHelpers, GetURLDirAndServer) {
         {"http://", "http://"},
         {"mailto:a@b", "mailto:a@b"},
         {"www.x.com/a", "www.x.com/a"},
+        {"file:///home/a/b.htm", "file://"},  // a local page's server is the file system root
+        {"FILE://localhost/a/b.htm", "FILE://localhost"},
+        {"file:/a/b.htm", "file://"},
         {"", ""},
     };
     for (const auto& c : servers) {
@@ -139,6 +142,9 @@ TEST(UrlHelpers, GetFullURLJoinsRelativeLinks) {
         {"#top", "http://s/d/p.htm", "http://s/d/#top"},
         {"mailto:a@b", "http://s/d/p.htm", "http://s/d/mailto:a@b"},
         {"", "http://s/d/p.htm", "http://s/d/"},
+        {"/pics/x.gif", "file:///home/u/site/p.htm", "file:///pics/x.gif"},
+        {"../../../x.gif", "file:///home/u/p.htm", "file:///x.gif"},
+        {"pics/x.gif", "file:///home/u/p.htm", "file:///home/u/pics/x.gif"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link + " on " + c.page);
@@ -184,6 +190,27 @@ TEST(UrlHelpers, DecodingIsLiteral) {
     EXPECT_EQ(backslashToSlash("a/b\\c\\"), "a/b/c/");
 }
 
+TEST(UrlHelpers, EscapeRequestURLEscapesWhatARequestLineCannotCarry) {
+    const struct {
+        std::string url, expected;
+    } cases[] = {
+        {"http://x.com/my page.htm", "http://x.com/my%20page.htm"},
+        {"http://x.com/a%20b/c%2fd.gif", "http://x.com/a%20b/c%2fd.gif"},  // escapes stay as written
+        {"http://x.com/100%.gif?q=%zz", "http://x.com/100%25.gif?q=%25zz"},  // a lone "%" is escaped
+        {"http://x.com/a%2", "http://x.com/a%252"},
+        {"https://x.com/p?a=1&b=(2)*;c=$d,e+f/g@h:i!'~_-.#top", "https://x.com/p?a=1&b=(2)*;c=$d,e+f/g@h:i!'~_-.#top"},
+        {"http://x.com/\"<>\\^`{|}", "http://x.com/%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {"http://x.com/\x01\t\x7f\xc3\xa4.htm", "http://x.com/%01%09%7F%C3%A4.htm"},
+        {"http://us er@x y.com:80", "http://us er@x y.com:80"},  // scheme, login and server untouched
+        {"http://x.com?q=a b", "http://x.com?q=a%20b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(escapeRequestURL(c.url), c.expected);
+    }
+}
+
 TEST(UrlHelpers, FileReferencesBecomeLinuxPathsAndFileURLs) {
     const struct {
         std::string reference, path;
@@ -200,6 +227,9 @@ TEST(UrlHelpers, FileReferencesBecomeLinuxPathsAndFileURLs) {
         SCOPED_TRACE(c.reference);
         EXPECT_EQ(fileURLToPath(c.reference), c.path);
     }
+    // Every escape decoded once: the names of files in "file:" links.
+    EXPECT_EQ(localFilePath("file:///home/u/My%20Page%2c%25.htm"), "/home/u/My Page,%.htm");
+    EXPECT_EQ(localFilePath("file://localhost/tmp/a%2520b"), "/tmp/a%20b");
 
     const struct {
         std::string reference, url;

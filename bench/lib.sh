@@ -1,0 +1,109 @@
+# Shared by bench/mirror.sh and bench/transfer.sh (sourced, not run): the Pagoro binary, the work
+# directory, the loopback site server, and timing with the best of several runs.
+#
+#   PAGORO_BIN=path     use this Pagoro binary instead of building one in Release (build/release)
+#   SITE_SERVER=path    use this site server instead of building bench/SiteServer.cpp
+#   PYTHON=python3      the interpreter of the site generators
+#   RUNS=n              runs per measurement; the fastest one is shown
+#   KEEP=1              keep the work directory
+
+bench_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bench_root="$(dirname "$bench_dir")"
+bench_build="$bench_root/build/release"
+# The system's interpreter starts in a tenth of the time a version manager's shim needs.
+python=${PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
+
+[[ -x /usr/bin/time ]] || { echo "the benchmarks need /usr/bin/time (Debian package time)" >&2; exit 1; }
+
+configure_release() {
+    [[ -f "$bench_build/build.ninja" ]] ||
+        cmake -S "$bench_root" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGORO_BUILD_TESTS=OFF >/dev/null
+}
+
+if [[ -z "${PAGORO_BIN:-}" ]]; then
+    configure_release
+    cmake --build "$bench_build" --target Pagoro >/dev/null
+    PAGORO_BIN="$bench_build/src/app/Pagoro"
+fi
+PAGORO_BIN="$(realpath "$PAGORO_BIN")"
+
+# The site server is a benchmark target (bench/CMakeLists.txt); without Google Benchmark that folder
+# is not configured, and the server is compiled on its own.
+if [[ -z "${SITE_SERVER:-}" ]]; then
+    configure_release
+    if cmake --build "$bench_build" --target site_server >/dev/null 2>&1; then
+        SITE_SERVER="$bench_build/bench/site_server"
+    else
+        mkdir -p "$bench_build/bench"
+        c++ -O2 -std=c++20 "$bench_dir/SiteServer.cpp" -o "$bench_build/bench/site_server"
+        SITE_SERVER="$bench_build/bench/site_server"
+    fi
+fi
+
+# A fresh work directory, removed at the end unless KEEP=1. Sets work.
+make_work_dir() {  # name
+    work="$(mktemp -d "${TMPDIR:-/tmp}/pagoro-$1-XXXXXX")"
+    trap bench_cleanup EXIT
+}
+
+server_pid=""
+bench_cleanup() {
+    stop_server
+    if [[ "${KEEP:-0}" == 1 ]]; then echo "work directory kept: $work"; else rm -rf "$work"; fi
+}
+
+# Serves a directory on 127.0.0.1 with a delay per request in milliseconds; sets server_pid and port.
+start_server() {  # directory latency
+    rm -f "$work/port"
+    "$SITE_SERVER" "$1" --latency-ms "$2" >"$work/port" &
+    server_pid=$!
+    for _ in $(seq 200); do [[ -s "$work/port" ]] && break; sleep 0.05; done
+    port=$(head -n 1 "$work/port")
+}
+stop_server() {
+    if [[ -n "$server_pid" ]]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+    server_pid=""
+}
+
+now() { date +%s.%N; }
+
+# Runs a command in a directory with its output in $work/stdout and $work/stderr; sets wall (seconds)
+# and memory (peak resident set, KiB).
+timed() {  # directory command...
+    local directory=$1; shift
+    local begin end
+    begin=$(now)
+    (cd "$directory" && /usr/bin/time -f %M -o "$work/memory" "$@" >"$work/stdout" 2>"$work/stderr") || true
+    end=$(now)
+    wall=$(echo "$end - $begin" | bc -l)
+    memory=$(tail -n 1 "$work/memory")
+}
+
+# Runs "$@" RUNS times and keeps the fastest run's wall time and the variables named in best_vars.
+best_vars="memory"
+best_of() {
+    local -A best=()
+    local name
+    for _ in $(seq "${RUNS:-1}"); do
+        "$@"
+        if [[ -z "${best[wall]:-}" ]] || (( $(echo "$wall < ${best[wall]}" | bc -l) )); then
+            for name in wall $best_vars; do best[$name]=${!name}; done
+        fi
+    done
+    for name in wall $best_vars; do printf -v "$name" '%s' "${best[$name]}"; done
+}
+
+# A Pagoro configuration in $work/job.pgr and a user store in $work/config: the defaults but these
+# settings (key=value lines).
+write_job() {  # download-dir setting...
+    local dir=$1; shift
+    mkdir -p "$work/config"
+    {
+        printf '[config]\r\nDir=%s\r\nShowDir=0\r\nSaveDateDir=0\r\nShowReport=0\r\nFinishedBeep=0\r\nTryAgain=1\r\n' "$dir"
+        local setting
+        for setting in "$@"; do printf '%s\r\n' "$setting"; done
+    } >"$work/job.pgr"
+}
