@@ -19,26 +19,14 @@
 #include "reports/ReportPageContext.h"
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
+#include "text/TextLines.h"
 
 namespace pagoro {
 namespace {
 
-// The records of a to-do file's content: one per non-empty line (LF, CR LF or CR).
-std::vector<std::string> todoRecords(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = content.size();
-        if (end > start) lines.push_back(content.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::vector<std::string> readTodoFile(const std::string& path) {
     const auto content = readWholeFile(path);
-    return content ? todoRecords(*content) : std::vector<std::string>{};
+    return content ? nonEmptyLines(*content) : std::vector<std::string>{};
 }
 
 bool removeFile(const std::string& path) {
@@ -275,7 +263,7 @@ void Session::FormClose() {
                                    ShortFilename(state.ListDir) == ShortFilename(state.DownloadDir));
             if (together) rest += lines;
             const bool released =
-                todoRecords(rest).empty() ? removeFile(taken) : replaceFileAtomically(taken, rest, nullptr);
+                nonEmptyLines(rest).empty() ? removeFile(taken) : replaceFileAtomically(taken, rest, nullptr);
             if (released) {
                 m_takenTodo.reset();
                 if (together) engine.TodoList.clear();
@@ -369,7 +357,7 @@ bool Session::showreport1Click(bool inspectAll, bool open, ReportKeys keys) {
 
 std::vector<std::string> Session::takeTodoFile() {
     m_takenTodo = readWholeFile(todoFile()).value_or(std::string());
-    return todoRecords(*m_takenTodo);
+    return nonEmptyLines(*m_takenTodo);
 }
 
 }  // namespace pagoro

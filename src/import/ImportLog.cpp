@@ -14,6 +14,7 @@
 #include "text/RecordFields.h"
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
+#include "text/TextLines.h"
 
 namespace pagoro {
 
@@ -21,19 +22,6 @@ namespace {
 
 constexpr std::string_view ImportLogName = "import.log";
 constexpr std::string_view OldLogName = "import.old";
-
-// The non-empty lines; CR, LF and CR LF end a line, the last line needs none.
-std::vector<std::string> logLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool isDirectory(const std::string& path) {
     std::error_code error;
@@ -46,7 +34,7 @@ bool isDirectory(const std::string& path) {
 std::vector<std::string> loggedDirectories(std::string_view log, const std::string& url) {
     const std::string key = url + ";";
     std::vector<std::string> directories;
-    for (const std::string& line : logLines(log)) {
+    for (const std::string& line : nonEmptyLines(log)) {
         const std::size_t at = line.find(key);
         if (at == std::string::npos) continue;
         const std::string directory = getField(std::string_view(line).substr(at + key.size()), ";", "\"", 0);
@@ -149,7 +137,7 @@ void LogCompButtonClick(ImportContext& context) {
     const std::string logPath = downloadDir + std::string(ImportLogName);
     if (const auto log = readWholeFile(logPath)) {
         std::string keptLines, removedLines;
-        for (const std::string& line : logLines(*log)) {
+        for (const std::string& line : nonEmptyLines(*log)) {
             ++total;
             if (isDirectory(directoryOfLine(line))) {
                 ++kept;

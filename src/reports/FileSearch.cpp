@@ -28,11 +28,6 @@ bool isDirectory(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
-bool isFile(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 // The entries of a directory in the order the file system gives them, with whether each is a
 // directory (a symbolic link counts as what it leads to). An unreadable directory gives nothing.
 std::vector<std::pair<std::string, bool>> entriesOf(const std::string& directory) {
@@ -176,6 +171,11 @@ std::string SternForJoker(const std::string& directoryTemplate, const std::strin
         pattern.replace(at, 6, name);
     }
     return pattern;
+}
+
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
 }
 
 }  // namespace pagoro

@@ -18,6 +18,9 @@ void VerzList(const std::string& directory, std::vector<std::string>& list, int 
 void VerzList_all(const std::string& directory, std::vector<std::string>& list, int depth,
                   const std::string& pattern, const std::function<void()>& processEvents = {});
 
+// True when the path names an existing regular file (an empty path never does).
+bool isFile(const std::string& path);
+
 // True when the pattern without its "*", ignoring case, occurs in the name; an empty remainder never does.
 bool nameContainsPattern(const std::string& name, const std::string& pattern);
 

@@ -18,11 +18,6 @@ namespace pagoro {
 
 namespace {
 
-bool isFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 std::string field(const std::string& record, int index) {
     return getField(record, ";", "", index);
 }

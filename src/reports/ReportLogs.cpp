@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "reports/FileSearch.h"
 #include "reports/GroupLog.h"
 #include "reports/LogLines.h"
 #include "reports/ReportLogTexts.h"
@@ -20,11 +21,6 @@ namespace pagoro {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool isFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
-}
 
 bool exists(const std::string& path) {
     std::error_code error;

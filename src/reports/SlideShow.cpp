@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isFile(const std::string& path) {
-    std::error_code ignored;
-    return fs::is_regular_file(fs::path(path), ignored);
-}
-
 bool isDirectory(const std::string& path) {
     std::error_code ignored;
     return fs::is_directory(fs::path(path), ignored);
