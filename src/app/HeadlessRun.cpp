@@ -58,13 +58,15 @@ struct QuietShell : Shell {
 
 // Runs the event loop until no transfer runs and nothing waits in the download list. The check
 // follows every finished transfer as soon as the engine has started what comes after it (a
-// queued call), so the run ends with its last transfer; the timer covers a run with none.
+// queued call), so the run ends with its last transfer; a run with none ends at the first turn of
+// the loop, and the timer covers whatever else may end it.
 void runUntilIdle(DownloadEngine& engine, ConsoleObserver& observer) {
     QEventLoop loop;
     const auto quitWhenIdle = [&] {
         if (engine.ActiveConnections() < 1 && (engine.DownloadQueue.empty() || engine.HaltNewTransfers)) loop.quit();
     };
     observer.finished = [&] { QTimer::singleShot(0, &loop, quitWhenIdle); };
+    QTimer::singleShot(0, &loop, quitWhenIdle);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, quitWhenIdle);
     poll.start(50);

@@ -286,6 +286,7 @@ void Session::reportSavedFile(const std::string& path) {
     // day page of its day directory and the nearest slide show above it.
     if (path.ends_with("/PagoroSL.htm")) {
         stale.push_back(path);
+        m_nearestSlideShow.clear();
         return;
     }
     const auto add = [&stale](const std::string& page) {
@@ -306,13 +307,24 @@ void Session::reportSavedFile(const std::string& path) {
     if (dayEnd == std::string::npos || !std::filesystem::exists(path, error)) return;
     add(path.substr(0, dayEnd) + "/report.htm");
     // The nearest slide show from the file's directory up to its day directory.
-    for (std::string directory = directoryPart(path); directory.size() > dayEnd;
-         directory = directoryPart(directory.substr(0, directory.size() - 1))) {
-        if (std::filesystem::is_regular_file(directory + "PagoroSL.htm", error)) {
-            add(directory + "PagoroSL.htm");
-            break;
-        }
+    add(nearestSlideShow(directoryPart(path), dayEnd));
+}
+
+// The slide show in the directory, or else the nearest one above it down to the day directory
+// (which ends at dayEnd); every directory on the way is looked at once per run.
+const std::string& Session::nearestSlideShow(const std::string& directory, std::size_t dayEnd) {
+    const auto known = m_nearestSlideShow.find(directory);
+    if (known != m_nearestSlideShow.end()) return known->second;
+    std::string nearest;
+    std::error_code error;
+    if (directory.size() <= dayEnd) {
+        // above the day directory nothing is searched
+    } else if (std::filesystem::is_regular_file(directory + "PagoroSL.htm", error)) {
+        nearest = directory + "PagoroSL.htm";
+    } else {
+        nearest = nearestSlideShow(directoryPart(directory.substr(0, directory.size() - 1)), dayEnd);
     }
+    return m_nearestSlideShow.emplace(directory, std::move(nearest)).first->second;
 }
 
 ReportContext& Session::reportContext() {
@@ -340,7 +352,9 @@ bool Session::generateReport(bool inspectAll, bool confirm) {
     pages.SelectedPatterns = fileTypes.SelectedPatterns();
     pages.windowsEnabled = m_hooks.windowsEnabled;
     pages.setWindowsEnabled = m_hooks.setWindowsEnabled;
-    return reportcreator(inspectAll, state.DownloadDir, confirm, pages);
+    const bool made = reportcreator(inspectAll, state.DownloadDir, confirm, pages);
+    m_nearestSlideShow.clear();  // the report may have made or removed slide shows
+    return made;
 }
 
 bool Session::showreport1Click(bool inspectAll, bool open, ReportKeys keys) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -108,6 +109,7 @@ private:
     char language() const { return settings.languageFlag(); }
     // A saved or imported file makes its day page and the nearest slide show out of date.
     void reportSavedFile(const std::string& path);
+    const std::string& nearestSlideShow(const std::string& directory, std::size_t dayEnd);
     // The report logs' context with today's settings (the page hooks refer to it).
     ReportContext& reportContext();
 
@@ -122,6 +124,10 @@ private:
     std::optional<std::string> m_takenTodo;
     ReportContext m_reportContext;
     bool m_reportPagesConnected = false;
+    // The nearest slide show of each directory a saved file went into (empty: none), so that a
+    // mirror looks for it once per directory rather than once per file. Slide shows appear only
+    // when reports are made, and a downloaded one is reported by its own name: both forget this.
+    std::unordered_map<std::string, std::string> m_nearestSlideShow;
 };
 
 }  // namespace pagoro

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
         }
         return pagoro::runWindows(argc, argv, line);
     }
+    // Nothing headless needs GLib's main loop; Qt's own one wakes once per turn of the loop, where
+    // GLib's wakes for every queued call (a mirror queues several per file).
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("Pagoro");
     return pagoro::runHeadless(line, std::cout, std::cerr);

@@ -1,5 +1,7 @@
 #include "engine/DownloadCache.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -182,18 +184,27 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
         rebuildIndexes();
     }
 
-    const std::string dir = cacheDir();
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) {
-        const bool created = dialogs != nullptr ? forcedirectoriesPLUS(m_downloadDir + "cache", *dialogs,
-                                                                       languageFlag, nullptr)
-                                                : forceDirectories(dir);
-        if (!created) return;
+    // The directory is looked at before the first copy and again only when a copy fails (it may
+    // have been removed meanwhile).
+    const std::string path = cachePath(name);
+    if (!m_cacheDirSeen || !writeCopy(path)) {
+        const std::string dir = cacheDir();
+        std::error_code error;
+        if (!fs::is_directory(dir, error)) {
+            const bool created = dialogs != nullptr ? forcedirectoriesPLUS(m_downloadDir + "cache", *dialogs,
+                                                                           languageFlag, nullptr)
+                                                    : forceDirectories(dir);
+            if (!created) return;
+        }
+        m_cacheDirSeen = true;
+        if (!writeCopy(path)) return;
     }
-    if (!writeCopy(cachePath(name))) return;
+    // The text shows the local time: its fields tell the second apart without another time zone
+    // look-up (each costs a look at the system's zone file).
     const QDateTime now = currentDateTime();
-    if (now.toSecsSinceEpoch() != m_dateSecond) {
-        m_dateSecond = now.toSecsSinceEpoch();
+    const qint64 localSecond = now.date().toJulianDay() * 86400 + now.time().msecsSinceStartOfDay() / 1000;
+    if (localSecond != m_dateSecond) {
+        m_dateSecond = localSecond;
         m_dateText = formatShortDateTime(now);
     }
     addEntry(buildLine(m_dateText, address, name), std::string(address), name);
@@ -225,10 +236,8 @@ bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::strin
 
 void DownloadCache::deleteCopy(const std::string& name) const {
     if (!isUsableCacheName(name)) return;
-    const std::string path = cachePath(name);
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(path, error))) return;
-    fs::remove(path, error);
+    // unlink leaves directories alone (they are not the cache's own) and removes a link itself.
+    ::unlink(cachePath(name).c_str());
 }
 
 void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) const {

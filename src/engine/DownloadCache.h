@@ -91,8 +91,9 @@ private:
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, std::size_t> m_newestByAddress;
     std::unordered_map<std::string, std::size_t> m_nameCount;
-    // The date text of the last copy stored and its second: copies come many per second.
+    // The date text of the last copy stored and its local second: copies come many per second.
     qint64 m_dateSecond = -1;
+    bool m_cacheDirSeen = false;  // the cache directory was there for an earlier copy
     std::string m_dateText;
 };
 

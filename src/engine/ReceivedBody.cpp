@@ -77,14 +77,17 @@ ssize_t readAt(int fd, char* data, std::size_t length, off_t offset) {
     return static_cast<ssize_t>(done);
 }
 
-// Follows a symbolic link at the path so that the link survives the replacement.
-std::string resolveLink(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+// Follows a symbolic link at the path so that the link survives the replacement; existing tells
+// whether the file to replace is there, and info then holds its state.
+std::string resolveLink(const std::string& path, struct stat& info, bool& existing) {
+    existing = ::lstat(path.c_str(), &info) == 0;
+    if (!existing || !S_ISLNK(info.st_mode)) return path;
     char* resolved = ::realpath(path.c_str(), nullptr);
+    existing = resolved != nullptr;
     if (resolved == nullptr) return path;  // a dangling link is replaced by the file itself
     std::string target(resolved);
     std::free(resolved);
+    existing = ::stat(target.c_str(), &info) == 0;
     return target;
 }
 
@@ -121,12 +124,15 @@ bool ReceivedBody::append(std::string_view data) {
 }
 
 bool ReceivedBody::spill(const std::string& directory) {
-    if (!forceDirectories(directory)) {
-        m_error = "Could not create the directory \"" + directory + "\"";
-        return false;
-    }
     std::string path;
-    const int fd = createTemporary(directory, path);
+    int fd = createTemporary(directory, path);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the directory is made on first need
+        if (!forceDirectories(directory)) {
+            m_error = "Could not create the directory \"" + directory + "\"";
+            return false;
+        }
+        fd = createTemporary(directory, path);
+    }
     if (fd < 0) {
         m_error = reasonFor("Could not create a file in", directory, errno);
         return false;
@@ -198,10 +204,10 @@ bool ReceivedBody::moveTo(const std::string& path) {
         m_error = reasonFor("Could not write", path, EISDIR);
         return false;
     }
-    const std::string target = resolveLink(path);
-    if (!inFile() && !spill(withSlash(directoryPart(target)))) return false;
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    bool replacing = false;
+    const std::string target = resolveLink(path, old, replacing);
+    if (!inFile() && !spill(withSlash(directoryPart(target)))) return false;
     if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
         m_error = reasonFor("Could not write", path, errno);
         return false;

@@ -63,6 +63,9 @@ std::int64_t sizeOfFile(const std::string& path) {
 
 bool forceDirectories(const std::string& path) {
     if (path.empty()) return false;
+    // Nearly always the directory is there already: one look answers that.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
     std::error_code error;
     std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
