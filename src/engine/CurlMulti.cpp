@@ -72,8 +72,13 @@ void CurlMulti::add(CURL* easy, Completion completion) {
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlMulti::closeSocket);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
-    InsideCurl inside(m_insideCurl);
-    curl_multi_add_handle(m_multi, easy);  // asks for a time-out of 0: the timer starts it
+    {
+        InsideCurl inside(m_insideCurl);
+        curl_multi_add_handle(m_multi, easy);
+    }
+    // libcurl asks for a time-out of 0 to start the transfer; starting it here saves the turn of
+    // the event loop that the timer would wait for (the connection is made at once).
+    socketAction(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void CurlMulti::remove(CURL* easy) {

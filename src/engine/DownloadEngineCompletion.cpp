@@ -96,7 +96,7 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         received < announced && m_settings.boolean(Setting::SaveBroken) && record.Status != dsSkipped;
     if (!whole && !brokenKept) return SaveOutcome::NotSaved;
 
-    forceDirectories(directoryPart(target));
+    // The target's directory is made by whatever writes into it, when it is missing.
     SaveOutcome outcome = SaveOutcome::Saved;
     if (!m_settings.boolean(Setting::LittleGIFs) && containsNoCase(target, ".gif")) {
         if (body.size() <= SmallGifLimit) {

@@ -332,8 +332,7 @@ TEST_F(HttpTransferTest, HangingServerIsAbortedAndAbortBeforeStartEndsToo) {
 
     Events events;
     auto http = transfer({.url = server.url("/hang")}, events);
-    http->start();
-    EXPECT_TRUE(http->isResolving());  // nothing looked up yet
+    http->start();  // a numeric address is looked up and connected within the start
     ASSERT_TRUE(server.waitForRequests(1));
     test::spinFor(100);
     EXPECT_EQ(events.done, 0);
