@@ -1,13 +1,16 @@
 // Pagoro's entry point: the windows, or the headless mode for scripts ("--no-gui").
 
+#include <dlfcn.h>
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
-#include "ui/WindowsRun.h"
+#include "platform/Environment.h"
 
 namespace {
 
@@ -16,6 +19,20 @@ const char* const Usage =
     "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--later] [--answer yes|no] --no-gui\n"
     "       Pagoro --version | --help\n"
     "Pagoro copies web pages and the files they link to onto the local disk.\n";
+
+// The windows live in the module pagoro-windows.so beside the program and are loaded only when
+// they are shown: the headless mode starts without the GUI libraries.
+int runWindowsModule(int& argc, char** argv, const pagoro::CommandLine& line) {
+    const std::string module = pagoro::ProgramDir() + "pagoro-windows.so";
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    using Entry = int (*)(int*, char**, const pagoro::CommandLine*);
+    const auto entry = handle != nullptr ? reinterpret_cast<Entry>(dlsym(handle, "pagoroRunWindows")) : nullptr;
+    if (entry == nullptr) {
+        std::fprintf(stderr, "Pagoro: the windows could not be loaded (%s); run it with --no-gui.\n", dlerror());
+        return 2;
+    }
+    return entry(&argc, argv, &line);
+}
 
 }  // namespace
 
@@ -42,7 +59,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Pagoro: there is no display for the windows; run it with --no-gui.\n%s", Usage);
             return 2;
         }
-        return pagoro::runWindows(argc, argv, line);
+        return runWindowsModule(argc, argv, line);
     }
     // Nothing headless needs GLib's main loop; Qt's own one wakes once per turn of the loop, where
     // GLib's wakes for every queued call (a mirror queues several per file).

@@ -21,7 +21,7 @@ void HeadlessProcess::start(const std::vector<std::string>& arguments) {
     m_process.setProcessEnvironment(environment);
     QStringList list;
     for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-    m_process.start(QStringLiteral(PAGORO_BINARY), list);
+    m_process.start(QString::fromStdString(m_program), list);
     m_started = m_process.waitForStarted(5000);
 }
 

@@ -25,6 +25,9 @@ public:
 
     void start(const std::vector<std::string>& arguments);
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
+    // Runs this program file instead of the built one (a copy elsewhere, say).
+    void setProgram(std::string program) { m_program = std::move(program); }
     // Spins the event loop until the program ends; past the deadline it is killed.
     HeadlessResult wait(int deadlineMs);
     // SIGKILL, as a crash or a power cut would end the program; then waits for it.
@@ -34,6 +37,7 @@ private:
     HeadlessResult collect(bool ended);
 
     std::string m_configHome;
+    std::string m_program = PAGORO_BINARY;
     bool m_started = false;
     QProcess m_process;
 };
