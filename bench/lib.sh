@@ -3,6 +3,7 @@
 #
 #   PAGORO_BIN=path     use this Pagoro binary instead of building one in Release (build/release)
 #   SITE_SERVER=path    use this site server instead of building bench/SiteServer.cpp
+#   FLOOR_CLIENT=path   use this floor client (bench/transfer.sh) instead of building FloorClient.cpp
 #   PYTHON=python3      the interpreter of the site generators
 #   RUNS=n              runs per measurement; the fastest one is shown
 #   KEEP=1              keep the work directory
@@ -27,18 +28,17 @@ if [[ -z "${PAGORO_BIN:-}" ]]; then
 fi
 PAGORO_BIN="$(realpath "$PAGORO_BIN")"
 
-# The site server is a benchmark target (bench/CMakeLists.txt); without Google Benchmark that folder
-# is not configured, and the server is compiled on its own.
-if [[ -z "${SITE_SERVER:-}" ]]; then
+# The site server and the floor client are benchmark targets (bench/CMakeLists.txt); without Google
+# Benchmark that folder is not configured, and they are compiled on their own.
+build_bench_tool() {  # target source
     configure_release
-    if cmake --build "$bench_build" --target site_server >/dev/null 2>&1; then
-        SITE_SERVER="$bench_build/bench/site_server"
-    else
+    if ! cmake --build "$bench_build" --target "$1" >/dev/null 2>&1; then
         mkdir -p "$bench_build/bench"
-        c++ -O2 -std=c++20 "$bench_dir/SiteServer.cpp" -o "$bench_build/bench/site_server"
-        SITE_SERVER="$bench_build/bench/site_server"
+        c++ -O2 -std=c++20 "$bench_dir/$2" -o "$bench_build/bench/$1"
     fi
-fi
+    echo "$bench_build/bench/$1"
+}
+if [[ -z "${SITE_SERVER:-}" ]]; then SITE_SERVER="$(build_bench_tool site_server SiteServer.cpp)"; fi
 
 # A fresh work directory, removed at the end unless KEEP=1. Sets work.
 make_work_dir() {  # name

@@ -7,7 +7,8 @@
 #      so the page's link processing counts too; "to-do" queues the N files through a to-do list
 #      file (todo.lst in the download directory), so only the transfers count. "curl floor"
 #      fetches the same files with curl --parallel over HTTP/1.0 (as Pagoro speaks) and throws them
-#      away: what the server and the machine allow without Pagoro.
+#      away; "bare floor" does the same with bench/FloorClient.cpp, a client that does nothing
+#      else: what the server and the machine allow without Pagoro.
 #      Shown: wall time (start-up included), files saved, files per second, the limit that the
 #      delay sets (N x latency / C), the ratio of the wall time to it, and the peak memory.
 #   2. One file of BIG_MB megabytes (1 GiB by default, a sparse file) imported by Pagoro alone, with
@@ -32,6 +33,7 @@ latency=${LATENCY:-20}
 connections=${CONNECTIONS:-"5 20 50"}
 big_mb=${BIG_MB:-1024}
 make_work_dir transfer
+if [[ -z "${FLOOR_CLIENT:-}" ]]; then FLOOR_CLIENT="$(build_bench_tool floor_client FloorClient.cpp)"; fi
 
 # The site: index.html links f00001.jpg ... (random bytes behind a JPEG marker); big.bin is sparse.
 "$python" - "$work/site" "$files" <<'EOF'
@@ -84,6 +86,11 @@ run_todo() {  # connections
     cp "$work/stdout" "$work/todo-$1.out"
 }
 
+run_bare_floor() {  # connections
+    measure "$work" "$FLOOR_CLIENT" "$port" "$files" "$1"
+    saved=$files
+}
+
 run_curl_floor() {  # connections
     seq -f "f%05g.jpg" 1 "$files" | sed "s|.*|url = \"http://127.0.0.1:$port/&\"\noutput = \"/dev/null\"|" >"$work/curl.cfg"
     measure "$work/curl" curl -s --http1.0 --parallel --parallel-max "$1" -K "$work/curl.cfg"
@@ -95,12 +102,13 @@ printf '%-18s %7s %6s %8s %7s %7s %9s\n' client wall saved "files/s" limit ratio
 start_server "$work/site" "$latency"
 for n in $connections; do
     limit=$(echo "scale=3; $files * $latency / 1000 / $n" | bc -l)
-    for client in page todo curl; do
+    for client in page todo curl bare; do
         case $client in
             page) best_of run_page "$n"; label="pagoro page -c $n" ;;
             todo) best_of run_todo "$n"; label="pagoro to-do -c $n" ;;
             curl) command -v curl >/dev/null || continue
                   best_of run_curl_floor "$n"; label="curl floor -Z $n" ;;
+            bare) best_of run_bare_floor "$n"; label="bare floor -c $n" ;;
         esac
         rate=$(echo "scale=1; $saved / $wall" | bc -l)
         ratio=$(echo "scale=2; $wall / $limit" | bc -l)
