@@ -113,6 +113,7 @@ void HttpTransfer::headerLine(std::string_view line) {
         m_location.clear();
     } else if (line.empty()) {
         if (m_status >= 100 && m_status < 200) return;  // an interim answer; the real one follows
+        if (m_request.method != "HEAD") m_body.expect(m_announced);
         m_headerPending = true;
         m_locationPending = m_status >= 300 && m_status < 400 && !m_location.empty();
         scheduleDelivery();

@@ -102,6 +102,12 @@ void ReceivedBody::allowSpill(std::string directory, std::int64_t threshold) {
     m_threshold = threshold;
 }
 
+void ReceivedBody::expect(std::int64_t length) {
+    if (inFile() || length <= 0) return;
+    if (!m_directory.empty() && length > m_threshold) return;
+    m_memory.reserve(static_cast<std::size_t>(std::min(length, ReserveLimit)));
+}
+
 bool ReceivedBody::append(std::string_view data) {
     if (data.empty()) return true;
     if (!inFile() && !m_directory.empty() && m_size + static_cast<std::int64_t>(data.size()) > m_threshold) {

@@ -24,6 +24,12 @@ public:
     // passes the threshold. The body then never goes back to memory.
     void allowSpill(std::string directory, std::int64_t threshold = SpillThreshold);
 
+    // Makes room for a body of the announced length, so that it is not copied again and again as
+    // it grows. An announcement is only the server's claim: a body that would go to a file gets
+    // no room, and no body more than ReserveLimit.
+    void expect(std::int64_t length);
+    static constexpr std::int64_t ReserveLimit = 16 * 1024 * 1024;
+
     // Adds received bytes. False when the temporary file could not be made or written; the
     // reason is in errorText() and the body keeps what it had.
     bool append(std::string_view data);

@@ -102,6 +102,39 @@ TEST(ReceivedBodyTest, PagesAndBodiesWithoutSpillingStayInMemory) {
     }
 }
 
+// The announced length makes room at once, within limits: a server's claim of gigabytes reserves
+// no more than the limit, and a body that will go to a file reserves nothing.
+TEST(ReceivedBodyTest, AnAnnouncedLengthMakesRoomWithinLimits) {
+    test::TempDirectory dir;
+    struct Case {
+        const char* name;
+        bool spillAllowed;
+        std::int64_t announced;
+        std::size_t atLeast;
+        std::size_t atMost;
+    };
+    const std::int64_t huge = std::int64_t{10} * 1024 * 1024 * 1024;
+    for (const Case& c : {Case{"small file", true, 5000, 5000, 64 * 1024},
+                          Case{"page in memory", false, 5000, 5000, 64 * 1024},
+                          Case{"huge, may go to a file", true, huge, 0, 64 * 1024},
+                          Case{"huge, memory only", false, huge, 0, ReceivedBody::ReserveLimit}}) {
+        SCOPED_TRACE(c.name);
+        ReceivedBody body;
+        if (c.spillAllowed) body.allowSpill(dir.path(), 1024 * 1024);
+        body.expect(c.announced);
+        EXPECT_GE(body.memory().capacity(), c.atLeast);
+        EXPECT_LE(body.memory().capacity(), c.atMost);
+        // What arrives fills the room without moving the bytes already there.
+        ASSERT_TRUE(body.append(std::string(2500, 'a')));
+        const char* start = body.memory().data();
+        ASSERT_TRUE(body.append(std::string(2500, 'b')));
+        if (c.atLeast >= 5000) {
+            EXPECT_EQ(body.memory().data(), start);
+        }
+        EXPECT_EQ(body.memory(), std::string(2500, 'a') + std::string(2500, 'b'));
+    }
+}
+
 // The target's directory may lie on another file system than the temporary file: no rename then,
 // but a copy beside the target that replaces it.
 TEST(ReceivedBodyTest, AMoveToAnotherFileSystemCopiesBesideTheTarget) {
