@@ -54,11 +54,20 @@ bench_cleanup() {
 
 # Serves a directory on 127.0.0.1 with a delay per request in milliseconds; sets server_pid and port.
 start_server() {  # directory latency
+    stop_server
+    server_dir=$1
+    server_latency=$2
     rm -f "$work/port"
     "$SITE_SERVER" "$1" --latency-ms "$2" >"$work/port" &
     server_pid=$!
     for _ in $(seq 200); do [[ -s "$work/port" ]] && break; sleep 0.05; done
     port=$(head -n 1 "$work/port")
+}
+# The same server again on a new port, before each run: the connections of earlier runs wait
+# closed for a minute (TIME_WAIT), and on the old port their address pairs make every new connect
+# search longer for a free one, so later runs would pay for earlier ones.
+fresh_server() {
+    if [[ -n "$server_pid" ]]; then start_server "$server_dir" "$server_latency"; fi
 }
 stop_server() {
     if [[ -n "$server_pid" ]]; then
@@ -88,6 +97,7 @@ best_of() {
     local -A best=()
     local name
     for _ in $(seq "${RUNS:-1}"); do
+        fresh_server
         "$@"
         if [[ -z "${best[wall]:-}" ]] || (( $(echo "$wall < ${best[wall]}" | bc -l) )); then
             for name in wall $best_vars; do best[$name]=${!name}; done

@@ -106,7 +106,8 @@ run_pagoro() {  # connections latency
 # server and the machine allow without any page processing, over HTTP/1.0 like Pagoro (a new
 # connection per request) and over HTTP/1.1 (connections kept).
 run_curl_floor() {  # connections http-version
-    cut -f1 "$work/pagoro-last.out" | grep '^http' | sed 's/.*/url = "&"\noutput = "\/dev\/null"/' >"$work/curl.cfg"
+    cut -f1 "$work/pagoro-last.out" | grep '^http' | sed "s|^http://127.0.0.1:[0-9]*/|http://127.0.0.1:$port/|" |
+        sed 's/.*/url = "&"\noutput = "\/dev\/null"/' >"$work/curl.cfg"
     measure "$work/curl" curl -s "--http$2" --parallel --parallel-max "$1" -K "$work/curl.cfg"
     requests=$(grep -c '^url' "$work/curl.cfg")
 }
@@ -116,13 +117,16 @@ run_wget() {
     requests=$(find "$work/wget" -type f | wc -l)
 }
 
+# Wget2 1.99 (Debian 12) stops at the start page when -p goes with -r. The same files come with one
+# level more, less the large pictures that the leaves link (the only files of that level).
 run_wget2() {  # threads
-    measure "$work/wget2" "$wget2_bin" -q -r -l 3 -p -k -nH --max-threads="$1" "http://127.0.0.1:$port/index.html"
+    measure "$work/wget2" "$wget2_bin" -q -r -l 4 -k -nH --reject-regex 'leaf[0-9]+-large' \
+        --max-threads="$1" "http://127.0.0.1:$port/index.html"
     requests=$(find "$work/wget2" -type f | wc -l)
 }
 
 limit_ratio() {  # requests latency connections -> ratio of wall to the limit
-    if (( $1 > 0 )); then echo "scale=2; $wall / ($1 * $2 / 1000 / $3)" | bc -l; else echo "?"; fi
+    if (( $1 > 0 )); then echo "scale=2; $wall * 1000 * $3 / ($1 * $2)" | bc -l; else echo "?"; fi
 }
 
 echo "site: $site_files files, $site_bytes bytes; Pagoro: $PAGORO_BIN; $(nproc) cores"
