@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string withSlash(std::string directory) {
-    if (!directory.empty() && directory.back() != '/') directory += '/';
-    return directory;
-}
-
 bool isDirectory(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);
@@ -48,7 +43,7 @@ void walk(const std::string& directory, std::vector<std::string>& list, int dept
           const std::function<void()>& processEvents) {
     if (processEvents) processEvents();
     if (directory.empty()) return;
-    const std::string dir = withSlash(directory);
+    const std::string dir = withTrailingSlash(directory);
     for (const auto& [name, isDir] : entriesOf(dir)) {
         const std::string full = dir + name;
         if (isDir) {
@@ -86,7 +81,7 @@ bool nameContainsPattern(const std::string& name, const std::string& pattern) {
 
 std::vector<std::string> FindDirList(const std::string& directory, const std::string& name) {
     if (directory.empty() || !isDirectory(directory)) return {};
-    const std::string dir = withSlash(directory);
+    const std::string dir = withTrailingSlash(directory);
     std::vector<std::pair<std::string, std::string>> keyed;  // time key, subdirectory name
     for (const auto& [sub, isDir] : entriesOf(dir)) {
         if (!isDir) continue;
@@ -107,7 +102,7 @@ std::vector<std::string> FindDirList(const std::string& directory, const std::st
 
 std::vector<std::string> FindMatchingFiles(const std::string& directory, const std::string& patterns) {
     if (directory.empty() || !isDirectory(directory)) return {};
-    const std::string dir = withSlash(directory);
+    const std::string dir = withTrailingSlash(directory);
     std::vector<std::string> names;
     for (const auto& [name, isDir] : entriesOf(dir)) {
         if (!isDir && matchesPatternList(dir + name, patterns, "")) names.push_back(name);

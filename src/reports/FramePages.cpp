@@ -10,6 +10,7 @@
 #include "reports/ReportHtml.h"
 #include "reports/ReportPageFile.h"
 #include "reports/ReportPageTexts.h"
+#include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {

@@ -10,6 +10,7 @@
 #include "reports/ReportPageFile.h"
 #include "reports/ReportPageTexts.h"
 #include "text/RecordFields.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro {
 

@@ -30,58 +30,34 @@ std::string configurationName(const ReportPageContext& context) {
     return fileNamePart(context.logs.ConfigFileName);
 }
 
-std::string htmlText(std::string_view text) {
+namespace {
+
+// "&", "<", ">" as entities; a link also gets "#" as "%23" and "\"" as an entity.
+std::string escaped(std::string_view text, bool link) {
     std::string result;
     result.reserve(text.size());
     for (const char c : text) {
-        switch (c) {
-            case '&':
-                result += "&amp;";
-                break;
-            case '<':
-                result += "&lt;";
-                break;
-            case '>':
-                result += "&gt;";
-                break;
-            default:
-                result += c;
-        }
+        if (c == '&')
+            result += "&amp;";
+        else if (c == '<')
+            result += "&lt;";
+        else if (c == '>')
+            result += "&gt;";
+        else if (link && c == '#')
+            result += "%23";
+        else if (link && c == '"')
+            result += "&quot;";
+        else
+            result += c;
     }
     return result;
 }
 
-std::string htmlLink(std::string_view link) {
-    std::string result;
-    result.reserve(link.size());
-    for (const char c : link) {
-        switch (c) {
-            case '#':
-                result += "%23";
-                break;
-            case '&':
-                result += "&amp;";
-                break;
-            case '"':
-                result += "&quot;";
-                break;
-            case '<':
-                result += "&lt;";
-                break;
-            case '>':
-                result += "&gt;";
-                break;
-            default:
-                result += c;
-        }
-    }
-    return result;
-}
+}  // namespace
 
-std::string withTrailingSlash(std::string directory) {
-    if (!directory.empty() && directory.back() != '/') directory += '/';
-    return directory;
-}
+std::string htmlText(std::string_view text) { return escaped(text, false); }
+
+std::string htmlLink(std::string_view link) { return escaped(link, true); }
 
 bool isDownloadDir(const std::string& reportDirectory, const ReportContext& logs) {
     const std::string report = withTrailingSlash(reportDirectory);

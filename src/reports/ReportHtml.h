@@ -34,9 +34,6 @@ std::string htmlText(std::string_view text);
 // "&", "\"", "<", ">" as entities (the browser reads the same address back).
 std::string htmlLink(std::string_view link);
 
-// The directory with a trailing "/".
-std::string withTrailingSlash(std::string directory);
-
 // True when the report directory is the download directory of the configuration (the same
 // directory on disk, or the same text when either does not exist).
 bool isDownloadDir(const std::string& reportDirectory, const ReportContext& logs);

@@ -27,11 +27,6 @@ bool exists(const std::string& path) {
     return !path.empty() && fs::exists(path, error);
 }
 
-std::string withSlash(std::string directory) {
-    if (!directory.empty() && directory.back() != '/') directory += '/';
-    return directory;
-}
-
 // The text before the last "/" (empty when there is none): the directory of a path without its "/".
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -70,7 +65,7 @@ std::string savereportlists(ReportLists& lists, const ReportContext& context) {
     // Without a download directory there is no place for the logs yet; the records stay pending.
     if (context.DownloadDir.empty()) return result;
     BusyScope busy(lists);
-    const std::string downloadDir = withSlash(context.DownloadDir);
+    const std::string downloadDir = withTrailingSlash(context.DownloadDir);
 
     auto fail = [&](const std::string& reason) {
         busy.release();
@@ -124,7 +119,7 @@ std::string savereportlists(ReportLists& lists, const ReportContext& context) {
 
 std::string reportfile(const std::string& file, const std::string& downloadDir) {
     if (!exists(file) || downloadDir.empty()) return {};
-    const std::string base = ShortFilename(withSlash(downloadDir));
+    const std::string base = ShortFilename(withTrailingSlash(downloadDir));
     std::string path = ShortFilename(file);
     if (base.empty() || path.empty()) return {};
     // Climb until the path is a first-level entry of the download directory: its day directory.
@@ -137,7 +132,7 @@ std::string reportfile(const std::string& file, const std::string& downloadDir) 
 
 std::string FollowParentFile(const std::string& file, const std::string& name, const std::string& downloadDir) {
     if (name.empty() || file.empty() || downloadDir.empty()) return {};
-    const std::string base = ShortFilename(withSlash(downloadDir));
+    const std::string base = ShortFilename(withTrailingSlash(downloadDir));
     if (base.empty()) return {};
     std::error_code error;
     // The file may be gone already: its nearest existing directory gives the canonical form.

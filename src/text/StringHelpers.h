@@ -72,4 +72,7 @@ std::string fileNamePart(std::string_view path);
 // Everything up to and including the last "/" (empty when there is none).
 std::string directoryPart(std::string_view path);
 
+// The directory with a trailing "/"; an empty one stays empty.
+std::string withTrailingSlash(std::string directory);
+
 }  // namespace pagoro
