@@ -23,6 +23,10 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isAsciiLetterOrDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 }  // namespace
 
 std::string asciiLower(std::string_view text) {
@@ -158,7 +162,18 @@ std::string textToFilename(std::string_view text) {
     for (char& c : result) {
         if (std::string_view("?><\"|:/\\*").find(c) != std::string_view::npos) c = '-';
     }
-    return cutUtf8(result, 57);
+    constexpr std::size_t maxBytes = 57;
+    if (result.size() <= maxBytes) return result;
+    // A cut through the extension would make the type of the file unknown, so the stem gives way.
+    // Only a short run of letters and digits after the last "." counts: "Version 2.0 of ..." has none.
+    const std::size_t dot = result.rfind('.');
+    const std::string_view extension =
+        dot == std::string::npos ? std::string_view() : std::string_view(result).substr(dot + 1);
+    const bool hasExtension = !extension.empty() && extension.size() <= 8 &&
+                              std::all_of(extension.begin(), extension.end(), isAsciiLetterOrDigit);
+    if (!hasExtension) return cutUtf8(result, maxBytes);
+    return cutUtf8(std::string_view(result).substr(0, dot), maxBytes - extension.size() - 1) +
+           result.substr(dot);
 }
 
 bool isValidFilename(std::string_view name) {

@@ -50,7 +50,9 @@ std::string getExtension(std::string_view name);
 std::string nextNumberedName(std::string_view name);
 
 // Free text made usable as a file name: "#" and the characters ? > < " | : / \ * become "-",
-// "%20" a blank, line breaks and runs of blanks one blank; at most 57 bytes.
+// "%20" a blank, line breaks and runs of blanks one blank; at most 57 bytes. A longer name that ends
+// in an extension (a last "." and 1 to 8 ASCII letters or digits) keeps it and loses the end of its
+// stem instead.
 std::string textToFilename(std::string_view text);
 
 // False for an empty name or one holding any of < > " * ? : / \ |

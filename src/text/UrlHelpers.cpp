@@ -48,6 +48,53 @@ void splitAuthority(std::string_view authority, URLParts& parts) {
     }
 }
 
+// The length of the scheme when the text starts with "scheme:" (a letter, then letters, digits,
+// "+", "-" or "."), otherwise npos.
+std::size_t schemeLength(std::string_view url) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (url.empty() || !isLetter(url.front())) return std::string_view::npos;
+    std::size_t i = 1;
+    while (i < url.size() && (isLetter(url[i]) || (url[i] >= '0' && url[i] <= '9') || url[i] == '+' ||
+                              url[i] == '-' || url[i] == '.')) {
+        ++i;
+    }
+    return i < url.size() && url[i] == ':' ? i : std::string_view::npos;
+}
+
+// The path with its "." and ".." segments resolved as RFC 3986 (5.2.4) does; a ".." above the root
+// stays at the root.
+std::string removeDotSegments(std::string_view input) {
+    std::string output;
+    output.reserve(input.size());
+    const auto dropLastSegment = [&output] {
+        const std::size_t slash = output.rfind('/');
+        output.erase(slash == std::string::npos ? 0 : slash);
+    };
+    while (!input.empty()) {
+        if (input.starts_with("../")) {
+            input.remove_prefix(3);
+        } else if (input.starts_with("./") || input.starts_with("/./")) {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.starts_with("/../")) {
+            input.remove_prefix(3);
+            dropLastSegment();
+        } else if (input == "/..") {
+            input = "/";
+            dropLastSegment();
+        } else if (input == "." || input == "..") {
+            input = {};
+        } else {
+            const std::size_t end = input.find('/', 1);
+            const std::size_t length = end == std::string_view::npos ? input.size() : end;
+            output.append(input.substr(0, length));
+            input.remove_prefix(length);
+        }
+    }
+    return output;
+}
+
 // The 0-based index from which getURLDir looks for the last "/": the first character after
 // "http://" and, for a secure address, after "https://".
 std::size_t directorySearchStart(std::string_view url) {
@@ -139,12 +186,28 @@ std::string getURLServer(std::string_view url) {
     return std::string(slash == std::string_view::npos ? url : url.substr(0, slash));
 }
 
+std::string normalizeURLPath(std::string_view url) {
+    const std::size_t scheme = schemeLength(url);
+    if (scheme == std::string_view::npos || url.substr(scheme, 3) != "://") return std::string(url);
+    const std::size_t pathStart = std::min(url.find_first_of("/?#", scheme + 3), url.size());
+    const std::size_t pathEnd = std::min(url.find_first_of("?#", pathStart), url.size());
+    const std::string_view path = url.substr(pathStart, pathEnd - pathStart);
+    if (path.find('.') == std::string_view::npos) return std::string(url);
+    return std::string(url.substr(0, pathStart)) + removeDotSegments(path) + std::string(url.substr(pathEnd));
+}
+
 std::string getFullURL(std::string_view linkIn, std::string_view pageAddressIn) {
     std::string link = decodeAmp(trim(linkIn));
-    const std::string pageAddress = decodeAmp(trim(pageAddressIn));
+    // Normalised first: the "../" steps below climb by text, and a "." segment would count as a level.
+    const std::string pageAddress = normalizeURLPath(decodeAmp(trim(pageAddressIn)));
     if (pageAddress.empty() || startsWithNoCase(link, "http://") || startsWithNoCase(link, "https://") ||
         startsWithNoCase(link, "ftp://")) {
-        return link;
+        return normalizeURLPath(link);
+    }
+    if (link.starts_with("//")) {
+        const std::size_t scheme = schemeLength(pageAddress);
+        const std::string prefix = scheme == std::string_view::npos ? "http" : pageAddress.substr(0, scheme);
+        return normalizeURLPath(prefix + ":" + link);
     }
     std::string base =
         !link.empty() && link.front() == '/' ? getURLServer(pageAddress) : getURLDir(pageAddress);
@@ -153,7 +216,7 @@ std::string getFullURL(std::string_view linkIn, std::string_view pageAddressIn) 
         if (!base.empty()) base.pop_back();
         base = getURLDir(base);
     }
-    return base + link;
+    return normalizeURLPath(base + link);
 }
 
 std::string decodeURLName(std::string_view text) {

@@ -33,10 +33,18 @@ std::string getURLDir(std::string_view url);
 std::string getURLServer(std::string_view url);
 
 // The link made absolute against the address of the page it was found on. Links starting with
-// http://, https:// or ftp:// stay as they are; a leading "/" joins the server; each leading "../"
-// climbs one directory, never above the server root. mailto:, javascript: and "#" links are joined
-// like any relative link, so callers filter them first.
+// http://, https:// or ftp:// keep their server; a link starting with "//" takes the scheme of the
+// page address ("http" when it has none); a leading "/" joins the server; each leading "../" climbs
+// one directory, never above the server root. mailto:, javascript: and "#" links are joined like any
+// relative link, so callers filter them first. Page address and result go through
+// normalizeURLPath, so "." and ".." segments never reach a local name. An empty page address gives
+// the link back (normalised when it is absolute).
 std::string getFullURL(std::string_view link, std::string_view pageAddress);
+
+// A "scheme://authority" address with the "." and ".." segments of its path resolved as a browser
+// does (RFC 3986 remove_dot_segments): "http://h/a/./b/../c" -> "http://h/a/c"; ".." above the root
+// stays at the root. Query and fragment are not touched; any other text is returned unchanged.
+std::string normalizeURLPath(std::string_view url);
 
 // The text (cut to 1000 bytes) with a fixed set of upper-case escapes decoded: %20 %21 %23 %26 %27
 // %28 %29 %2C %3D %5F %7C %7E, and %5B %5D as parentheses; then "&amp;" becomes "&". A lower-case

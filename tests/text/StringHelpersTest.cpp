@@ -133,6 +133,33 @@ TEST(StringHelpers, TextToFilenameReplacesForbiddenCharactersAndCuts) {
     }
 }
 
+TEST(StringHelpers, TextToFilenameKeepsTheExtensionOfALongName) {
+    const std::string a48(48, 'a'), a51(51, 'a'), a52(52, 'a'), a53(53, 'a'), a57(57, 'a'), a60(60, 'a'),
+        a70(70, 'a');
+    const std::string title = "Version 2.0 of a long title that goes on and on and on and on";
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {a70 + ".html", a52 + ".html"},
+        {a53 + ".html", a52 + ".html"},
+        {a52 + ".html", a52 + ".html"},            // exactly 57 bytes
+        {a51 + "Ã©" + "bbb.html", a51 + ".html"},  // the stem's cut would split the character
+        {"x.y" + a60 + ".Htm5", "x.y" + std::string(49, 'a') + ".Htm5"},
+        {a60 + ".abcdefgh", a48 + ".abcdefgh"},
+        {a60 + ".abcdefghi", a57},  // too long for an extension
+        {a60 + ".Ã©", a57},
+        {a60 + ".ht?ml", a57},
+        {a60 + ".", a57},
+        {title, title.substr(0, 57)},
+        {title + " ...", title.substr(0, 57)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(textToFilename(c.text), c.expected);
+        EXPECT_LE(textToFilename(c.text).size(), 57u);
+    }
+}
+
 TEST(StringHelpers, IsValidFilenameRejectsEmptyAndForbiddenCharacters) {
     EXPECT_FALSE(isValidFilename(""));
     EXPECT_TRUE(isValidFilename("a b.htm"));

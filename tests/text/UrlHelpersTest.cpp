@@ -138,7 +138,7 @@ TEST(UrlHelpers, GetFullURLJoinsRelativeLinks) {
         {"/x", "https://s/a/b", "https://s/x"},
         {"sub/x.htm", "http://s/a/", "http://s/a/sub/x.htm"},
         {"  a.htm?x=1&amp;y=2 ", " http://s/d/p.htm ", "http://s/d/a.htm?x=1&y=2"},
-        {"./x.htm", "http://s/d/", "http://s/d/./x.htm"},
+        {"./x.htm", "http://s/d/", "http://s/d/x.htm"},
         {"#top", "http://s/d/p.htm", "http://s/d/#top"},
         {"mailto:a@b", "http://s/d/p.htm", "http://s/d/mailto:a@b"},
         {"", "http://s/d/p.htm", "http://s/d/"},
@@ -149,6 +149,114 @@ TEST(UrlHelpers, GetFullURLJoinsRelativeLinks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link + " on " + c.page);
         EXPECT_EQ(getFullURL(c.link, c.page), c.expected);
+    }
+}
+
+TEST(UrlHelpers, GetFullURLResolvesDotSegmentsAndSchemeRelativeLinks) {
+    const struct {
+        std::string link, page, expected;
+    } cases[] = {
+        // A page reached through href="./" once kept the "." and climbed one level short.
+        {"./", "http://h/site/", "http://h/site/"},
+        {"../../x.html", "http://h/site/./", "http://h/x.html"},
+        {"../x", "http://h/a/b/./", "http://h/a/x"},
+        {"../x", "http://h/a/b/../c/p.htm", "http://h/a/x"},
+        {"a/../b.htm", "http://s/d/p.htm", "http://s/d/b.htm"},
+        {"sub/../../x?p=../y#./z", "http://s/a/b/p.htm", "http://s/a/x?p=../y#./z"},
+        {"/a/./../../x", "https://s/d/p.htm", "https://s/x"},
+        {"./pics/../x.gif", "file:///home/u/p.htm", "file:///home/u/x.gif"},
+        {"//cdn.x/lib.js", "https://s/d/p.htm", "https://cdn.x/lib.js"},
+        {"//cdn.x/a/../lib.js", "HTTP://s/", "HTTP://cdn.x/lib.js"},
+        {"//cdn.x/lib.js", "www.s.com/d/", "http://cdn.x/lib.js"},
+        {"http://h/a/./b/../c", "http://s/", "http://h/a/c"},
+        {"HTTP://h/../x", "", "HTTP://h/x"},
+        {"a/../b", "", "a/../b"},  // no page address: a relative link stays as it is
+        {"  ./a.htm?x=1&amp;y=2 ", " http://s/d/./p.htm ", "http://s/d/a.htm?x=1&y=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link + " on " + c.page);
+        EXPECT_EQ(getFullURL(c.link, c.page), c.expected);
+    }
+}
+
+TEST(UrlHelpers, GetFullURLMatchesTheRFC3986ReferenceExamples) {
+    // RFC 3986 section 5.4 with base http://a/b/c/d;p?q. Left out are "g:h" and "http:g" (only
+    // http, https and ftp links count as absolute) and "?y", "#s" and "" (joined to the page's
+    // directory like any relative link).
+    const std::string base = "http://a/b/c/d;p?q";
+    const struct {
+        std::string link, expected;
+    } cases[] = {
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(getFullURL(c.link, base), c.expected);
+    }
+}
+
+TEST(UrlHelpers, NormalizeURLPathTouchesOnlyThePathOfAbsoluteAddresses) {
+    const struct {
+        std::string url, expected;
+    } cases[] = {
+        {"http://h/a/./b/../c", "http://h/a/c"},
+        {"http://h/../x", "http://h/x"},
+        {"https://h/a/b/../../../x", "https://h/x"},
+        {"http://h/a/..", "http://h/"},
+        {"http://h/a/.", "http://h/a/"},
+        {"http://h/a//../b", "http://h/a/b"},  // the empty segment is the one removed
+        {"ftp://u:p@h:21/pub/./x/..", "ftp://u:p@h:21/pub/"},
+        {"file:///home/u/../v/./p.htm", "file:///home/v/p.htm"},
+        {"http://h/a/../b?x=/c/../d#e/./f", "http://h/b?x=/c/../d#e/./f"},
+        {"http://h/a/b#/../c", "http://h/a/b#/../c"},
+        {"http://h?q=/../x", "http://h?q=/../x"},
+        {"http://h/a/..b/.c/d.", "http://h/a/..b/.c/d."},
+        {"http://h", "http://h"},
+        {"../a/./b", "../a/./b"},
+        {"mailto:a@b/../c", "mailto:a@b/../c"},
+        {"file:/a/../b", "file:/a/../b"},
+        {"x?u=http://h/a/../b", "x?u=http://h/a/../b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(normalizeURLPath(c.url), c.expected);
     }
 }
 
