@@ -6,9 +6,11 @@
 
 #include "ReferenceRewriter.h"
 #include "ReferenceScanner.h"
+#include "import/AddressRewriter.h"
 #include "import/LinkScanner.h"
 #include "import/PageRewriter.h"
 #include "text/HtmlPieces.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro::fuzz {
 
@@ -62,6 +64,30 @@ std::string describe(const char* what, const LinkLists& fast, const LinkLists& s
     return std::string(what) + ": the lists differ";
 }
 
+// A complete copy's scan and rewrite: the lists stay parallel, every local name stays below the
+// page's directory, and a page without base tags is unchanged when nothing is replaced.
+std::string completeCopy(std::string_view page, const std::vector<std::string>& pieces, std::string_view pageURL,
+                         ScanOptions options) {
+    options.completeCopy = true;
+    LinkLists lists;
+    generateLists(pieces, pageURL, lists, options);
+    if (lists.pagelinks.size() != lists.savelinks.size() || lists.pagelinks.size() != lists.loadinglinks.size())
+        return "complete generateLists: the lists differ in length";
+    for (const std::string& name : lists.savelinks) {
+        if (name.starts_with("../") || name.find("/../") != std::string::npos || name.starts_with("/"))
+            return "complete generateLists: a name climbs out: " + name;
+    }
+    const AddressLookup none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    if (!containsNoCase(page, "<base") && rewritePageAddresses(page, none) != page)
+        return "rewritePageAddresses: the page changed without replacements";
+    // Replacing every address walks every path of the rewriter, for the sanitizers of the fuzzer.
+    const AddressLookup marked = [](const std::string& address) -> std::optional<std::string> {
+        return "local/" + address;
+    };
+    static_cast<void>(rewritePageAddresses(page, marked));
+    return {};
+}
+
 }  // namespace
 
 std::string scanAndRewrite(std::string_view input) {
@@ -100,7 +126,9 @@ std::string scanAndRewrite(std::string_view input) {
     LinkLists rawSlow = ancestors;
     if (newlocalizeLinks(page, raw) != reference::newlocalizeLinks(page, rawSlow))
         return "newlocalizeLinks on ancestor lists: the pages differ";
-    return describe("newlocalizeLinks on ancestor lists", raw, rawSlow);
+    if (std::string difference = describe("newlocalizeLinks on ancestor lists", raw, rawSlow); !difference.empty())
+        return difference;
+    return completeCopy(page, pieces, pageURL, options);
 }
 
 }  // namespace pagoro::fuzz

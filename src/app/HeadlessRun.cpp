@@ -22,6 +22,7 @@ const char* resultName(TransferResult result) {
         case TransferResult::Retried: return "retried";
         case TransferResult::GivenUp: return "given up";
         case TransferResult::Cancelled: return "cancelled";
+        case TransferResult::Excluded: return "excluded by robots.txt";
         case TransferResult::Failed: break;
     }
     return "failed";
@@ -37,7 +38,7 @@ public:
         if (result == TransferResult::Saved || result == TransferResult::Unchanged ||
             result == TransferResult::FromCache)
             ++succeeded;
-        else
+        else if (result != TransferResult::Excluded)  // what robots.txt forbids is no failure
             ++failed;
         if (finished) finished();
     }

@@ -103,6 +103,7 @@ void Session::buildEngine() {
     m_pageSaving->getPassword = m_hooks.getPassword;
     m_pageSaving->later = m_hooks.later;
     m_pageSaving->reportSavedFile = [this](const std::string& path) { reportSavedFile(path); };
+    m_pageSaving->copies = &m_importCopies;
     m_engine->setPageSaving(m_pageSaving.get());
 
     m_imports = std::make_unique<ImportContext>(ImportContext{settings, m_services.dialogs, m_services.shell,
@@ -244,6 +245,11 @@ bool Session::FormCloseQuery() {
 void Session::FormClose() {
     if (!m_engine) return;
     DownloadEngine& engine = *m_engine;
+    // Imports cut short by the close still get their pages pointed at what arrived.
+    try {
+        finishImports(*m_pageSaving);
+    } catch (const std::exception&) {
+    }
     try {
         m_cache->cleanUpAtClose(&m_services.dialogs, language());
     } catch (const std::exception&) {

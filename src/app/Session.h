@@ -115,6 +115,8 @@ private:
 
     SessionServices m_services;
     SessionHooks m_hooks;
+    // Declared before the engine and page saving, which refer to it until they are gone.
+    ImportCopies m_importCopies;
     std::unique_ptr<CurlMulti> m_multi;
     std::unique_ptr<DownloadCache> m_cache;
     std::unique_ptr<DownloadEngine> m_engine;

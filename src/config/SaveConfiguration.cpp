@@ -99,6 +99,8 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
     }
     configuration.writeString(ConfigSection, "types", fileTypes.selectionText());
     configuration.writeString(ConfigSection, "AviodCgiBin", settings.storedText(S::AviodCgiBin));
+    configuration.writeString(ConfigSection, "CompleteCopy", settings.storedText(S::CompleteCopy));
+    configuration.writeString(ConfigSection, "ObeyRobots", settings.storedText(S::ObeyRobots));
     if (hooks.writePermanentList) hooks.writePermanentList(configuration);
 
     const bool proxiesInConfiguration = settings.proxyStore().saveSpecialChecked;

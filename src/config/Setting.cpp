@@ -48,6 +48,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::Cache, "Cache", T::Bool, "1"},
     {S::SavePos, "SavePos", T::Bool, "0"},
     {S::AviodCgiBin, "AviodCgiBin", T::Bool, "1"},
+    {S::CompleteCopy, "CompleteCopy", T::Bool, "1"},
+    {S::ObeyRobots, "ObeyRobots", T::Bool, "1"},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -48,6 +48,8 @@ enum class Setting {
     Cache,
     SavePos,
     AviodCgiBin,
+    CompleteCopy,
+    ObeyRobots,
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

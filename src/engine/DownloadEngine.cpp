@@ -5,6 +5,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/FtpTransfer.h"
 #include "engine/HttpTransfer.h"
+#include "import/PageSaving.h"
 #include "import/QueueRecord.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
@@ -118,8 +119,10 @@ void DownloadEngine::loadlist() {
     // A line waits while no slot is free (aborted transfers keep theirs until their end).
     while (m_activeConnections < m_maxConnections && !DownloadQueue.empty() && !HaltNewTransfers &&
            lowestFreeSlot() > 0) {
-        newdownload(DownloadQueue);
+        const std::size_t queued = DownloadQueue.size();
+        if (newdownload(DownloadQueue) < 0 && DownloadQueue.size() == queued) break;  // all wait for robots.txt
     }
+    robotsForgetWhenIdle();
 }
 
 void DownloadEngine::updatetitle() {
@@ -132,8 +135,11 @@ void DownloadEngine::updatetitle() {
 int DownloadEngine::newdownload(std::vector<std::string>& list) {
     if (HaltNewTransfers || list.empty() || m_activeConnections >= m_maxConnections) return -1;
     if (lowestFreeSlot() < 0) return -1;
-    const std::string line = list.front();
-    list.erase(list.begin());
+    // Lines waiting for their server's robots.txt keep their places.
+    const std::size_t next = robotsNextLine(list);
+    if (next >= list.size()) return -1;
+    const std::string line = std::move(list[next]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(next));
     if (!holdsAddress(line)) {
         --TotalCount;
         updatetitle();
@@ -142,6 +148,7 @@ int DownloadEngine::newdownload(std::vector<std::string>& list) {
 
     const QueueRecord queued = readQueueRecord(line);
     if (queued.savePath.empty()) return -1;
+    if (robotsExcluded(queued.address, queued.referer, queued.savePath)) return -1;
     TDownload values;
     values.URL = queued.address;
     values.Referer = queued.referer;
@@ -260,6 +267,9 @@ void DownloadEngine::openDirectoryOnce(const std::string& directory) {
 void DownloadEngine::batchEnded() {
     updatetitle();
     loadlist();
+    // Nothing runs and nothing waits: the imports have ended, and their pages are pointed at what
+    // arrived before anyone looks at them.
+    if (m_activeConnections < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
     m_batchTimer.start(BatchPauseMs);
 }
 

@@ -131,7 +131,7 @@ private:
     void reqdone(HttpTransfer* sender);
     enum class SaveOutcome { NotSaved, Saved, Skipped, Failed };
     SaveOutcome saveReceived(ConnectionSlot& slot, ReceivedBody& body, std::int64_t received,
-                             std::int64_t announced, std::string& target);
+                             std::int64_t announced, std::string& target, const std::string& contentType);
     // Where the answer of the record's transfer goes, before any numbering.
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
     // A cache copy and the target file; false when the target could not be written.
@@ -170,6 +170,22 @@ private:
     int m_subscription = 0;
     QTimer m_batchTimer;
     QTimer m_closeTimer;
+
+    // robots.txt (DownloadEngineRobots.cpp): the rules of each server, kept while the engine has work.
+    struct RobotsState;
+    struct RobotsStateDeleter {
+        void operator()(RobotsState* state) const;
+    };
+    std::unique_ptr<RobotsState, RobotsStateDeleter> m_robots;
+    // The first line of the list that need not wait for its server's robots.txt (list.size() when
+    // every line waits); the robots.txt of a server met for the first time is fetched.
+    std::size_t robotsNextLine(const std::vector<std::string>& list);
+    // A link its server's robots.txt excludes ends at once as Excluded, and true is returned.
+    bool robotsExcluded(const std::string& address, const std::string& referer, const std::string& savePath);
+    void robotsFetch(const std::string& server, const std::string& url, int redirects);
+    void robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects);
+    // The rules go once no transfer runs and the download list is empty.
+    void robotsForgetWhenIdle();
 };
 
 }  // namespace pagoro

@@ -53,6 +53,25 @@ bool unchangedCopy(const ReceivedBody& fresh, const std::string& earlier, bool p
            sameStreamContent(storedEnded, freshEnded, true);
 }
 
+// What a complete copy does with a file that arrived: a page is scanned, a stylesheet has its
+// addresses fetched, a plain file (a script, a picture, a font) is saved as it is, whatever its
+// first bytes hold; a file the server did not type is judged by its bytes and name as before.
+enum class FileKind { Unknown, Page, Stylesheet, Plain };
+
+FileKind kindOfFile(const std::string& contentType, const std::string& target, const ReceivedBody& body) {
+    const std::string extension = asciiLower(getExtension(fileNamePart(target)));
+    // A server that calls everything a page is believed only when the bytes agree.
+    if (contentType == "text/html" || contentType == "application/xhtml+xml")
+        return !body.inFile() && looksLikeHTML(body.memory()) ? FileKind::Page : FileKind::Unknown;
+    if (contentType == "text/css") return FileKind::Stylesheet;
+    if (contentType.empty() || contentType == "text/plain" || contentType == "application/octet-stream") {
+        if (extension == ".css") return FileKind::Stylesheet;
+        if (extension == ".js" || extension == ".mjs" || extension == ".json") return FileKind::Plain;
+        return FileKind::Unknown;
+    }
+    return FileKind::Plain;
+}
+
 Ending given(PanelColour colour, bool counts, TransferResult result,
              TransferState state = TransferState::Done) {
     Ending ending;
@@ -85,8 +104,18 @@ bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, 
 
 DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, ReceivedBody& body,
                                                          std::int64_t received, std::int64_t announced,
-                                                         std::string& target) {
+                                                         std::string& target, const std::string& contentType) {
     TDownload& record = *slot.record;
+    const std::string planned = target;
+    const bool complete = m_pageSaving && completeCopy(*m_pageSaving);
+    const FileKind kind = complete ? kindOfFile(contentType, target, body) : FileKind::Unknown;
+    // A page of a complete copy opens as a page in a browser: a followed link's name without ".htm"
+    // or ".html" ("about", "list.php") gets ".html"; the import's pages are pointed at the name it
+    // got. A page asked for directly keeps the name its import gave it.
+    if (complete && !record.Referer.empty() && !body.inFile() && (kind == FileKind::Page || (contentType.empty() && looksLikeHTML(body.memory())))) {
+        const std::string extension = asciiLower(getExtension(fileNamePart(target)));
+        if (extension != ".html" && extension != ".htm") target += ".html";
+    }
     if (!record.OverwriteExisting) {
         while (pathExists(target)) target = nextNumberedName(target);
     }
@@ -105,7 +134,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         } else if (!storeAndWrite(record, body, target)) {
             outcome = SaveOutcome::Failed;
         }
-    } else if (m_pageSaving && !body.inFile() && (looksLikeHTML(body.memory()) || isPageName(target))) {
+    } else if (kind == FileKind::Stylesheet && !body.inFile()) {
+        setColour(slot, PanelColour::Aqua);
+        if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
+    } else if (m_pageSaving && !body.inFile() && kind != FileKind::Plain &&
+               (kind == FileKind::Page || looksLikeHTML(body.memory()) || isPageName(target))) {
         setColour(slot, PanelColour::Aqua);
         checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
         if (!pathExists(target)) outcome = SaveOutcome::Failed;
@@ -114,6 +147,7 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
     } else if (m_pageSaving && m_pageSaving->reportSavedFile) {
         m_pageSaving->reportSavedFile(target);
     }
+    if (outcome == SaveOutcome::Saved && complete) copySaved(*m_pageSaving, planned, target, record.URL);
     if (m_settings.boolean(Setting::ShowDir)) openDirectoryOnce(directoryPart(target));
     return outcome;
 }
@@ -154,7 +188,7 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const bool dataArrived = !body.empty();
     if (dataArrived) {
         try {
-            saved = saveReceived(slot, body, received, announced, target);
+            saved = saveReceived(slot, body, received, announced, target, sender->contentType());
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
         }

@@ -111,6 +111,7 @@ void HttpTransfer::headerLine(std::string_view line) {
         m_status = blank == std::string_view::npos ? 0 : static_cast<int>(decimal(line.substr(blank + 1, 3)));
         m_announced = -1;
         m_location.clear();
+        m_contentType.clear();
     } else if (line.empty()) {
         if (m_status >= 100 && m_status < 200) return;  // an interim answer; the real one follows
         if (m_request.method != "HEAD") m_body.expect(m_announced);
@@ -119,6 +120,9 @@ void HttpTransfer::headerLine(std::string_view line) {
         scheduleDelivery();
     } else if (startsWithNoCase(line, "Content-Length:")) {
         m_announced = decimal(trim(line.substr(15)));
+    } else if (startsWithNoCase(line, "Content-Type:")) {
+        const std::string value = asciiLower(trim(line.substr(13)));
+        m_contentType = trim(value.substr(0, value.find(';')));
     } else if (startsWithNoCase(line, "Location:")) {
         m_location = trim(line.substr(9));
     }

@@ -46,6 +46,9 @@ public:
     // The text after the last "/" of the request URL's path, with its query ("b.htm?x=1").
     std::string documentName() const;
     const std::string& location() const { return m_location; }
+    // The media type of the final answer, lower case without parameters ("text/css"); empty when
+    // the server named none.
+    const std::string& contentType() const { return m_contentType; }
     // The server as named in the Host line: host, plus ":port" when not the default.
     std::string hostName() const;
     int statusCode() const { return m_status; }  // 0 until an answer arrived
@@ -69,6 +72,7 @@ private:
     curl_slist* m_headers = nullptr;
     ReceivedBody m_body;
     std::string m_location;
+    std::string m_contentType;
     std::string m_errorText;
     std::int64_t m_announced = -1;
     std::int64_t m_received = 0;

@@ -18,7 +18,8 @@ enum class PanelColour {
 };
 
 // How a transfer ended, for whoever reports finished transfers.
-enum class TransferResult { Saved, Unchanged, FromCache, Retried, GivenUp, Cancelled, Failed };
+// Excluded: a link the robots.txt of its server forbids, never fetched.
+enum class TransferResult { Saved, Unchanged, FromCache, Retried, GivenUp, Cancelled, Failed, Excluded };
 
 class TransferObserver {
 public:

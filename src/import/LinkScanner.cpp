@@ -5,10 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "import/CssLinks.h"
 #include "import/LocalNaming.h"
 #include "text/HtmlPieces.h"
 #include "text/Patterns.h"
 #include "text/StringHelpers.h"
+#include "text/TagAttributes.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {
@@ -30,6 +32,56 @@ bool isAbsoluteOrNoAddress(std::string_view raw) {
            startsWithNoCase(raw, "javascript:");
 }
 
+// Addresses that name no file to fetch: data carried in the page, empty pages, objects of a script.
+bool isNoFileAddress(std::string_view raw) {
+    return startsWithNoCase(raw, "data:") || startsWithNoCase(raw, "about:") || startsWithNoCase(raw, "blob:") ||
+           startsWithNoCase(raw, "javascript:") || startsWithNoCase(raw, "mailto:");
+}
+
+// An address of a scheme Pagoro does not fetch ("chrome:", "tel:", "news:"): it stays as written
+// rather than being read as a relative path.
+bool hasOtherScheme(std::string_view raw) {
+    const std::size_t colon = raw.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = raw[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return false;
+    }
+    const std::string scheme = asciiLower(raw.substr(0, colon));
+    return scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "file";
+}
+
+bool isWebAddress(std::string_view raw) {
+    return startsWithNoCase(raw, "http://") || startsWithNoCase(raw, "https://") || startsWithNoCase(raw, "ftp://");
+}
+
+// The values of "rel" that make a link tag's href part of the page.
+bool isRequisiteRel(std::string_view rel) {
+    bool requisite = false;
+    std::size_t start = 0;
+    const std::string lower = asciiLower(rel);
+    while (start < lower.size()) {
+        std::size_t end = lower.find_first_of(" \t\n\r", start);
+        if (end == std::string::npos) end = lower.size();
+        const std::string_view token = std::string_view(lower).substr(start, end - start);
+        if (token == "stylesheet" || token == "icon" || token == "apple-touch-icon" || token == "preload" ||
+            token == "modulepreload" || token == "manifest")
+            requisite = true;
+        start = end + 1;
+    }
+    return requisite;
+}
+
+// Where a link of a complete copy stands in the page: it decides the filters and the directory.
+enum class Role {
+    PageLink,   // a, area: level, must-contain text, placeholder pages
+    Frame,      // frame, iframe, layer
+    Form,       // a form action: made absolute only
+    Media,      // pictures and media: the file types apply
+    Requisite,  // stylesheets, scripts, icons, fonts: part of the page whatever the file types
+};
+
 constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
 
 void cutAt(std::string& text, char c) {
@@ -48,6 +100,8 @@ public:
     // Takes the link of one tag piece. True when the piece gave its lowsrc picture and must be
     // visited once more for its src (srcPass).
     bool visit(const std::string& piece, bool srcPass);
+    // A complete copy: every address of the piece (a tag, or the text of a style block).
+    void visitComplete(const std::string& piece, bool styleText);
 
 private:
     // Positions of the entries whose link text is "Z", for one loadinglinks value, in list order.
@@ -58,6 +112,8 @@ private:
     };
 
     bool considered(std::string_view tag) const;
+    void takeComplete(Role role, const std::string& tag, const std::string& written);
+    void takeCss(std::string_view css);
     void recordDropped(const std::string& raw);
     void recordKept(const std::string& tag, const std::string& link, bool placeholder);
     void append(std::string page, std::string loading, std::string save);
@@ -106,22 +162,23 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
     if (!considered(tag)) return false;
 
     // The attribute that gives the link; raw keeps it as written while the filters may drop it.
-    const std::string src = getTagAttribute(piece, "src");
+    // Blanks around a value are no part of the address: " http://other.host/" is another server.
+    const std::string src = trim(getTagAttribute(piece, "src"));
     std::string raw = src;
     bool visitAgain = false;
     if (!srcPass && !src.empty()) {
-        const std::string lowsrc = getTagAttribute(piece, "lowsrc");
+        const std::string lowsrc = trim(getTagAttribute(piece, "lowsrc"));
         if (!lowsrc.empty()) {
             raw = lowsrc;
             visitAgain = true;
         }
     }
     if (tag == "link" && asciiLower(getTagAttribute(piece, "rel")) == "stylesheet")
-        raw = getTagAttribute(piece, "href");
-    if (tag == "body") raw = getTagAttribute(piece, "background");
-    if (tag == "form") raw = getTagAttribute(piece, "action");
+        raw = trim(getTagAttribute(piece, "href"));
+    if (tag == "body") raw = trim(getTagAttribute(piece, "background"));
+    if (tag == "form") raw = trim(getTagAttribute(piece, "action"));
     const bool anchor = tag == "a" || tag == "area";
-    const std::string href = anchor ? getTagAttribute(piece, "href") : std::string();
+    const std::string href = anchor ? trim(getTagAttribute(piece, "href")) : std::string();
     if (anchor) raw = href;
 
     // A form action is never downloaded, only made absolute.
@@ -145,24 +202,22 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
     if (m_options.sameServer && (link.starts_with("http:") || link.starts_with("https:")) &&
         getURLServer(link) != getURLServer(m_pageURL))
         link.clear();
-    // 5. a link not followed (dropped, or only cut at "#") gets a placeholder page
+    // 5. a link not followed (dropped by a filter) gets a placeholder page; one that only lost its
+    // "#" fragment is followed like the page it names
     bool placeholder = false;
     if (m_options.zeroLevelHTMLs && !m_options.slideShowMode && (anchor || tag == "frame")) {
         const std::string& value = anchor ? href : src;
-        if (link != value) {
+        if (link != value.substr(0, value.find('#'))) {
             link = value;
             placeholder = true;
         }
     }
-    // 6. fragment again; a link to the page itself is only made absolute
+    // 6. fragment again; a link to the page itself stays as written
     if (link.find('#') != std::string::npos) {
         cutAt(link, '#');
         raw = link;
     }
-    if (link == m_pageFile) {
-        raw = link;
-        link.clear();
-    }
+    if (link == m_pageFile) return visitAgain;
     // 7. no address to fetch
     if (startsWithNoCase(link, "javascript:") || startsWithNoCase(link, "mailto:")) link.clear();
 
@@ -175,9 +230,106 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
 }
 
 // A dropped relative link would break in the saved copy: it is recorded to be made absolute ("Z").
+// A link to a place in the page itself ("#top") stays as written. A complete copy lists dropped
+// absolute web links too, so that they can be pointed at a copy the import makes of them elsewhere.
 void Scanner::recordDropped(const std::string& raw) {
-    if (raw.empty() || isAbsoluteOrNoAddress(raw)) return;
+    if (raw.empty() || raw.front() == '#') return;
+    if (m_options.completeCopy) {
+        if (isNoFileAddress(raw) || m_pageTexts.contains(raw)) return;
+        if (!isWebAddress(raw) && isAbsoluteOrNoAddress(raw)) return;
+        append(raw, getFullURL(raw, m_base), "Z");
+        return;
+    }
+    if (isAbsoluteOrNoAddress(raw)) return;
     append(raw, getFullURL(raw, m_base), "Z");
+}
+
+void Scanner::visitComplete(const std::string& piece, bool styleText) {
+    if (styleText) {
+        if (m_options.pictures) takeCss(piece);
+        return;
+    }
+    const std::string tag = tagNameOf(piece);
+    if (tag.empty() || tag.front() == '/') return;
+    const std::vector<TagAttribute> attributes = parseTagAttributes(piece);
+    const auto value = [&](std::string_view name) {
+        return trim(tagAttributeValue(piece, attributes, name).value_or(std::string()));
+    };
+    const bool pictures = m_options.pictures;
+
+    if (tag == "a" || tag == "area") {
+        if (m_options.level >= 0 || m_options.slideShowMode) takeComplete(Role::PageLink, tag, value("href"));
+    } else if (isFrameTag(tag)) {
+        if (!m_options.slideShowMode) takeComplete(Role::Frame, tag, value("src"));
+    } else if (tag == "form") {
+        takeComplete(Role::Form, tag, value("action"));
+    } else if (pictures) {
+        if (tag == "link") {
+            if (isRequisiteRel(value("rel"))) takeComplete(Role::Requisite, tag, value("href"));
+        } else if (tag == "script") {
+            takeComplete(Role::Requisite, tag, value("src"));
+        } else if (tag == "img" || tag == "source" || tag == "input" || tag == "video" || tag == "audio" ||
+                   tag == "track" || tag == "embed") {
+            takeComplete(Role::Media, tag, value("lowsrc"));
+            takeComplete(Role::Media, tag, value("src"));
+            takeComplete(Role::Media, tag, value("poster"));
+            if (const auto srcset = tagAttributeValue(piece, attributes, "srcset")) {
+                for (const TextSpan& span : srcsetAddresses(*srcset))
+                    takeComplete(Role::Media, tag, srcset->substr(span.from, span.length));
+            }
+        } else if (tag == "object") {
+            takeComplete(Role::Media, tag, value("data"));
+        } else if (tag == "body" || tag == "table" || tag == "td" || tag == "th") {
+            takeComplete(Role::Media, tag, value("background"));
+        }
+    }
+    if (pictures) {
+        if (const auto style = tagAttributeValue(piece, attributes, "style")) takeCss(*style);
+    }
+}
+
+void Scanner::takeCss(std::string_view css) {
+    for (const CssLink& found : findCssLinks(css)) takeComplete(Role::Requisite, "style", found.address);
+}
+
+// The filters of a complete copy. Page links and frames keep every rule of a page link; the
+// requisites of a page are fetched whatever their level or query, pictures and media only when
+// their file type is selected.
+void Scanner::takeComplete(Role role, const std::string& tag, const std::string& written) {
+    std::string raw = trim(written);
+    if (raw.empty() || raw.front() == '#' || hasOtherScheme(raw)) return;
+    const bool pageLink = role == Role::PageLink || role == Role::Frame;
+    std::string link = role == Role::Form ? std::string() : raw;
+    if (role == Role::PageLink) {
+        if (m_options.level == 0) link.clear();
+        if (!m_options.mustContain.empty() && decodeAmp(link).find(m_options.mustContain) == std::string::npos)
+            link.clear();
+    }
+    cutAt(link, '#');
+    if ((role == Role::PageLink || role == Role::Media) && !m_options.typeList.empty() && m_options.level < 2 &&
+        !link.empty() &&
+        !matchesTypeList(getURLFilename(trim(decodePercent(link)), "document.htm"), m_options.typeList))
+        link.clear();
+    if (pageLink && m_options.avoidQueries && link.find('?') != std::string::npos) link.clear();
+    if (m_options.sameServer && (startsWithNoCase(link, "http:") || startsWithNoCase(link, "https:")) &&
+        asciiLower(getURLServer(link)) != asciiLower(getURLServer(m_pageURL)))
+        link.clear();
+    const std::string unfragmented = raw.substr(0, raw.find('#'));
+    bool placeholder = false;
+    if (m_options.zeroLevelHTMLs && !m_options.slideShowMode && (role == Role::PageLink || tag == "frame") &&
+        link != unfragmented) {
+        link = unfragmented;
+        placeholder = true;
+    }
+    raw = unfragmented;
+    if (link == m_pageFile) return;  // the page itself
+    if (isNoFileAddress(link)) link.clear();
+    if (link.empty()) {
+        recordDropped(raw);
+        return;
+    }
+    const std::string kindTag = pageLink ? tag : std::string("img");
+    recordKept(kindTag, link, placeholder);
 }
 
 void Scanner::recordKept(const std::string& tag, const std::string& link, bool placeholder) {
@@ -262,6 +414,20 @@ void removeScriptPieces(std::vector<std::string>& pieces) {
     pieces.resize(kept);
 }
 
+void removeScriptContents(std::vector<std::string>& pieces) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size();) {
+        const bool script = tagNameOf(pieces[i]) == "script";
+        if (kept != i) pieces[kept] = std::move(pieces[i]);
+        ++kept;
+        ++i;
+        if (script) {
+            while (i < pieces.size() && tagNameOf(pieces[i]) != "/script") ++i;
+        }
+    }
+    pieces.resize(kept);
+}
+
 std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
                           const ScanOptions& options) {
     const std::string baseHref = getBaseHref(pieces);
@@ -279,13 +445,38 @@ std::string generateLists(std::vector<std::string> pieces, std::string_view page
     for (std::string& entry : lists.pagelinks) entry.assign(1, 'Z');
     for (std::string& entry : lists.savelinks) entry.insert(0, "../");
 
-    removeScriptPieces(pieces);
+    if (options.completeCopy) {
+        removeScriptContents(pieces);
+    } else {
+        removeScriptPieces(pieces);
+    }
+
+    // The text pieces of style blocks hold addresses too.
+    std::vector<bool> styleText;
+    if (options.completeCopy) {
+        styleText.resize(pieces.size(), false);
+        bool inside = false;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::string name = tagNameOf(pieces[i]);
+            if (name == "style") {
+                inside = true;
+            } else if (name == "/style") {
+                inside = false;
+            } else if (inside && !pieces[i].empty() && pieces[i].front() != '<') {
+                styleText[i] = true;
+            }
+        }
+    }
 
     // Most tags of a page with many links are links; half the pieces is a fair guess.
     Scanner scanner(lists, options, pageURL, std::move(base), pageFile, pieces.size() / 2);
     for (std::size_t i = pieces.size(); i > 0; --i) {
         if (options.serveEvents) options.serveEvents();
-        if (scanner.visit(pieces[i - 1], false)) scanner.visit(pieces[i - 1], true);
+        if (options.completeCopy) {
+            scanner.visitComplete(pieces[i - 1], styleText[i - 1]);
+        } else if (scanner.visit(pieces[i - 1], false)) {
+            scanner.visit(pieces[i - 1], true);
+        }
     }
 
     lists.append("Z", std::string(pageURL), fileNamePart(pageFile));

@@ -23,12 +23,19 @@ struct ScanOptions {
     int level = 0;               // remaining link level of the page
     std::string pageFileName;    // the page's own file name, prefix of its -links/ and -img/ directories
     bool zeroLevelHTMLs = true;  // links not followed still get a placeholder page
+    // A complete offline copy: beside pictures, a page's stylesheets, scripts, icons, media,
+    // srcset candidates and the addresses in its style blocks and style attributes are collected
+    // as its requisites (whatever their query), and absolute links not followed are listed ("Z")
+    // so they can be pointed at a copy the import makes elsewhere.
+    bool completeCopy = false;
     std::function<void()> serveEvents;  // called once per piece, so a window stays responsive
 };
 
 // Deletes every script section: from a "script" tag up to, not including, its "/script" tag (the
 // rest of the page when there is none), so links written by scripts are never seen.
 void removeScriptPieces(std::vector<std::string>& pieces);
+// The same, but the "script" tags themselves stay, so their src can be collected.
+void removeScriptContents(std::vector<std::string>& pieces);
 
 // Adds the links of the page (pieces from loadTagList, visited last to first) to the lists and
 // closes them with the page's own entry: "Z", the page URL, the page's file name. Entries already

@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_set>
 
+#include "import/AddressRewriter.h"
+#include "import/CssLinks.h"
 #include "import/LinkScanner.h"
 #include "import/LocalNaming.h"
 #include "import/PageRewriter.h"
@@ -70,8 +72,101 @@ ScanOptions scanOptions(const PageSavingContext& context, int level, const std::
     options.level = level;
     options.pageFileName = fileNamePart(pagePath);
     options.zeroLevelHTMLs = context.settings.boolean(Setting::ZeroLevelHTMLs);
+    options.completeCopy = completeCopy(context);
     options.serveEvents = context.serveEvents;
     return options;
+}
+
+bool isWebAddress(std::string_view address) {
+    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://") ||
+           startsWithNoCase(address, "ftp://");
+}
+
+// The address of a list entry as the import's copies know it: no mark, no fragment.
+std::string addressKey(std::string_view loading) {
+    std::string address = stripListMark(loading);
+    return address.substr(0, address.find('#'));
+}
+
+// What a complete copy makes of the entries of one scanned page: links to addresses the import
+// already has point at that copy (their local name becomes the relative path to it), the other
+// addresses are planned under the page's names. queued says which entries get a line or a
+// placeholder page.
+struct CompleteEntries {
+    ImportCopies::Import* import = nullptr;
+    std::vector<char> queued;
+    std::vector<ImportCopies::Link> links;
+};
+
+CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& import, LinkLists& lists,
+                              const std::string& pageDir) {
+    CompleteEntries entries;
+    entries.import = &import;
+    const std::size_t count = lists.size();
+    entries.queued.assign(count, 0);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const std::string& save = lists.savelinks[i];
+        if (save.empty() || startsWith(save, "../")) continue;  // taken over from an ancestor
+        const std::string address = addressKey(lists.loadinglinks[i]);
+        if (save == "Z") {
+            if (!isWebAddress(address)) continue;
+            if (const auto copy = context.copies->copyOf(import, address)) {
+                lists.savelinks[i] = relativePath(pageDir, *copy);
+                entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+            } else {
+                entries.links.push_back({ImportCopies::LinkKind::Address, address, {}});
+            }
+            continue;
+        }
+        if (!staysInside(save)) continue;
+        if (const auto copy = context.copies->copyOf(import, address)) {
+            lists.savelinks[i] = relativePath(pageDir, *copy);
+            entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+            continue;
+        }
+        entries.queued[i] = 1;
+        if (startsWith(lists.loadinglinks[i], "o")) {
+            entries.links.push_back({ImportCopies::LinkKind::Placeholder, address, save});
+            continue;
+        }
+        context.copies->planned(import, address, pageDir + save);
+        entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+    }
+    return entries;
+}
+
+// The page with every address of the lists replaced by its local name (or its absolute address,
+// for links only made absolute); afterwards those made-absolute entries leave the lists, as the
+// page rewriter does, and the queued flags follow.
+std::string rewriteComplete(std::string_view data, LinkLists& lists, std::vector<char>& queued) {
+    std::unordered_map<std::string, std::string> replacements;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::string& text = lists.pagelinks[i];
+        if (text.empty() || text == "Z") continue;
+        replacements.emplace(text, lists.savelinks[i] == "Z" ? lists.loadinglinks[i] : lists.savelinks[i]);
+    }
+    std::string rewritten = rewritePageAddresses(data, [&](const std::string& address) -> std::optional<std::string> {
+        const auto found = replacements.find(address);
+        if (found == replacements.end()) return std::nullopt;
+        return found->second;
+    });
+    for (std::size_t i = lists.size(); i-- > 0;) {
+        if (lists.savelinks[i] != "Z") continue;
+        lists.removeAt(i);
+        if (i < queued.size()) queued.erase(queued.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return rewritten;
+}
+
+// The queued entries of a complete copy, in list order, as forEachQueuedEntry gives them.
+template <typename Handle>
+void forEachCompleteEntry(const LinkLists& lists, const std::vector<char>& queued, const std::string& pageDir,
+                          Handle handle) {
+    const std::size_t count = std::min(lists.size(), queued.size());
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (!queued[i]) continue;
+        handle(lists.loadinglinks[i], lists.savelinks[i], pageDir + lists.savelinks[i]);
+    }
 }
 
 bool writePage(const std::string& path, std::string_view content) { return writeSavedFile(path, content); }
@@ -176,6 +271,7 @@ std::optional<std::string> copyLocalFile(PageSavingContext& context, const Queue
         if (!writeSavedFile(target, *data)) return std::nullopt;
     }
     if (context.reportSavedFile) context.reportSavedFile(target);
+    if (completeCopy(context)) context.copies->saved(line.savePath, target, addressKey(line.address));
     return target;
 }
 
@@ -222,8 +318,21 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     if (!forcedirectoriesPLUS(pageDir, context.dialogs, settings.languageFlag(), &context.importAborted)) return false;
 
     LinkLists lists;
+    const bool complete = completeCopy(context);
+    ImportCopies::Import* import = nullptr;
+    CompleteEntries entries;
+    if (complete) {
+        // The imported page starts its import; links back to it point at this copy.
+        import = &context.copies->importOf(pagePath, true);
+        context.copies->saved(pagePath, pagePath, addressKey(baseURL));
+    }
     generateLists(loadTagList(*data), baseURL, lists, scanOptions(context, level, pagePath));
-    if (!writePage(pagePath, newlocalizeLinks(*data, lists, context.serveEvents))) return false;
+    if (complete) {
+        entries = resolveCopies(context, *import, lists, pageDir);
+        if (!writePage(pagePath, rewriteComplete(*data, lists, entries.queued))) return false;
+    } else if (!writePage(pagePath, newlocalizeLinks(*data, lists, context.serveEvents))) {
+        return false;
+    }
 
     const bool later = context.later && context.later();
     const bool usePassword = settings.boolean(Setting::UsePassword) && context.getPassword;
@@ -235,9 +344,11 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     LocalLines local;
     LocalLines* localLines = isFileURL(baseURL) ? &local : nullptr;
 
-    forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string& save,
-                                           const std::string& target) {
-        if (writePlaceholderIfMarked(context, target, loading, placeholderList)) return;
+    const auto queueEntry = [&](const std::string& loading, const std::string& save, const std::string& target) {
+        if (writePlaceholderIfMarked(context, target, loading, placeholderList)) {
+            if (import) context.copies->placeholderWritten(*import, target, addressKey(loading));
+            return;
+        }
         const bool keepsLevel = startsWith(loading, "k");
         const std::string url = keepsLevel ? loading.substr(1) : loading;
         if (usePassword && !passwordAsked && !isFileURL(url)) {
@@ -255,14 +366,21 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         record.thumbs = settings.boolean(Setting::LoadThumbs);
         const bool followed = level >= 0 && isFollowedPageName(save);
         if (followed) {
-            record.lists = lists;
+            // A complete copy finds the files fetched so far through the import's copies.
+            if (!complete) record.lists = lists;
             record.end = QueueLineEnd::AfterLists;
         } else {
             record.end = QueueLineEnd::AfterThumbs;
         }
         queueLine(context, localLines, std::move(record), followed, later);
         context.downloads.updatetitle();
-    });
+    };
+    if (complete) {
+        forEachCompleteEntry(lists, entries.queued, pageDir, queueEntry);
+        context.copies->fileWritten(*import, pagePath, false, entries.links);
+    } else {
+        forEachQueuedEntry(lists, pageDir, queueEntry);
+    }
     copyLocalLinks(context, local);
     context.downloads.loadlist();
     return true;
@@ -289,7 +407,20 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
 
     std::string_view content = data;
     std::string rewritten;
-    if (html) {
+    const bool complete = html && completeCopy(context);
+    ImportCopies::Import* import = nullptr;
+    CompleteEntries entries;
+    if (complete) {
+        import = &context.copies->importOf(pagePath, record.Referer.empty());
+        context.copies->saved(pagePath, pagePath, addressKey(record.URL));
+        ScanOptions options = scanOptions(context, level, pagePath);
+        options.pictures = record.WithThumbs;
+        options.mustContain = record.MustContain;
+        generateLists(loadTagList(data), record.URL, lists, options);
+        entries = resolveCopies(context, *import, lists, pageDir);
+        rewritten = rewriteComplete(data, lists, entries.queued);
+        content = rewritten;
+    } else if (html) {
         const auto total = [](const LinkLists& l) {
             return l.savelinks.size() + l.pagelinks.size() + l.loadinglinks.size();
         };
@@ -311,12 +442,18 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
     const LinkLists* placeholderList = &lists;
     const std::string pageFile = fileNamePart(pagePath);
-    forEachQueuedEntry(lists, pageDir, [&](const std::string& loading, const std::string& save,
-                                           const std::string& target) {
-        if (writePlaceholderIfMarked(context, target, loading, placeholderList)) return;
+    const std::string pageServer = getURLServer(record.URL);
+    const auto queueEntry = [&](const std::string& loading, const std::string& save, const std::string& target) {
+        if (writePlaceholderIfMarked(context, target, loading, placeholderList)) {
+            if (import) context.copies->placeholderWritten(*import, target, addressKey(loading));
+            return;
+        }
         const bool keepsLevel = startsWith(loading, "k");
+        const std::string url = keepsLevel ? loading.substr(1) : loading;
         QueueRecord queued;
-        queued.address = loginPrefix + (keepsLevel ? loading.substr(1) : loading);
+        // A complete copy sends a login only to the server it belongs to.
+        const bool login = !complete || getURLServer(url) == pageServer;
+        queued.address = (login ? loginPrefix : std::string()) + url;
         queued.referer = record.URL;
         queued.savePath = target;
         queued.overwrite = record.OverwriteExisting;
@@ -329,17 +466,103 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         if (page) {
             queued.setLinkLevel(level - 1 + (keepsLevel ? 1 : 0), record.MustContain);
             queued.thumbs = record.WithThumbs;
-            queued.lists = lists;
+            // A complete copy finds the files fetched so far through the import's copies.
+            if (!complete) queued.lists = lists;
             queued.end = QueueLineEnd::AfterLists;
         } else {
             queued.end = QueueLineEnd::AfterModifiedMode;
         }
         queueLine(context, local, std::move(queued), page, false);
         context.downloads.updatetitle();
-    });
+    };
+    if (complete) {
+        forEachCompleteEntry(lists, entries.queued, pageDir, queueEntry);
+        context.copies->fileWritten(*import, pagePath, false, entries.links);
+    } else {
+        forEachQueuedEntry(lists, pageDir, queueEntry);
+    }
     return true;
 }
 
 }  // namespace
+
+bool completeCopy(const PageSavingContext& context) {
+    return context.copies != nullptr && context.settings.boolean(Setting::CompleteCopy);
+}
+
+bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDownload& record) {
+    std::string path = record.SavePath;
+    if (path.empty() || path.back() == '/') path += pageFileOf(record.URL);
+    const std::string directory = directoryPart(path);
+    ImportCopies::Import& import = context.copies->importOf(path, record.Referer.empty());
+    const std::string ownAddress = addressKey(record.URL);
+    context.copies->saved(path, path, ownAddress);
+
+    const std::string fileName = fileNamePart(path);
+    const bool sameServer = context.settings.boolean(Setting::SameServer);
+    const std::string server = asciiLower(getURLServer(record.URL));
+    const std::string loginPrefix = joinLogin(record.UserName, record.Password, "");
+    const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
+    std::unordered_map<std::string, std::string> replacements;
+    std::unordered_set<std::string> names;
+    std::vector<ImportCopies::Link> links;
+    for (const CssLink& found : findCssLinks(data)) {
+        const std::string written = trim(found.address);
+        const std::string key = written.substr(0, written.find('#'));
+        if (key.empty() || replacements.contains(key)) continue;
+        const std::string absolute = getFullURL(key, record.URL);
+        const std::string address = addressKey(absolute);
+        if (!isWebAddress(address)) continue;
+        const bool otherServer = asciiLower(getURLServer(address)) != server;
+        if (const auto copy = context.copies->copyOf(import, address)) {
+            replacements.emplace(key, relativePath(directory, *copy));
+            links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+            continue;
+        }
+        if (sameServer && otherServer) {
+            // Not fetched: the address is made absolute, so the copy still finds it on the net.
+            replacements.emplace(key, absolute);
+            links.push_back({ImportCopies::LinkKind::Address, address, {}});
+            continue;
+        }
+        std::string name = linkLocalName(fileName, address, LinkNameKind::Picture, false);
+        while (names.contains(name)) name = nextNumberedName(name);
+        names.insert(name);
+        if (!staysInside(name)) continue;
+        const std::string target = directory + name;
+        context.copies->planned(import, address, target);
+        replacements.emplace(key, name);
+        links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+
+        QueueRecord queued;
+        queued.address = (otherServer ? std::string() : loginPrefix) + address;
+        queued.referer = record.URL;
+        queued.savePath = target;
+        queued.overwrite = record.OverwriteExisting;
+        queued.modifiedMode = modifiedMode;
+        queued.end = QueueLineEnd::AfterModifiedMode;
+        queueLine(context, nullptr, std::move(queued), false, false);
+        context.downloads.updatetitle();
+    }
+    const std::string rewritten =
+        rewriteStylesheetAddresses(data, [&](const std::string& address) -> std::optional<std::string> {
+            const auto found = replacements.find(address);
+            if (found == replacements.end()) return std::nullopt;
+            return found->second;
+        });
+    if (!forceDirectories(directory) || !writeSavedFile(path, rewritten)) return false;
+    if (context.reportSavedFile) context.reportSavedFile(path);
+    context.copies->fileWritten(import, path, true, links);
+    return true;
+}
+
+void copySaved(PageSavingContext& context, const std::string& plannedPath, const std::string& path,
+               const std::string& finalAddress) {
+    if (context.copies) context.copies->saved(plannedPath, path, addressKey(finalAddress));
+}
+
+void finishImports(PageSavingContext& context) {
+    if (context.copies) context.copies->finish();
+}
 
 }  // namespace pagoro

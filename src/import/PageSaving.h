@@ -11,6 +11,7 @@
 #include "config/ConfigSettings.h"
 #include "import/DownloadListSink.h"
 #include "import/FrameChooser.h"
+#include "import/ImportCopies.h"
 #include "import/LinkLists.h"
 #include "import/TDownload.h"
 #include "platform/Dialogs.h"
@@ -33,6 +34,9 @@ struct PageSavingContext {
     std::function<void(const std::string& path)> reportSavedFile;
     // Called now and then during long scans and rewrites so a window stays responsive.
     std::function<void()> serveEvents;
+    // The copies of the running imports; with CompleteCopy on, each address is fetched once per
+    // import. None: every page names its own copies.
+    ImportCopies* copies = nullptr;
 
     int placeholderPages = 0;     // placeholder pages written in this run
     bool importAborted = false;   // set when a directory could not be created
@@ -48,5 +52,21 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
 // A page the engine downloaded: saved to the record's target and its links queued.
 void checkfollowinglinks(PageSavingContext& context, std::string_view data, const TDownload& record,
                          const LinkLists& lists);
+
+// True when pages are saved as complete offline copies (CompleteCopy on, copies kept).
+bool completeCopy(const PageSavingContext& context);
+
+// A stylesheet the engine downloaded (complete copies only): the fonts, pictures and stylesheets
+// it names are queued like pictures of a page, saved in "<stylesheet name>-img/" beside it, and
+// the stylesheet is written pointing at them. False when it could not be written.
+bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDownload& record);
+
+// The engine saved the line planned for plannedPath under path: the import's other pages may point
+// at it.
+void copySaved(PageSavingContext& context, const std::string& plannedPath, const std::string& path,
+               const std::string& finalAddress);
+
+// The running imports ended: their pages are made to point at what arrived (see ImportCopies).
+void finishImports(PageSavingContext& context);
 
 }  // namespace pagoro

@@ -41,6 +41,8 @@ constexpr std::array CheckRows{
     CheckRow{&C::ShowDirCheckBox, S::ShowDir, false},
     CheckRow{&C::ThumbsCheckbox, S::LoadThumbs, false},
     CheckRow{&C::OnlyServerCheckBox, S::SameServer, false},
+    CheckRow{&C::ObeyRobotsCheckBox, S::ObeyRobots, false},
+    CheckRow{&C::CompleteCopyCheckBox, S::CompleteCopy, false},
     CheckRow{&C::ConvToHTMLCheckBox, S::CgiToHTML, false},
     CheckRow{&C::usePasswordCheckBox, S::UsePassword, false},
     CheckRow{&C::SaveAbortedsCheckBox, S::SaveAborteds, false},
@@ -423,6 +425,8 @@ void TForm1::LanguageCaptions(char language) {
     set(ui.Label20, t::MaxLinkLevel);
     set(ui.ThumbsCheckbox, t::LoadThumbnails);
     set(ui.OnlyServerCheckBox, t::OnlyServer);
+    set(ui.ObeyRobotsCheckBox, t::ObeyRobots);
+    set(ui.CompleteCopyCheckBox, t::CompleteCopy);
     set(ui.ConvToHTMLCheckBox, t::ConvertToHtml);
     set(ui.usePasswordCheckBox, t::UsePassword);
 

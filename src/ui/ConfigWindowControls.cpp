@@ -95,6 +95,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.LevelSpinEdit = spin("LevelSpinEdit", Setting::Level);
     ui.ThumbsCheckbox = checkBox("ThumbsCheckbox");
     ui.OnlyServerCheckBox = checkBox("OnlyServerCheckBox");
+    ui.ObeyRobotsCheckBox = checkBox("ObeyRobotsCheckBox");
     ui.ConvToHTMLCheckBox = checkBox("ConvToHTMLCheckBox");
     ui.usePasswordCheckBox = checkBox("usePasswordCheckBox");
 
@@ -115,7 +116,11 @@ void buildImportPage(ConfigWindowControls& ui) {
     layout->addLayout(browserRow);
     layout->addLayout(numberRow(ui.LevelSpinEdit, ui.Label20));
     layout->addWidget(ui.ThumbsCheckbox);
-    layout->addWidget(ui.OnlyServerCheckBox);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addWidget(ui.OnlyServerCheckBox);
+    serverRow->addWidget(ui.ObeyRobotsCheckBox);
+    serverRow->addStretch();
+    layout->addLayout(serverRow);
     layout->addWidget(ui.ConvToHTMLCheckBox);
     layout->addWidget(ui.usePasswordCheckBox);
     layout->addStretch();
@@ -129,9 +134,11 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.Label2 = label("Label2");
     ui.ConnectionsSpinEdit = spin("ConnectionsSpinEdit", Setting::Connections);
     ui.SaveAbortedsCheckBox = checkBox("SaveAbortedsCheckBox");
+    ui.CompleteCopyCheckBox = checkBox("CompleteCopyCheckBox");
     auto* common = new QVBoxLayout(ui.commonPage);
     common->addLayout(numberRow(ui.ConnectionsSpinEdit, ui.Label2));
     common->addWidget(ui.SaveAbortedsCheckBox);
+    common->addWidget(ui.CompleteCopyCheckBox);
     common->addStretch();
 
     ui.httpPage = named(new QWidget, "httpPage");

@@ -48,6 +48,7 @@ struct ConfigWindowControls {
     QSpinBox* LevelSpinEdit = nullptr;
     QCheckBox* ThumbsCheckbox = nullptr;
     QCheckBox* OnlyServerCheckBox = nullptr;
+    QCheckBox* ObeyRobotsCheckBox = nullptr;
     QCheckBox* ConvToHTMLCheckBox = nullptr;
     QCheckBox* usePasswordCheckBox = nullptr;
 
@@ -55,6 +56,7 @@ struct ConfigWindowControls {
     QLabel* Label2 = nullptr;
     QSpinBox* ConnectionsSpinEdit = nullptr;
     QCheckBox* SaveAbortedsCheckBox = nullptr;
+    QCheckBox* CompleteCopyCheckBox = nullptr;
     QCheckBox* RefererCheckBox = nullptr;
     QLabel* Label4 = nullptr;
     QSpinBox* TryAgainSpinEdit = nullptr;

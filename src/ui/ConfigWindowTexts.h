@@ -35,6 +35,9 @@ inline constexpr BilingualText BrowserLabel{"Browser :", "Browser :"};
 inline constexpr BilingualText MaxLinkLevel{"max. Link-Level", "max. Linktiefe"};
 inline constexpr BilingualText LoadThumbnails{"load Thumbnails", "Vorschaubilder laden"};
 inline constexpr BilingualText OnlyServer{"Import limited to server only", "auf Server begrenzter Import"};
+inline constexpr BilingualText ObeyRobots{"obey robots.txt", "robots.txt beachten"};
+inline constexpr BilingualText CompleteCopy{"complete offline copy (stylesheets, scripts, one copy per address)",
+                                            "vollständige Offline-Kopie (Stylesheets, Skripte, eine Kopie je Adresse)"};
 inline constexpr BilingualText ConvertToHtml{"convert endings to HTML", "Endungen zu HTML konvertieren"};
 inline constexpr BilingualText UsePassword{"use login/password", "Login/Passwort benutzen"};
 

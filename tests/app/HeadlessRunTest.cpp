@@ -51,7 +51,7 @@ TEST_F(HeadlessRun, MirrorsASiteAndReportsEachTransfer) {
     EXPECT_NE(out.str().find("gone.jpg"), std::string::npos);
     EXPECT_NE(out.str().find("Pagoro: 3 saved, unchanged or from the cache; 1 given up or failed"), std::string::npos)
         << out.str();
-    EXPECT_EQ(server.requests().size(), 4u);  // the shared picture was fetched once
+    EXPECT_EQ(server.requests().size(), 5u);  // the shared picture was fetched once, robots.txt too
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "dl/import.log"));
 }
 

@@ -25,6 +25,12 @@ Paths sorted(Paths paths) {
     return paths;
 }
 
+// The paths of a server whose links were followed: its robots.txt (there is none) comes first.
+Paths withRobotsTxt(Paths paths) {
+    paths.insert(paths.begin(), "/robots.txt");
+    return paths;
+}
+
 bool holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -86,8 +92,8 @@ TEST_F(MirrorTest, TheLevelDecidesHowDeepLinksAreFollowed) {
         ASSERT_TRUE(result.ended) << result.out << result.err;
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
 
-        EXPECT_EQ(sorted(requestedPaths(server)), sorted(c.fetched));
-        EXPECT_EQ(requestedPaths(other), c.fetchedOther);
+        EXPECT_EQ(sorted(requestedPaths(server)), sorted(withRobotsTxt(c.fetched)));
+        EXPECT_EQ(requestedPaths(other), c.fetchedOther.empty() ? Paths{} : withRobotsTxt(c.fetchedOther));
         const std::size_t transfers = c.fetched.size() + c.fetchedOther.size();
         EXPECT_EQ(transferLines(result.out), transfers) << result.out;
         EXPECT_TRUE(
@@ -138,7 +144,7 @@ TEST_F(MirrorTest, SameServerKeepsLinksToOtherServersAsPlaceholders) {
             writeJob(std::string("Level=1\r\nSameServer=") + (sameServer ? "1" : "0") + "\r\n", downloads);
         const auto result = run({job, "--import", server.url("/index.htm"), "--title", "Site", "--no-gui"});
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-        EXPECT_EQ(other.requests().size(), sameServer ? 0u : 1u);
+        EXPECT_EQ(requestedPaths(other), sameServer ? Paths{} : withRobotsTxt({"/other.htm"}));
         // Either way the link leads somewhere: to the copy, or to a placeholder holding the address.
         const std::string saved = test::readFile(downloads + "Site/index.htm-links/other.htm");
         EXPECT_EQ(holds(saved, "another server"), !sameServer) << saved;

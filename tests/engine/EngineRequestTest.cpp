@@ -30,8 +30,19 @@ TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
     queue(line);
     ASSERT_TRUE(waitFinished(1));
 
-    ASSERT_EQ(server.requests().size(), 1u);
+    // A link found on a page: its server's robots.txt is asked for first, with the same lines but
+    // no referer, login, date or range.
+    ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[0].head,
+              "GET /robots.txt HTTP/1.0\r\n"
+              "Accept-Language: de,en\r\n"
+              "Accept-Charset: iso-8859-1,*,utf-8\r\n"
+              "Accept-Encoding: gzip\r\n"
+              "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+              "User-Agent: Mozilla/3.0 (compatible)\r\n"
+              "Host: 127.0.0.1:" +
+                  std::to_string(server.port()) + "\r\n\r\n");
+    EXPECT_EQ(server.requests()[1].head,
               "GET /file.bin HTTP/1.0\r\n"
               "Accept-Language: de,en\r\n"
               "Accept-Charset: iso-8859-1,*,utf-8\r\n"
@@ -116,9 +127,11 @@ TEST_F(EngineRequestTest, ProxyGetsTheWholeAddressAndNoRefererWhenSwitchedOff) {
     queue(line);
     ASSERT_TRUE(waitFinished(1));
 
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].requestLine, "GET http://www.example.invalid/x.bin HTTP/1.0");
-    EXPECT_FALSE(server.requests()[0].header("Referer"));
+    // The robots.txt of the link's server goes through the proxy too.
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0].requestLine, "GET http://www.example.invalid/robots.txt HTTP/1.0");
+    EXPECT_EQ(server.requests()[1].requestLine, "GET http://www.example.invalid/x.bin HTTP/1.0");
+    EXPECT_FALSE(server.requests()[1].header("Referer"));
     EXPECT_EQ(dir.read("dl/x.bin"), "x");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -58,8 +59,11 @@ TEST_F(SiteMirrorTest, ThreePagesAndTheirPicturesAreMirroredAndLinkedLocally) {
     EXPECT_EQ(dir.read("dl/site/index.htm-links/b.htm-img/b.jpg"), "JPEG-b");
     EXPECT_EQ(dir.read("dl/site/index.htm-img/logo.gif"), "GIF89a-logo");
 
-    // Every address once: b.htm, linked from two pages, is fetched for the first only.
-    EXPECT_EQ(server.requests().size(), 6u);
+    // Every address once: b.htm, linked from two pages, is fetched for the first only; the
+    // server's robots.txt (there is none) is asked for once, for the links of both pages.
+    EXPECT_EQ(server.requests().size(), 7u);
+    const std::vector<std::string> targets = requestTargets();
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "/robots.txt"), 1) << testing::PrintToString(targets);
     EXPECT_EQ(engine.DoneCount, 6);
     EXPECT_EQ(engine.TotalCount, 6);
     EXPECT_EQ(engine.title(), "Pagoro 6/6 - test.pgr");

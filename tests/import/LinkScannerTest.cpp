@@ -217,26 +217,37 @@ TEST(LinkScanner, QueryMustContainAndTypeFilters) {
                     Closing}));
 }
 
-TEST(LinkScanner, ALinkToThePageItselfIsOnlyMadeAbsolute) {
-    const char* page = "<a href=\"index.htm\">top</a>";
-    ScanOptions options = plainOptions();
-    const LinkLists expected = rows({{"index.htm", PageURL, "Z"}, Closing});
-    EXPECT_EQ(scan(page, options), expected);
-    options.level = 0;
-    options.zeroLevelHTMLs = true;
-    EXPECT_EQ(scan(page, options), expected);
+// A link to the page itself, with or without a fragment, and a bare fragment stay as written:
+// the saved copy is that page.
+TEST(LinkScanner, LinksToThePageItselfStayAsWritten) {
+    for (const char* page : {"<a href=\"index.htm\">top</a>", "<a href=\"index.htm#part\">top</a>",
+                             "<a href=\"#top\">up</a>"}) {
+        SCOPED_TRACE(page);
+        ScanOptions options = plainOptions();
+        EXPECT_EQ(scan(page, options), rows({Closing}));
+        options.level = 0;
+        options.zeroLevelHTMLs = true;
+        EXPECT_EQ(scan(page, options), rows({Closing}));
+    }
 }
 
+// A link with a fragment is followed like the page it names; only a filter makes a placeholder.
 TEST(LinkScanner, FragmentsAndPlaceholders) {
-    const char* page = "<a href=\"#top\">up</a>";
     ScanOptions options = plainOptions();
-    EXPECT_EQ(scan(page, options), rows({{"#top", "http://www.site.de/dir/#top", "Z"}, Closing}));
     options.zeroLevelHTMLs = true;
-    EXPECT_EQ(scan(page, options), rows({Closing}));
-
-    // A link that only lost its fragment gets a placeholder page.
+    EXPECT_EQ(scan("<a href=\"b.htm#part\">b</a><a href=\"b.htm\">b</a>", options),
+              rows({{"b.htm", "http://www.site.de/dir/b.htm", "index.htm-links/b.htm"}, Closing}));
+    options.level = 0;
     EXPECT_EQ(scan("<a href=\"b.htm#part\">b</a>", options),
               rows({{"b.htm", "ohttp://www.site.de/dir/b.htm", "index.htm-links/b.htm"}, Closing}));
+}
+
+// Blanks around a value are no part of the address: the same-server filter sees the other server.
+TEST(LinkScanner, BlanksAroundValuesAreTrimmedBeforeTheFilters) {
+    ScanOptions options = plainOptions();
+    options.sameServer = true;
+    EXPECT_EQ(scan("<a href=\" http://other.host/ \">o</a><a href=\" b.htm \">b</a>", options),
+              rows({{"b.htm", "http://www.site.de/dir/b.htm", "index.htm-links/b.htm"}, Closing}));
 }
 
 TEST(LinkScanner, BaseTagIsReturnedAndLinksResolveAgainstIt) {
@@ -276,6 +287,68 @@ TEST(LinkScanner, ServesEventsOncePerPiece) {
     options.serveEvents = [&served] { ++served; };
     scan(page, options);
     EXPECT_EQ(served, 5);  // <p>, text, <img>, </script>, </p>
+}
+
+}  // namespace
+}  // namespace pagoro
+
+namespace pagoro {
+namespace {
+
+ScanOptions completeOptions() {
+    ScanOptions options = plainOptions();
+    options.completeCopy = true;
+    options.avoidQueries = true;
+    return options;
+}
+
+// A complete copy collects what a page needs to look and work as it does: every kind of
+// requisite, each srcset candidate, the addresses of style blocks and attributes. The type list
+// leaves out media of other types but never a stylesheet, a script or an icon; a query keeps a
+// requisite but still drops a page link; addresses that name no file are not taken.
+TEST(LinkScannerComplete, RequisitesOfEveryKindAreCollected) {
+    const char* page =
+        "<link rel=\"Shortcut Icon\" href=\"fav.ico\"><link rel=\"canonical\" href=\"canon.htm\">"
+        "<link rel=stylesheet href=\"s.css?v=2\"><script src=\"app.js?v=3\">document.write('<img src=x.gif>')</script>"
+        "<style>p { background: url(bg.gif) } /* url(no.gif) */</style>"
+        "<img src=\"a.gif\" srcset=\"a1.gif 1x, a2.gif 2x\"><img src=\"data:image/gif;base64,R0\">"
+        "<video poster=\"poster.jpg\"><source src=\"clip.webm\"></video>"
+        "<div style=\"background-image: url('d.jpg')\"></div><a href=\"q.htm?x=1\">q</a>"
+        "<a href=\"chrome://net-internals/\">c</a>";
+    const LinkLists lists = scan(page, completeOptions());
+    const auto has = [&](const std::string& text, const std::string& name) {
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            if (lists.pagelinks[i] == text) return lists.savelinks[i] == name;
+        return false;
+    };
+    EXPECT_TRUE(has("fav.ico", "index.htm-img/fav.ico")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("s.css?v=2", "index.htm-img/s.css")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("app.js?v=3", "index.htm-img/app.js")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("bg.gif", "index.htm-img/bg.gif")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("a1.gif", "index.htm-img/a1.gif")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("a2.gif", "index.htm-img/a2.gif")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("poster.jpg", "index.htm-img/poster.jpg")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("d.jpg", "index.htm-img/d.jpg")) << testing::PrintToString(lists);
+    // A page link with a query is only made absolute; media of a type not selected too.
+    EXPECT_TRUE(has("q.htm?x=1", "Z")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("clip.webm", "Z")) << testing::PrintToString(lists);
+    for (const std::string& text : lists.pagelinks) {
+        EXPECT_NE(text, "x.gif");
+        EXPECT_NE(text, "no.gif");
+        EXPECT_NE(text, "canon.htm");
+        EXPECT_TRUE(text.find("data:") == std::string::npos && text.find("chrome:") == std::string::npos) << text;
+    }
+}
+
+// A link to another server written absolute is listed too ("Z", not followed), so a copy the
+// import makes of it elsewhere can be linked; without the setting it stays unlisted.
+TEST(LinkScannerComplete, AbsoluteLinksNotFollowedAreListed) {
+    const char* page = "<a href=\"http://other.de/x.htm\">x</a>";
+    ScanOptions options = completeOptions();
+    options.sameServer = true;
+    EXPECT_EQ(scan(page, options), rows({{"http://other.de/x.htm", "http://other.de/x.htm", "Z"}, Closing}));
+    options.completeCopy = false;
+    EXPECT_EQ(scan(page, options), rows({Closing}));
 }
 
 }  // namespace

@@ -73,22 +73,22 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
     if (!considered(tag)) return false;
 
     // The attribute that gives the link; raw keeps it as written while the filters may drop it.
-    const std::string src = getTagAttribute(piece, "src");
+    const std::string src = trim(getTagAttribute(piece, "src"));
     std::string raw = src;
     bool visitAgain = false;
     if (!srcPass && !src.empty()) {
-        const std::string lowsrc = getTagAttribute(piece, "lowsrc");
+        const std::string lowsrc = trim(getTagAttribute(piece, "lowsrc"));
         if (!lowsrc.empty()) {
             raw = lowsrc;
             visitAgain = true;
         }
     }
     if (tag == "link" && asciiLower(getTagAttribute(piece, "rel")) == "stylesheet")
-        raw = getTagAttribute(piece, "href");
-    if (tag == "body") raw = getTagAttribute(piece, "background");
-    if (tag == "form") raw = getTagAttribute(piece, "action");
+        raw = trim(getTagAttribute(piece, "href"));
+    if (tag == "body") raw = trim(getTagAttribute(piece, "background"));
+    if (tag == "form") raw = trim(getTagAttribute(piece, "action"));
     const bool anchor = tag == "a" || tag == "area";
-    const std::string href = anchor ? getTagAttribute(piece, "href") : std::string();
+    const std::string href = anchor ? trim(getTagAttribute(piece, "href")) : std::string();
     if (anchor) raw = href;
 
     // A form action is never downloaded, only made absolute.
@@ -112,11 +112,11 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
     if (m_options.sameServer && (link.starts_with("http:") || link.starts_with("https:")) &&
         getURLServer(link) != getURLServer(m_pageURL))
         link.clear();
-    // 5. a link not followed (dropped, or only cut at "#") gets a placeholder page
+    // 5. a link not followed gets a placeholder page; losing only the fragment is no reason
     bool placeholder = false;
     if (m_options.zeroLevelHTMLs && !m_options.slideShowMode && (anchor || tag == "frame")) {
         const std::string& value = anchor ? href : src;
-        if (link != value) {
+        if (link != value.substr(0, value.find('#'))) {
             link = value;
             placeholder = true;
         }
@@ -126,10 +126,7 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
         cutAt(link, '#');
         raw = link;
     }
-    if (link == m_pageFile) {
-        raw = link;
-        link.clear();
-    }
+    if (link == m_pageFile) return visitAgain;  // the page itself: stays as written
     // 7. no address to fetch
     if (startsWithNoCase(link, "javascript:") || startsWithNoCase(link, "mailto:")) link.clear();
 
@@ -143,7 +140,7 @@ bool Scanner::visit(const std::string& piece, bool srcPass) {
 
 // A dropped relative link would break in the saved copy: it is recorded to be made absolute ("Z").
 void Scanner::recordDropped(const std::string& raw) {
-    if (raw.empty() || isAbsoluteOrNoAddress(raw)) return;
+    if (raw.empty() || raw.front() == '#' || isAbsoluteOrNoAddress(raw)) return;
     m_lists.append(raw, getFullURL(raw, m_base), "Z");
 }
 

@@ -69,6 +69,8 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
         {"usePasswordCheckBox", Setting::UsePassword, false},
         {"NonFollowedHTMLCheckBox", Setting::ZeroLevelHTMLs, false},
         {"AvoidCGIBINCheckBox", Setting::AviodCgiBin, false},
+        {"CompleteCopyCheckBox", Setting::CompleteCopy, false},
+        {"ObeyRobotsCheckBox", Setting::ObeyRobots, false},
         {"LittlePicsCheckbox", Setting::LittleGIFs, true},
         {"ExistingBrowserCheckBox", Setting::SlideShowNewWindow, true},
     };

@@ -1,0 +1,213 @@
+// robots.txt in the download engine. A link found on a page (a line with a referer) to a web
+// address is fetched only when the robots.txt of its server allows it, while ObeyRobots is on;
+// what the user asked for (a line without referer) and FTP are never checked. Each server's
+// robots.txt is fetched once and kept until the engine has nothing left to do. While it is on its
+// way, the lines of that server keep their places in the download list without taking a
+// connection slot, and start in their order once it is in. The fetch itself counts as an active
+// connection, so the engine is not idle meanwhile.
+
+#include <curl/curl.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "config/ConfigSettings.h"
+#include "engine/DownloadEngine.h"
+#include "engine/HttpRequest.h"
+#include "engine/HttpTransfer.h"
+#include "engine/RedirectTarget.h"
+#include "engine/RobotsRules.h"
+#include "import/QueueRecord.h"
+#include "text/StringHelpers.h"
+#include "text/UrlHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+// Beyond this a robots.txt is cut; no real one comes near it.
+constexpr std::size_t RobotsSizeLimit = 512 * 1024;
+constexpr int RobotsTimeLimitMs = 30000;
+
+struct RobotsAddress {
+    std::string server;       // "scheme://host:port", the key of its rules
+    std::string robotsURL;    // where its robots.txt is
+    std::string pathAndQuery;  // what the rules are asked about
+};
+
+std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return {};
+    std::string result(text);
+    curl_free(text);
+    return result;
+}
+
+// The server and path of a line's address when the line must be checked: a link found on a page
+// (referer given) to a web address. Parsed as libcurl parses the request, so the server and the
+// path are those the request goes to.
+std::optional<RobotsAddress> robotsAddress(const std::string& address, const std::string& referer) {
+    if (referer.empty()) return std::nullopt;
+    std::string url = splitLogin(address).url;
+    url.resize(std::min(url.size(), url.find("??")));  // a form's body is no part of the address
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return std::nullopt;
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+    if (curl_url_set(parsed.get(), CURLUPART_URL, escapeRequestURL(url).c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    const std::string scheme = asciiLower(urlPart(parsed.get(), CURLUPART_SCHEME, 0));
+    const std::string host = asciiLower(urlPart(parsed.get(), CURLUPART_HOST, 0));
+    const std::string port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const std::string ownPort = urlPart(parsed.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+    if (host.empty()) return std::nullopt;
+    RobotsAddress result;
+    result.server = scheme + "://" + host + ":" + port;
+    result.robotsURL = scheme + "://" + host + (ownPort.empty() ? "" : ":" + ownPort) + "/robots.txt";
+    result.pathAndQuery = urlPart(parsed.get(), CURLUPART_PATH, 0);
+    if (const std::string query = urlPart(parsed.get(), CURLUPART_QUERY, 0); !query.empty())
+        result.pathAndQuery += "?" + query;
+    return result;
+}
+
+// The address and referer fields of a download-list line, for readQueueRecord: the lines of pages
+// carry long link lists that need not be read each time the waiting lines are looked through.
+std::string_view firstTwoFields(std::string_view line) {
+    bool quoted = false;  // a doubled quote inside quotes toggles twice
+    int separators = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ';' && !quoted && ++separators == 2)
+            return line.substr(0, i + 1);
+    }
+    return line;
+}
+
+// The names Pagoro answers to in robots.txt: the product token of the User-Agent it sends (the
+// text before "/") and its own name.
+std::vector<std::string> productTokens() {
+    std::vector<std::string> tokens{"pagoro"};
+    for (const std::string& line : requestHeaderLines(HttpRequest{})) {
+        if (!startsWithNoCase(line, "User-Agent:")) continue;
+        const std::string agent = trim(std::string_view(line).substr(11));
+        const std::string token = agent.substr(0, agent.find_first_of("/ "));
+        if (!token.empty()) tokens.push_back(token);
+    }
+    return tokens;
+}
+
+// A body cut at the limit loses its last, incomplete line too, so that no shortened pattern
+// stands in for the real one.
+std::string_view robotsText(const std::string& body) {
+    std::string_view text = body;
+    if (text.size() <= RobotsSizeLimit) return text;
+    text = text.substr(0, RobotsSizeLimit);
+    const std::size_t lineEnd = text.find_last_of("\r\n");
+    return lineEnd == std::string_view::npos ? std::string_view() : text.substr(0, lineEnd + 1);
+}
+
+}  // namespace
+
+struct DownloadEngine::RobotsState {
+    struct Server {
+        bool known = false;  // the answer is in
+        RobotsRules rules;
+        HttpTransfer* fetch = nullptr;  // while it is on its way
+    };
+    std::map<std::string, Server> servers;
+    const std::vector<std::string> tokens = productTokens();
+
+    ~RobotsState() {
+        for (auto& [name, server] : servers) delete server.fetch;  // ends without its completion
+    }
+};
+
+void DownloadEngine::RobotsStateDeleter::operator()(RobotsState* state) const {
+    delete state;
+}
+
+std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list) {
+    if (!m_settings.boolean(Setting::ObeyRobots)) return 0;
+    if (!m_robots) m_robots.reset(new RobotsState);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const QueueRecord head = readQueueRecord(firstTwoFields(list[i]));
+        const std::optional<RobotsAddress> address = robotsAddress(head.address, head.referer);
+        if (!address) return i;
+        const auto [entry, added] = m_robots->servers.try_emplace(address->server);
+        if (entry->second.known) return i;
+        if (added) {
+            robotsFetch(entry->first, address->robotsURL, 0);
+            if (m_activeConnections >= m_maxConnections) break;  // nothing else may start now
+        }
+    }
+    return list.size();
+}
+
+bool DownloadEngine::robotsExcluded(const std::string& address, const std::string& referer,
+                                    const std::string& savePath) {
+    if (!m_robots || !m_settings.boolean(Setting::ObeyRobots)) return false;
+    const std::optional<RobotsAddress> checked = robotsAddress(address, referer);
+    if (!checked) return false;
+    const auto entry = m_robots->servers.find(checked->server);
+    if (entry == m_robots->servers.end() || !entry->second.known) return false;
+    if (entry->second.rules.allowed(checked->pathAndQuery)) return false;
+    ++DoneCount;
+    m_observer.transferFinished(splitLogin(address).url, savePath, TransferResult::Excluded);
+    updatetitle();
+    m_batchTimer.start(BatchPauseMs);  // the batch may end with it, as after a completion
+    return true;
+}
+
+void DownloadEngine::robotsFetch(const std::string& server, const std::string& url, int redirects) {
+    HttpRequest request;
+    request.url = url;
+    if (m_settings.boolean(Setting::Proxies)) {
+        request.proxyHost = m_settings.text(Setting::HTTPProxy);
+        request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
+    }
+    auto* transfer = new HttpTransfer(m_multi, request, this);
+    transfer->onData = [transfer](std::int64_t, std::int64_t) {
+        if (transfer->body().size() > RobotsSizeLimit) transfer->abort();  // enough to decide
+    };
+    transfer->onDone = [this, transfer, server, redirects] { robotsAnswered(server, transfer, redirects); };
+    // A server that never answers for its robots.txt must not hold its links for ever: after the
+    // limit the fetch ends as failed, which allows everything.
+    QTimer::singleShot(RobotsTimeLimitMs, transfer, [transfer] { transfer->abort(); });
+    m_robots->servers[server].fetch = transfer;
+    ++m_activeConnections;
+    FinishedBeepDone = false;
+    m_observer.busyChanged(true);
+    transfer->start();
+}
+
+// 2xx: the rules of the body. Any other answer, a failure or too long a redirect chain: no rules,
+// everything allowed (a server that fails now is not taken to forbid everything).
+void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects) {
+    transfer->deleteLater();
+    --m_activeConnections;
+    RobotsState::Server& entry = m_robots->servers[server];
+    entry.fetch = nullptr;
+
+    const int status = transfer->statusCode();
+    const bool cut = transfer->wasAborted() && transfer->body().size() > RobotsSizeLimit;
+    const bool failed = !transfer->errorText().empty() && !cut;
+    if (!failed && status / 100 == 3 && !transfer->location().empty() && redirects < MaxRedirects) {
+        const RedirectTarget target = redirectTarget(transfer->request().url, transfer->request().url,
+                                                     transfer->location());
+        if (startsWithNoCase(target.url, "http://") || startsWithNoCase(target.url, "https://")) {
+            robotsFetch(server, target.url, redirects + 1);
+            return;
+        }
+    }
+    if (!failed && status / 100 == 2) entry.rules = RobotsRules::parse(robotsText(transfer->body()), m_robots->tokens);
+    entry.known = true;
+    batchEnded();  // the lines that waited start
+}
+
+void DownloadEngine::robotsForgetWhenIdle() {
+    if (m_robots && m_activeConnections < 1 && DownloadQueue.empty()) m_robots.reset();
+}
+
+}  // namespace pagoro

@@ -1,0 +1,185 @@
+#include "import/ImportCopies.h"
+
+#include <filesystem>
+
+#include "import/AddressRewriter.h"
+#include "import/SavedFile.h"
+#include "platform/FileSystem.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+class ImportCopies::Import {
+public:
+    std::string root;  // ends in "/"
+    struct Copy {
+        std::string plannedPath;
+        std::string path;
+        bool saved = false;
+    };
+    // Addresses are kept once; files name them by number, so a site of many pages with many
+    // links each costs a few bytes per link.
+    std::vector<std::string> addresses;
+    std::unordered_map<std::string, std::uint32_t> numbers;
+    std::vector<Copy> copies;  // per address number
+    std::unordered_map<std::string, std::uint32_t> byPlannedPath;
+    struct FileLink {
+        std::uint32_t address;
+        LinkKind kind;
+        std::uint32_t placeholderText;  // index into placeholderTexts
+    };
+    struct WrittenFile {
+        std::string path;
+        bool stylesheet;
+        std::vector<FileLink> links;
+    };
+    std::vector<WrittenFile> files;
+    std::vector<std::string> placeholderTexts;
+    std::vector<std::pair<std::string, std::uint32_t>> placeholders;
+
+    std::uint32_t number(const std::string& address) {
+        const auto [found, added] = numbers.try_emplace(address, static_cast<std::uint32_t>(addresses.size()));
+        if (added) {
+            addresses.push_back(address);
+            copies.emplace_back();
+        }
+        return found->second;
+    }
+    const Copy* copy(const std::string& address) const {
+        const auto found = numbers.find(address);
+        if (found == numbers.end() || copies[found->second].plannedPath.empty()) return nullptr;
+        return &copies[found->second];
+    }
+};
+
+ImportCopies::ImportCopies() = default;
+ImportCopies::~ImportCopies() = default;
+
+std::string relativePath(const std::string& fromDirectory, const std::string& toFile) {
+    return std::filesystem::path(toFile).lexically_relative(std::filesystem::path(fromDirectory)).generic_string();
+}
+
+ImportCopies::Import* ImportCopies::importHolding(const std::string& path) const {
+    Import* best = nullptr;
+    for (const auto& import : m_imports) {
+        if (path.starts_with(import->root) && (!best || import->root.size() > best->root.size()))
+            best = import.get();
+    }
+    return best;
+}
+
+ImportCopies::Import& ImportCopies::importOf(const std::string& path, bool direct) {
+    const std::string directory = withTrailingSlash(directoryPart(path));
+    if (Import* holding = importHolding(path); holding && (!direct || holding->root == directory)) return *holding;
+    auto import = std::make_unique<Import>();
+    import->root = directory;
+    m_imports.push_back(std::move(import));
+    return *m_imports.back();
+}
+
+std::optional<std::string> ImportCopies::copyOf(Import& import, const std::string& address) const {
+    const Import::Copy* copy = import.copy(address);
+    if (!copy) return std::nullopt;
+    return copy->saved ? copy->path : copy->plannedPath;
+}
+
+void ImportCopies::planned(Import& import, const std::string& address, const std::string& path) {
+    const std::uint32_t n = import.number(address);
+    Import::Copy& copy = import.copies[n];
+    if (!copy.plannedPath.empty()) return;
+    copy.plannedPath = path;
+    import.byPlannedPath.emplace(path, n);
+}
+
+void ImportCopies::saved(const std::string& plannedPath, const std::string& path, const std::string& finalAddress) {
+    Import* import = importHolding(plannedPath);
+    if (!import) return;
+    std::uint32_t n = 0;
+    if (const auto found = import->byPlannedPath.find(plannedPath); found != import->byPlannedPath.end()) {
+        n = found->second;
+    } else if (!finalAddress.empty()) {
+        // A page saved without a line of this import (the imported page itself).
+        n = import->number(finalAddress);
+        if (import->copies[n].plannedPath.empty()) {
+            import->copies[n].plannedPath = plannedPath;
+            import->byPlannedPath.emplace(plannedPath, n);
+        }
+    } else {
+        return;
+    }
+    import->copies[n].path = path;
+    import->copies[n].saved = true;
+    // A redirect's target is the same file.
+    if (!finalAddress.empty() && finalAddress != import->addresses[n]) {
+        const std::uint32_t target = import->number(finalAddress);
+        Import::Copy& copy = import->copies[target];
+        if (copy.plannedPath.empty() || !copy.saved) copy = import->copies[n];
+    }
+}
+
+void ImportCopies::fileWritten(Import& import, const std::string& path, bool stylesheet,
+                               const std::vector<Link>& links) {
+    Import::WrittenFile file{path, stylesheet, {}};
+    file.links.reserve(links.size());
+    for (const Link& link : links) {
+        std::uint32_t text = 0;
+        if (link.kind == LinkKind::Placeholder) {
+            text = static_cast<std::uint32_t>(import.placeholderTexts.size());
+            import.placeholderTexts.push_back(link.text);
+        }
+        file.links.push_back({import.number(link.address), link.kind, text});
+    }
+    import.files.push_back(std::move(file));
+}
+
+void ImportCopies::placeholderWritten(Import& import, const std::string& path, const std::string& address) {
+    import.placeholders.emplace_back(path, import.number(address));
+}
+
+void ImportCopies::finish() {
+    for (const auto& import : m_imports) {
+        for (const Import::WrittenFile& file : import->files) {
+            const std::string directory = withTrailingSlash(directoryPart(file.path));
+            std::unordered_map<std::string, std::string> changes;
+            for (const Import::FileLink& link : file.links) {
+                const Import::Copy& copy = import->copies[link.address];
+                const std::string& address = import->addresses[link.address];
+                std::string written;
+                switch (link.kind) {
+                    case LinkKind::Copy:
+                        if (copy.plannedPath.empty()) continue;
+                        written = relativePath(directory, copy.plannedPath);
+                        break;
+                    case LinkKind::Address: written = address; break;
+                    case LinkKind::Placeholder: written = import->placeholderTexts[link.placeholderText]; break;
+                }
+                std::string wanted = written;
+                if (copy.saved) {
+                    wanted = relativePath(directory, copy.path);
+                } else if (link.kind == LinkKind::Copy) {
+                    wanted = address;  // the copy never arrived: the link leads to the original
+                }
+                if (wanted != written) changes.emplace(written, wanted);
+            }
+            if (changes.empty()) continue;
+            const auto content = readWholeFile(file.path);
+            if (!content) continue;
+            const AddressLookup lookup = [&](const std::string& address) -> std::optional<std::string> {
+                const auto found = changes.find(address);
+                if (found == changes.end()) return std::nullopt;
+                return found->second;
+            };
+            const std::string rewritten = file.stylesheet ? rewriteStylesheetAddresses(*content, lookup)
+                                                          : rewritePageAddresses(*content, lookup);
+            if (rewritten != *content) writeSavedFile(file.path, rewritten);
+        }
+        for (const auto& [path, address] : import->placeholders) {
+            if (!import->copies[address].saved) continue;
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+    }
+    m_imports.clear();
+}
+
+}  // namespace pagoro

@@ -1,0 +1,68 @@
+#pragma once
+// One copy per address within an import. A complete offline copy fetches each address once, however
+// many of its pages link it: the first page that queues an address names its copy, and every other
+// link to it points at that copy by a relative path. When the imports end, the pages they saved
+// are made to point at what really arrived: a link still leading to a placeholder page or to an
+// absolute address that the import saved leads to the copy, a link to a copy that never arrived
+// leads to its address, and placeholder pages of addresses that were saved after all go.
+//
+// An import is known by its directory: the imported page's directory holds every file the import
+// saves. Pages written by earlier imports are never touched.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pagoro {
+
+class ImportCopies {
+public:
+    // How a saved file's link was written: at a copy planned when the file was saved, at the
+    // address itself, or at a placeholder page.
+    enum class LinkKind : std::uint8_t { Copy, Address, Placeholder };
+
+    class Import;
+
+    // The import a page or stylesheet belongs to: the import whose directory holds it, or a new one
+    // rooted at its directory (a page asked for directly starts a new import there).
+    Import& importOf(const std::string& path, bool direct);
+
+    // The local path of the copy of an address (without its "#" fragment) that the import has saved
+    // or queued, or none.
+    std::optional<std::string> copyOf(Import& import, const std::string& address) const;
+    // A line for the address was queued to be saved at path.
+    void planned(Import& import, const std::string& address, const std::string& path);
+    // The engine saved the line planned for plannedPath under path (numbered when the name was
+    // taken); finalAddress is where a redirect ended. Files of no import are ignored.
+    void saved(const std::string& plannedPath, const std::string& path, const std::string& finalAddress);
+    // A page or stylesheet was written with these links.
+    struct Link {
+        LinkKind kind;
+        std::string address;
+        std::string text;  // only for placeholders: the name written in the page
+    };
+    void fileWritten(Import& import, const std::string& path, bool stylesheet, const std::vector<Link>& links);
+    // A placeholder page was written for the address.
+    void placeholderWritten(Import& import, const std::string& path, const std::string& address);
+
+    // The imports ended: their files are made to point at what arrived, and they are forgotten.
+    void finish();
+    bool empty() const { return m_imports.empty(); }
+
+    ImportCopies();
+    ~ImportCopies();
+    ImportCopies(const ImportCopies&) = delete;
+    ImportCopies& operator=(const ImportCopies&) = delete;
+
+private:
+    Import* importHolding(const std::string& path) const;
+    std::vector<std::unique_ptr<Import>> m_imports;
+};
+
+// The relative path from a directory (ending in "/") to a file, "/" separated.
+std::string relativePath(const std::string& fromDirectory, const std::string& toFile);
+
+}  // namespace pagoro

@@ -1,0 +1,91 @@
+#include "text/TagAttributes.h"
+
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+}  // namespace
+
+std::string tagNameOf(std::string_view tag) {
+    if (tag.size() < 2 || tag.front() != '<' || tag[1] == '!' || tag[1] == '?') return {};
+    std::size_t end = 1;
+    if (tag[end] == '/') ++end;
+    while (end < tag.size() && !isBlank(tag[end]) && tag[end] != '>' && !(tag[end] == '/' && end > 1)) ++end;
+    return asciiLower(tag.substr(1, end - 1));
+}
+
+std::vector<TagAttribute> parseTagAttributes(std::string_view tag) {
+    std::vector<TagAttribute> attributes;
+    if (tag.empty() || tag.front() != '<') return attributes;
+    std::size_t i = 1;
+    if (i < tag.size() && tag[i] == '/') ++i;
+    while (i < tag.size() && !isBlank(tag[i]) && tag[i] != '>' && tag[i] != '/') ++i;  // the tag name
+    while (i < tag.size()) {
+        while (i < tag.size() && (isBlank(tag[i]) || tag[i] == '/')) ++i;
+        if (i >= tag.size() || tag[i] == '>') break;
+        const std::size_t nameFrom = i;
+        ++i;  // a name may begin with "=" or a quote; it is taken as written
+        while (i < tag.size() && !isBlank(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/') ++i;
+        TagAttribute attribute;
+        attribute.name = asciiLower(tag.substr(nameFrom, i - nameFrom));
+        std::size_t look = i;
+        while (look < tag.size() && isBlank(tag[look])) ++look;
+        if (look < tag.size() && tag[look] == '=') {
+            i = look + 1;
+            while (i < tag.size() && isBlank(tag[i])) ++i;
+            attribute.hasValue = true;
+            if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+                const char quote = tag[i];
+                const std::size_t close = tag.find(quote, i + 1);
+                attribute.valueFrom = i + 1;
+                const std::size_t end = close == std::string_view::npos ? tag.size() : close;
+                // An unclosed quote stops at the tag's end.
+                const std::size_t stop = close == std::string_view::npos && tag.back() == '>' ? tag.size() - 1 : end;
+                attribute.valueLength = stop - attribute.valueFrom;
+                i = close == std::string_view::npos ? tag.size() : close + 1;
+            } else {
+                attribute.valueFrom = i;
+                while (i < tag.size() && !isBlank(tag[i]) && tag[i] != '>') ++i;
+                attribute.valueLength = i - attribute.valueFrom;
+            }
+        }
+        attributes.push_back(std::move(attribute));
+    }
+    return attributes;
+}
+
+std::vector<TextSpan> srcsetAddresses(std::string_view value) {
+    std::vector<TextSpan> spans;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && (isBlank(value[i]) || value[i] == ',')) ++i;
+        if (i >= value.size()) break;
+        const std::size_t from = i;
+        while (i < value.size() && !isBlank(value[i])) ++i;
+        std::size_t end = i;
+        const bool commaEnded = value[end - 1] == ',';
+        while (end > from && value[end - 1] == ',') --end;
+        if (end > from) spans.push_back({from, end - from});
+        if (commaEnded) continue;
+        // The descriptors run to the next comma outside parentheses.
+        int depth = 0;
+        while (i < value.size() && !(value[i] == ',' && depth == 0)) {
+            if (value[i] == '(') ++depth;
+            if (value[i] == ')' && depth > 0) --depth;
+            ++i;
+        }
+    }
+    return spans;
+}
+
+std::optional<std::string> tagAttributeValue(std::string_view tag, const std::vector<TagAttribute>& attributes,
+                                             std::string_view name) {
+    for (const TagAttribute& attribute : attributes)
+        if (attribute.name == name) return std::string(tag.substr(attribute.valueFrom, attribute.valueLength));
+    return std::nullopt;
+}
+
+}  // namespace pagoro

@@ -1,0 +1,133 @@
+// A complete offline copy browsed as its user would: the headless binary mirrors a page with a
+// stylesheet that imports another and uses a font and pictures, a script, a style block and a
+// srcset; the server is then stopped and headless Chromium loads the saved page from disk. Every
+// stylesheet, picture, font and script must load from the copy, and nothing may point at the net.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "E2eFixture.h"
+#include "support/HeadlessChromium.h"
+
+namespace pagoro {
+namespace {
+
+using test::E2eTest;
+using test::HttpResponse;
+
+// A picture a browser really shows: one transparent pixel.
+std::string pixel() {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+        0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
+        0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Loads the copy in a frame, then lists what the page uses: each stylesheet with its rule count
+// (an imported one too), each picture shown or broken, and every address it refers to, read back
+// from the disk. Any address that is not a local file is reported as remote.
+constexpr const char* Harness = R"(<html><body><pre id="log"></pre>
+<iframe id="page" src="PAGE"></iframe>
+<script>
+var lines = [];
+function note(text) { lines.push(text); document.getElementById('log').textContent = lines.join('\n') + '\n'; }
+function check(url) {
+  if (url.indexOf('file:') != 0) { note('remote ' + url); return; }
+  var request = new XMLHttpRequest();
+  try {
+    request.open('GET', url, false);
+    request.send();
+    note((request.responseText.length > 0 ? 'local ' : 'missing ') + url.substring(url.lastIndexOf('/') + 1));
+  } catch (e) { note('missing ' + url); }
+}
+function urlsIn(text, base) {
+  var found = [], pattern = /url\(\s*["']?([^"')]+)["']?\s*\)/g, match;
+  while ((match = pattern.exec(text))) found.push(new URL(match[1], base).href);
+  return found;
+}
+function walk(sheet) {
+  note('sheet ' + sheet.href.substring(sheet.href.lastIndexOf('/') + 1) + ' rules ' + sheet.cssRules.length);
+  for (var i = 0; i < sheet.cssRules.length; ++i) {
+    var rule = sheet.cssRules[i];
+    if (rule.styleSheet) walk(rule.styleSheet); else urlsIn(rule.cssText, sheet.href).forEach(check);
+  }
+}
+var frame = document.getElementById('page');
+frame.addEventListener('load', function () {
+  try {
+    var d = frame.contentDocument;
+    for (var i = 0; i < d.styleSheets.length; ++i) {
+      var sheet = d.styleSheets[i];
+      if (sheet.href) walk(sheet); else urlsIn(sheet.ownerNode.textContent, d.baseURI).forEach(check);
+    }
+    d.querySelectorAll('img').forEach(function (img) {
+      note('picture ' + (img.complete && img.naturalWidth > 0 ? 'shown' : 'broken') + ' ' + img.getAttribute('src'));
+      check(img.src);
+      (img.getAttribute('srcset') || '').split(',').forEach(function (candidate) {
+        var address = candidate.trim().split(/\s+/)[0];
+        if (address) check(new URL(address, d.baseURI).href);
+      });
+    });
+    d.querySelectorAll('script[src], link[href]').forEach(function (e) { check(e.src || e.href); });
+    d.querySelectorAll('[style]').forEach(function (e) { urlsIn(e.getAttribute('style'), d.baseURI).forEach(check); });
+  } catch (e) { note('failed ' + e); }
+  note('done');
+});
+</script></body></html>
+)";
+
+TEST_F(E2eTest, ACompleteCopyBrowsesOfflineWithEveryStylesheetPictureAndFont) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    site->serve("/docs/index.html",
+                HttpResponse::ok("<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"../theme/main.css?v=7\">"
+                                 "<script src=\"../js/app.js\"></script>"
+                                 "<style>header { background: url('../img/head.png') }</style></head>"
+                                 "<body style=\"background-image: url(../img/body.png)\"><header>Docs</header>"
+                                 "<img src=\"../img/logo.png\" srcset=\"../img/logo.png 1x, ../img/logo2.png 2x, "
+                                 "../img/logo3.png 3x\"><a href=\"page.html#intro\">page</a></body></html>"));
+    site->serve("/docs/page.html", HttpResponse::ok("<html><body><a href=\"index.html\">home</a></body></html>"));
+    site->serve("/theme/main.css",
+                HttpResponse::ok("@import url(\"print.css\");\n"
+                                 "@font-face { font-family: Doc; src: url(\"../fonts/doc.woff2\") format(\"woff2\"); }\n"
+                                 "html { font-family: Doc; background: url(../img/paper.png) }\n",
+                                 "text/css"));
+    site->serve("/theme/print.css", HttpResponse::ok("h1 { background-image: url('../img/h1.png') }\n", "text/css"));
+    site->serve("/js/app.js", HttpResponse::ok("document.title = document.title + '!';", "text/javascript"));
+    site->serve("/fonts/doc.woff2", HttpResponse::ok("wOF2 not really a font", "font/woff2"));
+    for (const char* picture : {"/img/head.png", "/img/body.png", "/img/logo.png", "/img/logo2.png", "/img/logo3.png",
+                                "/img/paper.png", "/img/h1.png"})
+        site->serve(picture, HttpResponse::ok(pixel(), "image/png"));
+
+    const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\n");
+    const auto result = run({job, "--import", site->url("/docs/index.html"), "--title", "Docs", "--no-gui"});
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    site.reset();  // from now on nothing can be fetched
+
+    const std::string copy = dl() + "Docs/index.html";
+    dir.write("harness.htm", std::string(Harness).replace(std::string(Harness).find("PAGE"), 4, test::fileUrl(copy)));
+    const test::ChromiumPage loaded = test::HeadlessChromium::dumpDom(test::fileUrl(dir.path() + "harness.htm"), 3000);
+    ASSERT_TRUE(loaded.ended) << loaded.log;
+    const std::string log = test::elementText(loaded.dom, "log");
+    EXPECT_NE(log.find("done"), std::string::npos) << log << loaded.log;
+    for (const char* expected : {"sheet main.css rules 3", "sheet print.css rules 1", "local doc.woff2", "local paper.png",
+                                 "local h1.png", "local head.png", "local body.png", "local logo2.png",
+                                 "local logo3.png", "local app.js", "picture shown"}) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    }
+    EXPECT_EQ(log.find("remote"), std::string::npos) << log;
+    EXPECT_EQ(log.find("missing"), std::string::npos) << log;
+    EXPECT_EQ(log.find("broken"), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    // The page linked with a fragment is the copy's own, fragment kept.
+    const std::string page = test::readFile(copy);
+    EXPECT_NE(page.find("href=\"index.html-links/page.html#intro\""), std::string::npos) << page;
+}
+
+}  // namespace
+}  // namespace pagoro

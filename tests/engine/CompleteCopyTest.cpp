@@ -1,0 +1,215 @@
+// Complete offline copies through the engine: a page's stylesheets (with what they import and use),
+// scripts and srcset candidates land locally, every address is fetched once per import, and when
+// the import ends its pages point at what arrived.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "EngineFixture.h"
+#include "import/ImportCopies.h"
+#include "support/EventLoop.h"
+
+namespace pagoro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HttpResponse;
+
+class CompleteCopyTest : public test::EngineTest {
+protected:
+    CompleteCopyTest() {
+        pageSaving.copies = &copies;
+        pageSaving.selectedPatterns = [] { return std::string(); };
+        settings.setBool(Setting::ObeyRobots, false);
+    }
+
+    // Imports the page as a direct import does, at the level given, and runs until the engine has
+    // nothing left to do.
+    void mirror(const std::string& path, int level) {
+        QueueRecord start = fileLine(server.url(path), dl() + "site/" + fs::path(path).filename().string());
+        start.setLinkLevel(level);
+        start.thumbs = true;
+        start.end = QueueLineEnd::AfterLists;
+        queue(start);
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                return !observer.finished.empty() && engine.ActiveConnections() == 0 &&
+                       engine.DownloadQueue.empty();
+            },
+            15000));
+    }
+
+    // How often the server was asked for each path.
+    std::map<std::string, int> requestCounts() const {
+        std::map<std::string, int> counts;
+        for (const std::string& target : requestTargets()) ++counts[target];
+        return counts;
+    }
+
+    std::string saved(const std::string& relative) { return dir.read("dl/site/" + relative); }
+
+    ImportCopies copies;
+};
+
+// The addresses in a saved page or stylesheet: href, src and each srcset candidate, and url(...)
+// and @import "...". Each must name a file of the copy, relative to the saving file.
+std::vector<std::string> addressesIn(const std::string& written) {
+    std::vector<std::string> found;
+    static const std::regex comment(R"re(/\*[^*]*\*/)re");
+    const std::string text = std::regex_replace(written, comment, "");
+    static const std::regex attribute(R"re((?:href|src)="([^"]*)")re");
+    static const std::regex srcset(R"re(srcset="([^"]*)")re");
+    static const std::regex cssUrl(R"re(url\(\s*['"]?([^'")]+)['"]?\s*\)|@import\s+"([^"]+)")re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), attribute); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1]);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), srcset); it != std::sregex_iterator(); ++it) {
+        const std::string value = (*it)[1];
+        static const std::regex candidate(R"re(([^\s,]+)\s+\d+x)re");
+        for (auto c = std::sregex_iterator(value.begin(), value.end(), candidate); c != std::sregex_iterator(); ++c)
+            found.push_back((*c)[1]);
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), cssUrl); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    return found;
+}
+
+void expectAllLocal(const std::string& file) {
+    SCOPED_TRACE(file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> addresses = addressesIn(text);
+    EXPECT_FALSE(addresses.empty()) << text;
+    for (const std::string& address : addresses) {
+        const std::string local = address.substr(0, address.find('#'));
+        EXPECT_EQ(address.find("://"), std::string::npos) << address << "\n" << text;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(file).parent_path() / local)) << address << "\n" << text;
+    }
+}
+
+TEST_F(CompleteCopyTest, StylesheetsScriptsAndSrcsetLandLocallyOnceEach) {
+    server.serve("/index.htm",
+                 HttpResponse::ok("<html><head><link rel=\"stylesheet\" href=\"css/site.css\">"
+                                  "<link rel=\"icon\" href=\"/favicon.ico\">"
+                                  "<script src=\"js/app.js?v=3\"></script>"
+                                  "<style>body { background: url(\"img/bg.png\") }</style></head>"
+                                  "<body style=\"border-image: url(img/border.png)\">"
+                                  "<img src=\"img/a.png\" srcset=\"img/a-1x.png 1x, img/a-2x.png 2x,img/a-3x.png 3x\">"
+                                  "</body></html>"));
+    server.serve("/css/site.css",
+                 HttpResponse::ok("@import \"theme.css\";\n/* url(ignored.png) */\n"
+                                  "@font-face { font-family: F; src: url(../fonts/f.woff2) format(\"woff2\"); }\n"
+                                  ".x { background: url('../img/bg.png') }\n",
+                                  "text/css"));
+    // A stylesheet that mentions "html" is still a stylesheet, not a page.
+    server.serve("/css/theme.css", HttpResponse::ok("html, h1 { background: url(../img/h.png) }\n", "text/css"));
+    // Script files are saved, never scanned: the link inside is not followed.
+    server.serve("/js/app.js", HttpResponse::ok("document.body.innerHTML = '<a href=\"evil.htm\">x</a>';",
+                                                "application/javascript"));
+    for (const char* picture : {"/img/bg.png", "/img/border.png", "/img/a.png", "/img/a-1x.png", "/img/a-2x.png",
+                                "/img/a-3x.png", "/img/h.png", "/favicon.ico"})
+        server.serve(picture, HttpResponse::ok(std::string("PNG ") + picture, "image/png"));
+    server.serve("/fonts/f.woff2", HttpResponse::ok("wOF2", "font/woff2"));
+
+    mirror("/index.htm", 1);
+
+    std::map<std::string, int> expected;
+    for (const char* path : {"/index.htm", "/css/site.css", "/css/theme.css", "/js/app.js?v=3", "/img/bg.png",
+                             "/img/border.png", "/img/a.png", "/img/a-1x.png", "/img/a-2x.png", "/img/a-3x.png",
+                             "/img/h.png", "/favicon.ico", "/fonts/f.woff2"})
+        expected[path] = 1;
+    EXPECT_EQ(requestCounts(), expected);
+
+    const std::string page = saved("index.htm");
+    // The script is saved under its name without the query; srcset keeps its descriptors.
+    EXPECT_EQ(saved("index.htm-img/app.js"), "document.body.innerHTML = '<a href=\"evil.htm\">x</a>';");
+    EXPECT_NE(page.find("src=\"index.htm-img/app.js\""), std::string::npos) << page;
+    EXPECT_NE(page.find("srcset=\"index.htm-img/a-1x.png 1x, index.htm-img/a-2x.png 2x,index.htm-img/a-3x.png 3x\""),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("url(\"index.htm-img/bg.png\")"), std::string::npos) << page;
+    expectAllLocal(dl() + "site/index.htm");
+    expectAllLocal(dl() + "site/index.htm-img/site.css");
+    expectAllLocal(dl() + "site/index.htm-img/site.css-img/theme.css");
+    // The background both the page and the stylesheet use is one copy, the page's.
+    const std::string stylesheet = saved("index.htm-img/site.css");
+    EXPECT_NE(stylesheet.find("url('bg.png')"), std::string::npos) << stylesheet;
+    EXPECT_NE(stylesheet.find("/* url(ignored.png) */"), std::string::npos) << stylesheet;
+}
+
+TEST_F(CompleteCopyTest, APageLinkedTwiceAndWithAFragmentIsOneCopyBothLinksLocal) {
+    const std::string longName(70, 'n');
+    server.serve("/index.htm", HttpResponse::ok("<html><a href=\"a.htm\">a</a> <a href=\"b.htm\">b</a> "
+                                                "<a href=\"" + longName + ".html\">long</a></html>"));
+    server.serve("/a.htm", HttpResponse::ok("<html><a href=\"c.htm#part\">c</a> <a href=\"index.htm\">up</a></html>"));
+    server.serve("/b.htm", HttpResponse::ok("<html><a href=\"c.htm\">c</a> <a href=\"a.htm#top\">a</a></html>"));
+    server.serve("/c.htm", HttpResponse::ok("<html>C</html>"));
+    server.serve("/" + longName + ".html", HttpResponse::ok("<html>long</html>"));
+
+    mirror("/index.htm", 2);
+
+    const std::map<std::string, int> counts = requestCounts();
+    for (const auto& [path, count] : counts) EXPECT_EQ(count, 1) << path;
+    EXPECT_EQ(counts.size(), 5u);
+
+    // Whichever page queued c.htm first names its copy; the other page points at it.
+    const std::string a = saved("index.htm-links/a.htm");
+    const std::string b = saved("index.htm-links/b.htm");
+    const bool viaA = fs::exists(dl() + "site/index.htm-links/a.htm-links/c.htm");
+    const bool viaB = fs::exists(dl() + "site/index.htm-links/b.htm-links/c.htm");
+    EXPECT_NE(viaA, viaB);
+    EXPECT_NE(a.find(viaA ? "href=\"a.htm-links/c.htm#part\"" : "href=\"b.htm-links/c.htm#part\""),
+              std::string::npos)
+        << a;
+    EXPECT_NE(b.find(viaA ? "href=\"a.htm-links/c.htm\"" : "href=\"b.htm-links/c.htm\""), std::string::npos) << b;
+    // Links to pages already saved lead to them, the fragment kept.
+    EXPECT_NE(a.find("href=\"../index.htm\""), std::string::npos) << a;
+    EXPECT_NE(b.find("href=\"a.htm#top\""), std::string::npos) << b;
+    // A long name is cut in its stem and still opens as a page.
+    std::vector<std::string> longPages;
+    for (const auto& entry : fs::directory_iterator(dl() + "site/index.htm-links"))
+        if (entry.path().filename().string().starts_with("nnnn")) longPages.push_back(entry.path().filename());
+    ASSERT_EQ(longPages.size(), 1u);
+    EXPECT_TRUE(longPages[0].ends_with(".html")) << longPages[0];
+    EXPECT_LE(longPages[0].size(), 57u);
+}
+
+// x.htm is first met on a page with no level left (a placeholder is written for it), then fetched
+// through a slower page that still has a level: at the end the first page points at the copy and
+// the placeholder is gone.
+TEST_F(CompleteCopyTest, AnAddressSavedAfterItsPlaceholderIsLinkedLocallyAtTheEnd) {
+    server.serve("/index.htm", HttpResponse::ok("<html><a href=\"a.htm\">a</a> <a href=\"slow.htm\">s</a></html>"));
+    server.serve("/a.htm", HttpResponse::ok("<html><a href=\"b.htm\">b</a></html>"));
+    server.serve("/b.htm", HttpResponse::ok("<html><a href=\"x.htm#x\">x</a></html>"));
+    HttpResponse slow = HttpResponse::ok("<html><a href=\"x.htm\">x</a>" + std::string(400, ' ') + "</html>");
+    slow.fault = test::HttpFault::Slow;
+    slow.chunkSize = 50;
+    slow.chunkDelayMs = 100;
+    server.serve("/slow.htm", slow);
+    server.serve("/x.htm", HttpResponse::ok("<html>X</html>"));
+
+    mirror("/index.htm", 2);
+
+    EXPECT_EQ(requestCounts()["/x.htm"], 1);
+    const std::string copy = "index.htm-links/slow.htm-links/x.htm";
+    ASSERT_TRUE(fs::exists(dl() + "site/" + copy));
+    const std::string b = saved("index.htm-links/a.htm-links/b.htm");
+    EXPECT_NE(b.find("href=\"../slow.htm-links/x.htm#x\""), std::string::npos) << b;
+    EXPECT_FALSE(fs::exists(dl() + "site/index.htm-links/a.htm-links/b.htm-links/x.htm"));
+}
+
+// A link whose copy never arrives leads to its address instead of a missing file.
+TEST_F(CompleteCopyTest, ALinkToACopyThatNeverArrivedLeadsToItsAddress) {
+    server.serve("/index.htm", HttpResponse::ok("<html><a href=\"gone.htm\">g</a><img src=\"gone.png\"></html>"));
+    mirror("/index.htm", 1);
+    const std::string page = saved("index.htm");
+    EXPECT_NE(page.find("href=\"" + server.url("/gone.htm") + "\""), std::string::npos) << page;
+    EXPECT_NE(page.find("src=\"" + server.url("/gone.png") + "\""), std::string::npos) << page;
+}
+
+}  // namespace
+}  // namespace pagoro
