@@ -104,6 +104,9 @@ class Copy:
         self.files = []
         self.pages = []
         self.placeholders = {}
+        # Pagoro's own records (the import's shortcut and log, the lists beside placeholder pages)
+        # are no copies of the site: they are counted as files but not grouped by content.
+        self.records = set()
         self.stylesheets = []
         self.bytes = 0
         self.kinds = {}
@@ -115,6 +118,9 @@ class Copy:
                     continue
                 self.files.append(path)
                 self.bytes += os.path.getsize(path)
+                if name in ("Pagoro.lst", "Pagoro.url", "import.log"):
+                    self.records.add(path)
+                    continue
                 with open(path, "rb") as f:
                     head = f.read(2048)
                 host = placeholder_host(head)
@@ -255,7 +261,7 @@ def measure_duplicates(copy):
     """Groups the files by content; placeholder pages are left out (they have a row of their own)."""
     groups = collections.defaultdict(list)
     for path in copy.files:
-        if path not in copy.placeholders:
+        if path not in copy.placeholders and path not in copy.records:
             groups[content_key(path)].append(path)
     largest = max(groups.values(), key=len, default=[])
     return len(groups), largest
@@ -309,7 +315,7 @@ def main():
         copy = Copy(directory, served)
         counts, examples, complete = measure_links(copy)
         distinct, largest = measure_duplicates(copy)
-        grouped = len(copy.files) - len(copy.placeholders)
+        grouped = len(copy.files) - len(copy.placeholders) - len(copy.records)
         counted = sum(counts.values())
         local = sum(number for (is_local, _), number in counts.items() if is_local)
         put("files", name, len(copy.files))
@@ -320,7 +326,7 @@ def main():
         put("links counted", name, counted)
         put("links to a local file", name, percent(local, counted))
         put("pages with all CSS+pictures", name, percent(complete, len(copy.pages)))
-        put("files (no placeholders) / contents", name,
+        put("files (no placeholders, records) / contents", name,
             f"{grouped} / {distinct} ({grouped / distinct:.2f}x)" if distinct else "0 / 0")
         put("largest group of copies", name,
             f"{len(largest)} ({os.path.basename(largest[0])})" if len(largest) > 1 else "-")

@@ -11,6 +11,7 @@
 #include "import/PageRewriter.h"
 #include "text/HtmlPieces.h"
 #include "text/StringHelpers.h"
+#include "text/TagAttributes.h"
 
 namespace pagoro::fuzz {
 
@@ -66,11 +67,10 @@ std::string describe(const char* what, const LinkLists& fast, const LinkLists& s
 
 // A complete copy's scan and rewrite: the lists stay parallel, every local name stays below the
 // page's directory, and a page without base tags is unchanged when nothing is replaced.
-std::string completeCopy(std::string_view page, const std::vector<std::string>& pieces, std::string_view pageURL,
-                         ScanOptions options) {
+std::string completeCopy(std::string_view page, std::string_view pageURL, ScanOptions options) {
     options.completeCopy = true;
     LinkLists lists;
-    generateLists(pieces, pageURL, lists, options);
+    generateLists(splitHtmlPieces(page), pageURL, lists, options);
     if (lists.pagelinks.size() != lists.savelinks.size() || lists.pagelinks.size() != lists.loadinglinks.size())
         return "complete generateLists: the lists differ in length";
     for (const std::string& name : lists.savelinks) {
@@ -128,7 +128,7 @@ std::string scanAndRewrite(std::string_view input) {
         return "newlocalizeLinks on ancestor lists: the pages differ";
     if (std::string difference = describe("newlocalizeLinks on ancestor lists", raw, rawSlow); !difference.empty())
         return difference;
-    return completeCopy(page, pieces, pageURL, options);
+    return completeCopy(page, pageURL, options);
 }
 
 }  // namespace pagoro::fuzz

@@ -38,12 +38,6 @@ std::string quotedValue(std::string_view value, char quote) {
     return result;
 }
 
-std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from) {
-    for (std::size_t i = from; i + part.size() <= text.size(); ++i)
-        if (startsWithNoCase(text.substr(i), part)) return i;
-    return std::string_view::npos;
-}
-
 std::string rewriteTag(std::string_view tag, const AddressLookup& lookup) {
     const std::vector<TagAttribute> attributes = parseTagAttributes(tag);
     std::string result;
@@ -97,39 +91,25 @@ std::string rewriteStylesheetAddresses(std::string_view css, const AddressLookup
 std::string rewritePageAddresses(std::string_view page, const AddressLookup& lookup) {
     std::string out;
     out.reserve(page.size() + page.size() / 8);
-    std::size_t i = 0;
-    while (i < page.size()) {
-        const std::size_t open = page.find('<', i);
-        if (open == std::string_view::npos) {
-            out.append(page.substr(i));
-            break;
+    std::string contentOf;  // "script" or "style" while their contents are due
+    for (const std::string& piece : splitHtmlPieces(page)) {
+        const std::string name = tagNameOf(piece);
+        if (!contentOf.empty()) {
+            const bool endTag = name == "/" + contentOf;
+            if (!endTag) {
+                out += contentOf == "style" ? rewriteStylesheetAddresses(piece, lookup) : piece;
+                contentOf.clear();
+                continue;
+            }
+            contentOf.clear();
         }
-        out.append(page.substr(i, open - i));
-        if (page.substr(open, 4) == "<!--") {
-            const std::size_t close = page.find("-->", open + 4);
-            const std::size_t end = close == std::string_view::npos ? page.size() : close + 3;
-            out.append(page.substr(open, end - open));
-            i = end;
+        if (name.empty() || name.front() == '/') {
+            out += piece;  // text, comments, end tags
             continue;
         }
-        // A tag ends at its first ">", as the scanner reads it.
-        const std::size_t close = page.find('>', open);
-        const std::size_t end = close == std::string_view::npos ? page.size() : close + 1;
-        const std::string_view tag = page.substr(open, end - open);
-        const std::string name = tagNameOf(tag);
-        if (name != "base") out += rewriteTag(tag, lookup);
-        i = end;
-        if (name == "script" || name == "style") {
-            const std::size_t stop = findNoCase(page, name == "script" ? "</script" : "</style", i);
-            const std::size_t contentEnd = stop == std::string_view::npos ? page.size() : stop;
-            const std::string_view content = page.substr(i, contentEnd - i);
-            if (name == "style") {
-                out += rewriteStylesheetAddresses(content, lookup);
-            } else {
-                out.append(content);
-            }
-            i = contentEnd;
-        }
+        if (name == "base") continue;
+        out += rewriteTag(piece, lookup);
+        if (name == "script" || name == "style") contentOf = name;
     }
     return out;
 }

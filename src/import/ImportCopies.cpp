@@ -1,6 +1,7 @@
 #include "import/ImportCopies.h"
 
 #include <filesystem>
+#include <unordered_set>
 
 #include "import/AddressRewriter.h"
 #include "import/SavedFile.h"
@@ -36,6 +37,7 @@ public:
     std::vector<WrittenFile> files;
     std::vector<std::string> placeholderTexts;
     std::vector<std::pair<std::string, std::uint32_t>> placeholders;
+    std::unordered_map<std::uint32_t, std::string> placeholderPaths;
 
     std::uint32_t number(const std::string& address) {
         const auto [found, added] = numbers.try_emplace(address, static_cast<std::uint32_t>(addresses.size()));
@@ -133,7 +135,17 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
 }
 
 void ImportCopies::placeholderWritten(Import& import, const std::string& path, const std::string& address) {
-    import.placeholders.emplace_back(path, import.number(address));
+    const std::uint32_t n = import.number(address);
+    import.placeholders.emplace_back(path, n);
+    import.placeholderPaths.try_emplace(n, path);
+}
+
+std::optional<std::string> ImportCopies::placeholderOf(Import& import, const std::string& address) const {
+    const auto number = import.numbers.find(address);
+    if (number == import.numbers.end()) return std::nullopt;
+    const auto found = import.placeholderPaths.find(number->second);
+    if (found == import.placeholderPaths.end()) return std::nullopt;
+    return found->second;
 }
 
 void ImportCopies::finish() {
@@ -173,8 +185,12 @@ void ImportCopies::finish() {
                                                           : rewritePageAddresses(*content, lookup);
             if (rewritten != *content) writeSavedFile(file.path, rewritten);
         }
+        // A placeholder whose address was saved goes, unless the copy took its very name.
+        std::unordered_set<std::string> savedPaths;
+        for (const Import::Copy& copy : import->copies)
+            if (copy.saved) savedPaths.insert(copy.path);
         for (const auto& [path, address] : import->placeholders) {
-            if (!import->copies[address].saved) continue;
+            if (!import->copies[address].saved || savedPaths.contains(path)) continue;
             std::error_code error;
             std::filesystem::remove(path, error);
         }

@@ -45,8 +45,9 @@ public:
         std::string text;  // only for placeholders: the name written in the page
     };
     void fileWritten(Import& import, const std::string& path, bool stylesheet, const std::vector<Link>& links);
-    // A placeholder page was written for the address.
+    // A placeholder page was written for the address; later links to it point at this one.
     void placeholderWritten(Import& import, const std::string& path, const std::string& address);
+    std::optional<std::string> placeholderOf(Import& import, const std::string& address) const;
 
     // The imports ended: their files are made to point at what arrived, and they are forgotten.
     void finish();

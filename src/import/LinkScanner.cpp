@@ -311,7 +311,8 @@ void Scanner::takeComplete(Role role, const std::string& tag, const std::string&
         !matchesTypeList(getURLFilename(trim(decodePercent(link)), "document.htm"), m_options.typeList))
         link.clear();
     if (pageLink && m_options.avoidQueries && link.find('?') != std::string::npos) link.clear();
-    if (m_options.sameServer && (startsWithNoCase(link, "http:") || startsWithNoCase(link, "https:")) &&
+    // "Server only" means any other server, whatever the protocol or the case it is written in.
+    if (m_options.sameServer && isWebAddress(link) &&
         asciiLower(getURLServer(link)) != asciiLower(getURLServer(m_pageURL)))
         link.clear();
     const std::string unfragmented = raw.substr(0, raw.find('#'));
@@ -415,6 +416,7 @@ void removeScriptPieces(std::vector<std::string>& pieces) {
 }
 
 void removeScriptContents(std::vector<std::string>& pieces) {
+    // With pieces from splitHtmlPieces the contents are one piece; with others, any number.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pieces.size();) {
         const bool script = tagNameOf(pieces[i]) == "script";
@@ -451,20 +453,13 @@ std::string generateLists(std::vector<std::string> pieces, std::string_view page
         removeScriptPieces(pieces);
     }
 
-    // The text pieces of style blocks hold addresses too.
+    // The contents of style blocks hold addresses too: the piece behind a style tag, unless it is
+    // the end tag.
     std::vector<bool> styleText;
     if (options.completeCopy) {
         styleText.resize(pieces.size(), false);
-        bool inside = false;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const std::string name = tagNameOf(pieces[i]);
-            if (name == "style") {
-                inside = true;
-            } else if (name == "/style") {
-                inside = false;
-            } else if (inside && !pieces[i].empty() && pieces[i].front() != '<') {
-                styleText[i] = true;
-            }
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            if (tagNameOf(pieces[i]) == "style" && tagNameOf(pieces[i + 1]) != "/style") styleText[i + 1] = true;
         }
     }
 

@@ -43,6 +43,7 @@ void removeScriptContents(std::vector<std::string>& pieces);
 // get "../" in front. The result is the href of the page's base tag, empty when there is none.
 // Links already listed, ancestor entries and taken local names are looked up through indexes, so a
 // page costs about in proportion to its links, not their square.
+// With completeCopy on, the pieces come from splitHtmlPieces, as the address rewriter reads them.
 std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
                           const ScanOptions& options);
 

@@ -16,6 +16,7 @@
 #include "import/SavedFile.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
+#include "text/TagAttributes.h"
 #include "text/Patterns.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
@@ -104,6 +105,8 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
     entries.import = &import;
     const std::size_t count = lists.size();
     entries.queued.assign(count, 0);
+    // Placeholders this page writes, so that two of its links to one address share one.
+    std::unordered_map<std::string, std::string> ownPlaceholders;
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const std::string& save = lists.savelinks[i];
         if (save.empty() || startsWith(save, "../")) continue;  // taken over from an ancestor
@@ -124,11 +127,21 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
             entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
             continue;
         }
-        entries.queued[i] = 1;
         if (startsWith(lists.loadinglinks[i], "o")) {
-            entries.links.push_back({ImportCopies::LinkKind::Placeholder, address, save});
+            // One placeholder per address and import: a later link points at the first.
+            std::optional<std::string> shared = context.copies->placeholderOf(import, address);
+            if (const auto own = ownPlaceholders.find(address); own != ownPlaceholders.end())
+                shared = pageDir + own->second;
+            if (shared) {
+                lists.savelinks[i] = relativePath(pageDir, *shared);
+            } else {
+                entries.queued[i] = 1;
+                ownPlaceholders.emplace(address, save);
+            }
+            entries.links.push_back({ImportCopies::LinkKind::Placeholder, address, lists.savelinks[i]});
             continue;
         }
+        entries.queued[i] = 1;
         context.copies->planned(import, address, pageDir + save);
         entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
     }
@@ -326,7 +339,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         import = &context.copies->importOf(pagePath, true);
         context.copies->saved(pagePath, pagePath, addressKey(baseURL));
     }
-    generateLists(loadTagList(*data), baseURL, lists, scanOptions(context, level, pagePath));
+    generateLists(complete ? splitHtmlPieces(*data) : loadTagList(*data), baseURL, lists,
+                  scanOptions(context, level, pagePath));
     if (complete) {
         entries = resolveCopies(context, *import, lists, pageDir);
         if (!writePage(pagePath, rewriteComplete(*data, lists, entries.queued))) return false;
@@ -416,7 +430,7 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         ScanOptions options = scanOptions(context, level, pagePath);
         options.pictures = record.WithThumbs;
         options.mustContain = record.MustContain;
-        generateLists(loadTagList(data), record.URL, lists, options);
+        generateLists(splitHtmlPieces(data), record.URL, lists, options);
         entries = resolveCopies(context, *import, lists, pageDir);
         rewritten = rewriteComplete(data, lists, entries.queued);
         content = rewritten;

@@ -9,6 +9,80 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 }  // namespace
 
+std::size_t htmlTagEnd(std::string_view page, std::size_t open) {
+    const std::size_t firstClose = page.find('>', open);
+    const std::size_t naive = firstClose == std::string_view::npos ? page.size() : firstClose + 1;
+    char before = 0;  // the last character that was not a blank
+    for (std::size_t i = open + 1; i < page.size(); ++i) {
+        const char c = page[i];
+        if ((c == '"' || c == '\'') && before == '=') {
+            const std::size_t close = page.find(c, i + 1);
+            if (close == std::string_view::npos) return naive;
+            i = close;
+            before = c;
+            continue;
+        }
+        if (c == '>') return i + 1;
+        if (!isBlank(c)) before = c;
+    }
+    return naive;
+}
+
+namespace {
+
+std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from) {
+    for (std::size_t i = from; i + part.size() <= text.size(); ++i)
+        if (startsWithNoCase(text.substr(i), part)) return i;
+    return std::string_view::npos;
+}
+
+bool startsTag(std::string_view page, std::size_t at) {
+    if (at + 1 >= page.size()) return false;
+    const char next = page[at + 1];
+    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' || next == '!' || next == '?';
+}
+
+}  // namespace
+
+std::vector<std::string> splitHtmlPieces(std::string_view page) {
+    std::vector<std::string> pieces;
+    std::size_t i = 0;
+    std::size_t textFrom = 0;
+    const auto flushText = [&](std::size_t end) {
+        if (end > textFrom) pieces.emplace_back(page.substr(textFrom, end - textFrom));
+    };
+    while (i < page.size()) {
+        const std::size_t open = page.find('<', i);
+        if (open == std::string_view::npos) break;
+        if (!startsTag(page, open)) {
+            i = open + 1;
+            continue;
+        }
+        flushText(open);
+        std::size_t end;
+        if (page.substr(open, 4) == "<!--") {
+            const std::size_t close = page.find("-->", open + 4);
+            end = close == std::string_view::npos ? page.size() : close + 3;
+        } else {
+            end = htmlTagEnd(page, open);
+        }
+        const std::string_view tag = page.substr(open, end - open);
+        pieces.emplace_back(tag);
+        i = end;
+        textFrom = end;
+        const std::string name = tagNameOf(tag);
+        if (name == "script" || name == "style") {
+            const std::size_t stop = findNoCase(page, name == "script" ? "</script" : "</style", i);
+            const std::size_t contentEnd = stop == std::string_view::npos ? page.size() : stop;
+            flushText(contentEnd);
+            i = contentEnd;
+            textFrom = contentEnd;
+        }
+    }
+    flushText(page.size());
+    return pieces;
+}
+
 std::string tagNameOf(std::string_view tag) {
     if (tag.size() < 2 || tag.front() != '<' || tag[1] == '!' || tag[1] == '?') return {};
     std::size_t end = 1;

@@ -18,6 +18,16 @@ struct TagAttribute {
     bool hasValue = false;
 };
 
+// Where the tag beginning with "<" at `open` ends (just behind its ">"), read as a browser does: a
+// ">" or "<" inside a quoted attribute value belongs to the value. When a quote is never closed,
+// the tag ends at its first ">" after all; with no ">" at all, at the end of the page.
+std::size_t htmlTagEnd(std::string_view page, std::size_t open);
+
+// The page cut into text and tag pieces as a browser reads it (htmlTagEnd), with line breaks kept:
+// a comment is one piece, and the contents of a script or style element are one text piece up to
+// its end tag, whatever they hold.
+std::vector<std::string> splitHtmlPieces(std::string_view page);
+
 // The tag's name in lower case ("a", "img", "/style"), empty for text, comments and declarations.
 std::string tagNameOf(std::string_view tag);
 

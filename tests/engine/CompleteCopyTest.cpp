@@ -202,6 +202,31 @@ TEST_F(CompleteCopyTest, AnAddressSavedAfterItsPlaceholderIsLinkedLocallyAtTheEn
     EXPECT_FALSE(fs::exists(dl() + "site/index.htm-links/a.htm-links/b.htm-links/x.htm"));
 }
 
+// Links beyond the level get placeholder pages, one per address however many pages link it.
+TEST_F(CompleteCopyTest, PagesLinkingAnAddressNotFollowedShareOnePlaceholder) {
+    server.serve("/index.htm", HttpResponse::ok("<html><a href=\"a.htm\">a</a> <a href=\"b.htm\">b</a></html>"));
+    server.serve("/a.htm", HttpResponse::ok("<html><a href=\"x.htm\">x</a></html>"));
+    server.serve("/b.htm", HttpResponse::ok("<html><a href=\"x.htm#part\">x</a></html>"));
+    mirror("/index.htm", 1);
+
+    EXPECT_EQ(requestCounts().count("/x.htm"), 0u);
+    int placeholders = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dl() + "site"))
+        if (entry.path().filename() == "x.htm") ++placeholders;
+    EXPECT_EQ(placeholders, 1);
+    for (const char* page : {"index.htm-links/a.htm", "index.htm-links/b.htm"}) {
+        const std::string text = saved(page);
+        const std::smatch found = [&] {
+            std::smatch match;
+            std::regex_search(text, match, std::regex(R"re(href="([^"#]*x\.htm)#?[^"]*")re"));
+            return match;
+        }();
+        ASSERT_FALSE(found.empty()) << text;
+        const std::string target = (fs::path(dl() + "site/" + page).parent_path() / found[1].str()).string();
+        EXPECT_NE(dir.read(fs::relative(target, dir.path()).string()).find("PagoroURL"), std::string::npos) << target;
+    }
+}
+
 // A link whose copy never arrives leads to its address instead of a missing file.
 TEST_F(CompleteCopyTest, ALinkToACopyThatNeverArrivedLeadsToItsAddress) {
     server.serve("/index.htm", HttpResponse::ok("<html><a href=\"gone.htm\">g</a><img src=\"gone.png\"></html>"));

@@ -44,6 +44,10 @@ TEST(AddressRewriter, ReplacesAddressesWhereABrowserReadsThem) {
         {"<!-- <img src=\"a.png\"> --><img src=\"a.png\">", "<!-- <img src=\"a.png\"> --><img src=\"p-img/a.png\">"},
         {"<head><base href=\"http://h/\"><link rel=stylesheet href=s.css></head>",
          "<head><link rel=stylesheet href=p-img/s.css></head>"},
+        // a ">" or "<" inside a quoted value belongs to it
+        {"<img title=\"<-\" alt='a>b' src=\"a.png\">", "<img title=\"<-\" alt='a>b' src=\"p-img/a.png\">"},
+        {"<style><!-- b{background:url(bg.png)} --></style>", "<style><!-- b{background:url(p-img/bg.png)} --></style>"},
+        {"if a < b.png <img src=a.png>", "if a < b.png <img src=p-img/a.png>"},
         // text outside tags, bare fragments and unclosed tags
         {"a.png <a href=\"#top\">", "a.png <a href=\"#top\">"},
         {"<img src=\"a.png", "<img src=\"p-img/a.png"},

@@ -7,6 +7,7 @@
 
 #include "import/LinkScanner.h"
 #include "text/HtmlPieces.h"
+#include "text/TagAttributes.h"
 
 namespace pagoro {
 
@@ -48,7 +49,8 @@ ScanOptions plainOptions() {
 
 LinkLists scan(std::string_view page, const ScanOptions& options, std::string* base = nullptr,
                LinkLists lists = {}, std::string_view pageURL = PageURL) {
-    const std::string href = generateLists(loadTagList(page), pageURL, lists, options);
+    const std::string href =
+        generateLists(options.completeCopy ? splitHtmlPieces(page) : loadTagList(page), pageURL, lists, options);
     if (base != nullptr) *base = href;
     return lists;
 }
@@ -314,7 +316,9 @@ TEST(LinkScannerComplete, RequisitesOfEveryKindAreCollected) {
         "<img src=\"a.gif\" srcset=\"a1.gif 1x, a2.gif 2x\"><img src=\"data:image/gif;base64,R0\">"
         "<video poster=\"poster.jpg\"><source src=\"clip.webm\"></video>"
         "<div style=\"background-image: url('d.jpg')\"></div><a href=\"q.htm?x=1\">q</a>"
-        "<a href=\"chrome://net-internals/\">c</a>";
+        "<a href=\"chrome://net-internals/\">c</a>"
+        // a "<" inside a quoted value does not end the tag; old style blocks hide in comments
+        "<img title=\"<-\" alt=\"<-\" src=\"left.gif\"><style><!-- i { background: url(i.gif) } --></style>";
     const LinkLists lists = scan(page, completeOptions());
     const auto has = [&](const std::string& text, const std::string& name) {
         for (std::size_t i = 0; i < lists.size(); ++i)
@@ -329,6 +333,8 @@ TEST(LinkScannerComplete, RequisitesOfEveryKindAreCollected) {
     EXPECT_TRUE(has("a2.gif", "index.htm-img/a2.gif")) << testing::PrintToString(lists);
     EXPECT_TRUE(has("poster.jpg", "index.htm-img/poster.jpg")) << testing::PrintToString(lists);
     EXPECT_TRUE(has("d.jpg", "index.htm-img/d.jpg")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("left.gif", "index.htm-img/left.gif")) << testing::PrintToString(lists);
+    EXPECT_TRUE(has("i.gif", "index.htm-img/i.gif")) << testing::PrintToString(lists);
     // A page link with a query is only made absolute; media of a type not selected too.
     EXPECT_TRUE(has("q.htm?x=1", "Z")) << testing::PrintToString(lists);
     EXPECT_TRUE(has("clip.webm", "Z")) << testing::PrintToString(lists);
@@ -341,12 +347,17 @@ TEST(LinkScannerComplete, RequisitesOfEveryKindAreCollected) {
 }
 
 // A link to another server written absolute is listed too ("Z", not followed), so a copy the
-// import makes of it elsewhere can be linked; without the setting it stays unlisted.
+// import makes of it elsewhere can be linked; without the setting it stays unlisted. "Server only"
+// holds for FTP and capitals too.
 TEST(LinkScannerComplete, AbsoluteLinksNotFollowedAreListed) {
     const char* page = "<a href=\"http://other.de/x.htm\">x</a>";
     ScanOptions options = completeOptions();
     options.sameServer = true;
     EXPECT_EQ(scan(page, options), rows({{"http://other.de/x.htm", "http://other.de/x.htm", "Z"}, Closing}));
+    EXPECT_EQ(scan("<a href=\"ftp://other.de/x.zip\">x</a><a href=\"HTTP://Other.de/y.htm\">y</a>", options),
+              rows({{"HTTP://Other.de/y.htm", "HTTP://Other.de/y.htm", "Z"},
+                    {"ftp://other.de/x.zip", "ftp://other.de/x.zip", "Z"},
+                    Closing}));
     options.completeCopy = false;
     EXPECT_EQ(scan(page, options), rows({Closing}));
 }
