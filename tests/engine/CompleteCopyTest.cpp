@@ -30,18 +30,28 @@ protected:
 
     // Imports the page as a direct import does, at the level given, and runs until the engine has
     // nothing left to do.
-    void mirror(const std::string& path, int level) {
-        QueueRecord start = fileLine(server.url(path), dl() + "site/" + fs::path(path).filename().string());
+    void mirror(const std::string& path, int level, const std::string& into = "site/") {
+        QueueRecord start = fileLine(server.url(path), dl() + into + fs::path(path).filename().string());
         start.setLinkLevel(level);
         start.thumbs = true;
         start.end = QueueLineEnd::AfterLists;
         queue(start);
+        const std::size_t before = observer.finished.size();
         ASSERT_TRUE(test::spinUntil(
             [&] {
-                return !observer.finished.empty() && engine.ActiveConnections() == 0 &&
+                return observer.finished.size() > before && engine.ActiveConnections() == 0 &&
                        engine.DownloadQueue.empty();
             },
             15000));
+    }
+
+    // Every file below the directory with its bytes.
+    std::map<std::string, std::string> tree(const std::string& directory) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(directory))
+            if (entry.is_regular_file())
+                files[entry.path().lexically_relative(directory).string()] = test::readFile(entry.path().string());
+        return files;
     }
 
     // How often the server was asked for each path.
@@ -91,7 +101,7 @@ void expectAllLocal(const std::string& file) {
     }
 }
 
-TEST_F(CompleteCopyTest, StylesheetsScriptsAndSrcsetLandLocallyOnceEach) {
+void serveStyledSite(test::TestHttpServer& server) {
     server.serve("/index.htm",
                  HttpResponse::ok("<html><head><link rel=\"stylesheet\" href=\"css/site.css\">"
                                   "<link rel=\"icon\" href=\"/favicon.ico\">"
@@ -114,7 +124,10 @@ TEST_F(CompleteCopyTest, StylesheetsScriptsAndSrcsetLandLocallyOnceEach) {
                                 "/img/a-3x.png", "/img/h.png", "/favicon.ico"})
         server.serve(picture, HttpResponse::ok(std::string("PNG ") + picture, "image/png"));
     server.serve("/fonts/f.woff2", HttpResponse::ok("wOF2", "font/woff2"));
+}
 
+TEST_F(CompleteCopyTest, StylesheetsScriptsAndSrcsetLandLocallyOnceEach) {
+    serveStyledSite(server);
     mirror("/index.htm", 1);
 
     std::map<std::string, int> expected;
@@ -225,6 +238,21 @@ TEST_F(CompleteCopyTest, PagesLinkingAnAddressNotFollowedShareOnePlaceholder) {
         const std::string target = (fs::path(dl() + "site/" + page).parent_path() / found[1].str()).string();
         EXPECT_NE(dir.read(fs::relative(target, dir.path()).string()).find("PagoroURL"), std::string::npos) << target;
     }
+}
+
+// With the setting off, a mirror is the one pages made without the import's copies.
+TEST_F(CompleteCopyTest, WithTheSettingOffAMirrorIsTheOneOfEarlierVersions) {
+    serveStyledSite(server);
+    server.serve("/page.htm", HttpResponse::ok("<html><a href=\"index.htm#top\">up</a><img src=\"img/a.png\"></html>"));
+    settings.setBool(Setting::CompleteCopy, false);
+    mirror("/index.htm", 2, "off/");
+    pageSaving.copies = nullptr;
+    mirror("/index.htm", 2, "without/");
+    const auto off = tree(dl() + "off/");
+    EXPECT_EQ(off, tree(dl() + "without/"));
+    // Neither fetched the script nor the srcset candidates.
+    EXPECT_EQ(off.count("index.htm-img/app.js"), 0u);
+    EXPECT_EQ(requestCounts().count("/img/a-2x.png"), 0u);
 }
 
 // A link whose copy never arrives leads to its address instead of a missing file.
