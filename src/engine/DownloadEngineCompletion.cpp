@@ -175,6 +175,7 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     std::int64_t received = errorAnswer ? 0 : sender->receivedCount();
     const std::int64_t announced = sender->announcedLength();
     std::string target = httpTarget(record, *sender);
+    const std::string plannedTarget = target;
 
     // An earlier copy with the same content is not saved again.
     if (!record.CompareFile.empty() && !body.empty() &&
@@ -255,6 +256,12 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     again.Password = sender->request().password;
     const std::string localPath =
         ending.fromCache || saved != SaveOutcome::NotSaved ? target : record.SavePath;
+    // A copy from the cache, or an earlier copy that did not change, is the file the import's pages
+    // point at, as a saved one is (which saveReceived reported).
+    if (m_pageSaving && (ending.result == TransferResult::FromCache || ending.result == TransferResult::Unchanged)) {
+        const std::string existing = pathExists(localPath) ? localPath : record.CompareFile;
+        if (!existing.empty() && pathExists(existing)) copySaved(*m_pageSaving, plannedTarget, existing, record.URL);
+    }
 
     slot.http = nullptr;
     sender->deleteLater();

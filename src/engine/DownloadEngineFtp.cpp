@@ -9,6 +9,7 @@
 #include "engine/FtpTransfer.h"
 #include "engine/SecondsToHourString.h"
 #include "import/LocalNaming.h"
+#include "import/PageSaving.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
@@ -144,6 +145,8 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
     if (record.Status == dsCancelled) result = TransferResult::Cancelled;
     slot.state = TransferState::Done;
     setColour(slot, succeeded ? PanelColour::Lime : PanelColour::Teal);
+    // The import's pages may point at the file now.
+    if (result == TransferResult::Saved && m_pageSaving) copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
     finishFtp(slot, result, localFile);
 }
 

@@ -13,6 +13,7 @@
 #include "EngineFixture.h"
 #include "import/ImportCopies.h"
 #include "support/EventLoop.h"
+#include "support/TestFtpServer.h"
 
 namespace pagoro {
 namespace {
@@ -253,6 +254,19 @@ TEST_F(CompleteCopyTest, WithTheSettingOffAMirrorIsTheOneOfEarlierVersions) {
     // Neither fetched the script nor the srcset candidates.
     EXPECT_EQ(off.count("index.htm-img/app.js"), 0u);
     EXPECT_EQ(requestCounts().count("/img/a-2x.png"), 0u);
+}
+
+// A file fetched over FTP for a page counts as arrived: the page keeps pointing at it.
+TEST_F(CompleteCopyTest, AFileFetchedOverFtpStaysLinkedLocally) {
+    test::TempDirectory root;
+    root.write("pub/notes.zip", "PK-notes");
+    test::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.start(root.path())) << ftp.failure();
+    server.serve("/index.htm", HttpResponse::ok("<html><a href=\"" + ftp.url("pub/notes.zip") + "\">n</a></html>"));
+    mirror("/index.htm", 1);
+    EXPECT_EQ(saved("index.htm-links/notes.zip"), "PK-notes");
+    const std::string page = saved("index.htm");
+    EXPECT_NE(page.find("href=\"index.htm-links/notes.zip\""), std::string::npos) << page;
 }
 
 // A link whose copy never arrives leads to its address instead of a missing file.
