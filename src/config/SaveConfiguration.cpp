@@ -101,6 +101,8 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
     configuration.writeString(ConfigSection, "AviodCgiBin", settings.storedText(S::AviodCgiBin));
     configuration.writeString(ConfigSection, "CompleteCopy", settings.storedText(S::CompleteCopy));
     configuration.writeString(ConfigSection, "ObeyRobots", settings.storedText(S::ObeyRobots));
+    configuration.writeString(ConfigSection, "MaxScanSize", settings.storedText(S::MaxScanSize));
+    configuration.writeString(ConfigSection, "StallLimit", settings.storedText(S::StallLimit));
     if (hooks.writePermanentList) hooks.writePermanentList(configuration);
 
     const bool proxiesInConfiguration = settings.proxyStore().saveSpecialChecked;

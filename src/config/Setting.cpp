@@ -50,6 +50,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::AviodCgiBin, "AviodCgiBin", T::Bool, "1"},
     {S::CompleteCopy, "CompleteCopy", T::Bool, "1"},
     {S::ObeyRobots, "ObeyRobots", T::Bool, "1"},
+    {S::MaxScanSize, "MaxScanSize", T::Integer, "64", 1, 4096},
+    {S::StallLimit, "StallLimit", T::Integer, "120", 0, 86400},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -50,6 +50,8 @@ enum class Setting {
     AviodCgiBin,
     CompleteCopy,
     ObeyRobots,
+    MaxScanSize,  // megabytes: a larger page is saved without its links being scanned
+    StallLimit,   // seconds without a byte after which a transfer is given up; 0: none
     Proxies,
     HTTPProxy,
     HTTPProxyPort,
