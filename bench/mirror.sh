@@ -94,7 +94,7 @@ best_vars="memory files bytes requests"
 run_pagoro() {  # connections latency
     local out="$work/pagoro"
     write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1"
-    XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" \
+    HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" \
         --title site --no-gui
     requests=$(grep -c $'\t' "$work/stdout" || true)
     cp "$work/stdout" "$work/pagoro-$1-$2.out"

@@ -69,7 +69,7 @@ fresh_job() {  # connections level
 
 run_page() {  # connections
     fresh_job "$1" 1
-    XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" \
+    HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" \
         --import "http://127.0.0.1:$port/index.html" --title files --no-gui
     cp "$work/stdout" "$work/page-$1.out"
 }
@@ -82,7 +82,7 @@ run_todo() {  # connections
         awk -v port="$port" -v dir="$work/pagoro/dl/files" \
             '{ printf "\"http://127.0.0.1:%s/f%s.jpg\";;;\"%s/f%s.jpg\";0;1;0;\r\n", port, $1, dir, $1 }' \
             >"$work/pagoro/dl/todo.lst"
-    XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" --no-gui
+    HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" --no-gui
     cp "$work/stdout" "$work/todo-$1.out"
 }
 
@@ -120,7 +120,7 @@ if (( big_mb > 0 )); then
     stop_server
     start_server "$work/site" 0
     fresh_job 1 0
-    XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" \
+    HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$work/pagoro" "$PAGORO_BIN" "$work/job.pgr" \
         --import "http://127.0.0.1:$port/big.bin" --title big --no-gui
     size=$(find "$work/pagoro" -path '*/cache' -prune -o -name big.bin -type f -printf "%s\n" | head -n 1)
     printf '%s MiB file: %.2f s, %s bytes saved, peak memory %s KiB\n' "$big_mb" "$wall" "$size" "$memory"

@@ -1,6 +1,7 @@
 #include "app/ConsoleDialogs.h"
 
 #include "text/StringHelpers.h"
+#include "text/UrlHelpers.h"
 
 namespace pagoro {
 namespace {
@@ -22,7 +23,9 @@ std::string oneLine(const std::string& text) {
     std::string line = replaceAll(trim(text), "\n\r", " / ");
     for (char& c : line)
         if (c == '\r' || c == '\n') c = ' ';
-    return line;
+    // Messages quote addresses, names and server answers: no password and no control byte
+    // reaches the terminal.
+    return consoleText(line);
 }
 
 DialogResult ConsoleDialogs::ShowMessageDialog(const std::string& text, MessageKind kind, char, unsigned buttons) {

@@ -33,7 +33,8 @@ private:
     bool m_answerNo;
 };
 
-// The text as one line: the dialogs' line breaks ("\n\r") become " / ".
+// The text as one line: the dialogs' line breaks ("\n\r") become " / ", other line ends a blank;
+// then passwords are removed and control bytes escaped as consoleText does.
 std::string oneLine(const std::string& text);
 
 }  // namespace pagoro

@@ -1,15 +1,23 @@
 #include "app/HeadlessRun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <functional>
+#include <memory>
 
 #include "app/ConsoleDialogs.h"
 #include "app/Session.h"
 #include "engine/DownloadEngine.h"
 #include "import/ImportFlows.h"
+#include "text/UrlHelpers.h"
 
 namespace pagoro {
 namespace {
@@ -34,7 +42,10 @@ public:
     explicit ConsoleObserver(std::ostream& out) : m_out(out) {}
     void transferFinished(const std::string& address, const std::string& localPath, TransferResult result) override {
         if (result == TransferResult::Retried) return;  // the next attempt reports
-        m_out << address << "\t" << localPath << "\t" << resultName(result) << "\n" << std::flush;
+        // Addresses and names come from pages and servers: no password and no control byte reaches
+        // the terminal.
+        m_out << consoleText(address) << "\t" << consoleText(localPath) << "\t" << resultName(result) << "\n"
+              << std::flush;
         if (result == TransferResult::Saved || result == TransferResult::Unchanged ||
             result == TransferResult::FromCache)
             ++succeeded;
@@ -42,6 +53,10 @@ public:
             ++failed;
         if (finished) finished();
     }
+    void transferNote(const std::string& localPath, const std::string& text) override {
+        if (notes) *notes << "Pagoro: " << consoleText(localPath) << ": " << text << "\n" << std::flush;
+    }
+    std::ostream* notes = nullptr;  // where notes about saved files go
     int succeeded = 0;
     int failed = 0;
     std::function<void()> finished;
@@ -56,6 +71,91 @@ struct QuietShell : Shell {
     void openPage(const std::string&, bool) override {}
     void beep() override {}
 };
+
+// SIGTERM and SIGINT end the run the way closing the main window does. The handler only writes
+// the signal's number into a pipe, which the event loop watches. A signal takes its handler away
+// as it arrives, and the loop puts the earlier handlers back when it reads it: a second signal
+// ends the program at once, even while the loop is busy.
+class StopSignals {
+public:
+    StopSignals() {
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        s_writeEnd = m_pipe[1];
+        struct sigaction action {};
+        action.sa_handler = &StopSignals::handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            if (take() != 0 && onSignal) onSignal();
+        });
+    }
+    ~StopSignals() {
+        m_notifier.reset();
+        restore();
+        for (const int fd : m_pipe)
+            if (fd >= 0) ::close(fd);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The first signal received so far (0: none); reads what waits in the pipe.
+    int take() {
+        unsigned char number = 0;
+        while (m_pipe[0] >= 0 && ::read(m_pipe[0], &number, 1) == 1) {
+            if (m_signal == 0) m_signal = number;
+            restore();
+        }
+        return m_signal;
+    }
+    std::function<void()> onSignal;  // from the event loop, once per signal
+
+private:
+    static void handler(int signal) {
+        const int saved = errno;
+        const unsigned char number = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(s_writeEnd, &number, 1);
+        errno = saved;
+    }
+    void restore() {
+        if (m_restored || m_pipe[1] < 0) return;
+        m_restored = true;
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+    }
+
+    static inline volatile std::sig_atomic_t s_writeEnd = -1;
+    int m_pipe[2] = {-1, -1};
+    struct sigaction m_oldTerm {}, m_oldInt {};
+    bool m_restored = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_signal = 0;
+};
+
+// After a stop signal: nothing new starts, and the running transfers are cancelled as their
+// panels' cancel buttons do. With SaveAborteds on, they and the queued lines go to the to-do list.
+void stopRun(DownloadEngine& engine, bool keep) {
+    engine.HaltNewTransfers = true;
+    if (keep) {
+        for (std::string& queued : engine.DownloadQueue) {
+            engine.TodoList.push_back(std::move(queued));
+            ++engine.TodoCount;
+            --engine.TotalCount;
+        }
+        engine.DownloadQueue.clear();
+        engine.updatetitle();
+    }
+    for (int n = 1; n <= DownloadEngine::SlotCount; ++n) {
+        const ConnectionSlot* slot = engine.slot(n);
+        if (!slot || !slot->busy) continue;
+        if (slot->ftp)
+            engine.FTPcanceldownload(n);
+        else if (slot->http)
+            engine.canceldownload(n);
+    }
+}
 
 // Runs the event loop until no transfer runs and nothing waits in the download list. The check
 // follows every finished transfer as soon as the engine has started what comes after it (a
@@ -81,29 +181,47 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     ConsoleDialogs dialogs(err, line.answerNo);
     QuietShell shell;
     ConsoleObserver observer(out);
+    observer.notes = &err;
     NoBrowserBridge browser;
     // "--later" stands for the main window's "later" box: the import goes to the to-do list.
     SessionHooks hooks;
     hooks.later = [later = line.later] { return later; };
     // Without a browser the report mode names the frameset it built.
-    hooks.presentReport = [&out](const std::string& page) { out << page << "\n" << std::flush; };
+    hooks.presentReport = [&out](const std::string& page) { out << consoleText(page) << "\n" << std::flush; };
+    // A misspelt key would otherwise go unnoticed: its setting silently keeps the default.
+    hooks.startup.unknownKey = [&err](const std::string& configuration, const std::string& key) {
+        err << "Pagoro: unknown key \"" << consoleText(key) << "\" in [config] of " << consoleText(configuration)
+            << " (ignored; it stays in the file)\n";
+    };
     Session session({dialogs, shell, observer, browser}, std::move(hooks));
     if (const auto ended = session.startUp(line)) return *ended;
 
     DownloadEngine& engine = session.engine();
+    StopSignals stopSignals;
+    bool stopping = false;
+    stopSignals.onSignal = [&] {
+        if (stopping) return;
+        stopping = true;
+        const bool keep = session.settings.boolean(Setting::SaveAborteds);
+        err << "Pagoro: " << (stopSignals.take() == SIGINT ? "SIGINT" : "SIGTERM") << " received, the run ends"
+            << (keep ? "; running and queued transfers go to the to-do list" : "") << "\n" << std::flush;
+        stopRun(engine, keep);
+    };
     if (line.importURL) {
         const std::string title = line.importTitle.value_or(*line.importURL);
         newdragdropdivideClick(session.imports(), *line.importURL, title, true, "");
         if (engine.TotalCount < 1 && engine.ActiveConnections() < 1 && engine.TodoList.empty()) {
-            err << "Pagoro: the import of " << *line.importURL << " did not start\n";
+            err << "Pagoro: the import of " << consoleText(*line.importURL) << " did not start\n";
             session.FormClose();
             return 2;
         }
     }
     runUntilIdle(engine, observer);
     session.FormClose();
+    const int stopSignal = stopSignals.take();
     out << "Pagoro: " << observer.succeeded << " saved, unchanged or from the cache; " << observer.failed
         << " given up or failed; " << std::max(engine.TodoCount, 0) << " put aside for later\n";
+    if (stopSignal != 0) return 128 + stopSignal;
     return observer.failed > 0 ? 1 : 0;
 }
 

@@ -3,7 +3,12 @@
 // dropped on the Import button, every transfer run to its end, what survives the run written,
 // one line per finished transfer and a summary. Exit status 0 when every transfer ended saved,
 // unchanged or from the cache, 1 when any was given up, cancelled or failed, 2 for an import
-// that could not start.
+// that could not start or a configuration named on the command line that does not exist (nothing
+// is fetched then). Keys of the configuration that no setting reads are named on standard error.
+// SIGTERM or SIGINT ends the run as closing the main window does: nothing
+// new starts, running transfers are cancelled, and with SaveAborteds on they and the queued lines
+// go to the to-do list; what survives the run is written, and the status is 128 + the signal's
+// number (143, 130), as a shell reports a program ended by it. A second signal ends it at once.
 
 #include <ostream>
 

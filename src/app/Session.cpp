@@ -1,17 +1,21 @@
 #include "app/Session.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/SessionTexts.h"
 #include "engine/CurlMulti.h"
 #include "engine/DownloadCache.h"
 #include "engine/DownloadEngine.h"
 #include "engine/TodoRecord.h"
 #include "engine/HttpTransfer.h"
 #include "engine/ConnectionSlot.h"
+#include "import/QueueRecord.h"
 #include "import/StoredLogin.h"
+#include "import/TodoLineCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "reports/ReportCreator.h"
@@ -20,13 +24,62 @@
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
 #include "text/TextLines.h"
+#include "text/UrlHelpers.h"
 
 namespace pagoro {
 namespace {
 
-std::vector<std::string> readTodoFile(const std::string& path) {
-    const auto content = readWholeFile(path);
-    return content ? nonEmptyLines(*content) : std::vector<std::string>{};
+// The lines of a to-do file, sorted into those that may be loaded and those checkTodoLine refuses.
+struct SortedTodoLines {
+    std::vector<std::string> usable;
+    std::vector<std::string> refused;
+    std::vector<TodoLineFault> faults;  // of the refused lines, each once
+};
+
+SortedTodoLines sortTodoLines(std::string_view content, const std::string& directory) {
+    SortedTodoLines sorted;
+    for (std::string& line : nonEmptyLines(content)) {
+        const TodoLineFault fault = checkTodoLine(line, directory);
+        if (fault == TodoLineFault::None) {
+            sorted.usable.push_back(std::move(line));
+            continue;
+        }
+        sorted.refused.push_back(std::move(line));
+        if (std::find(sorted.faults.begin(), sorted.faults.end(), fault) == sorted.faults.end())
+            sorted.faults.push_back(fault);
+    }
+    return sorted;
+}
+
+SortedTodoLines readTodoFile(const std::string& path, const std::string& directory) {
+    return sortTodoLines(readWholeFile(path).value_or(std::string()), directory);
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const BilingualText& faultText(TodoLineFault fault) {
+    switch (fault) {
+        case TodoLineFault::UnclosedQuote: return texts::session::UnclosedQuote;
+        case TodoLineFault::SavePathOutside: return texts::session::SavePathOutside;
+        default: break;
+    }
+    return texts::session::MissingFields;
+}
+
+// The 1-based number of the line in the file's content (its first occurrence); LF, CR LF and CR
+// end a line.
+std::size_t lineNumberOf(std::string_view content, std::string_view line) {
+    const std::size_t at = std::min(content.find(line), content.size());
+    std::size_t number = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (content[i] == '\n' || (content[i] == '\r' && (i + 1 >= content.size() || content[i + 1] != '\n')))
+            ++number;
+    }
+    return number;
 }
 
 bool removeFile(const std::string& path) {
@@ -38,7 +91,7 @@ bool removeFile(const std::string& path) {
 }  // namespace
 
 Session::Session(SessionServices services, SessionHooks hooks)
-    : m_services(services), m_hooks(std::move(hooks)) {}
+    : m_calls(std::make_unique<QObject>()), m_services(services), m_hooks(std::move(hooks)) {}
 
 Session::~Session() {
     // The engine refers to the page saving and the cache: it goes first.
@@ -58,9 +111,12 @@ std::optional<int> Session::startUp(const CommandLine& line) {
             default:
                 break;
         }
-        if (loadConfigurationForRun(line, state, settings, store, fileTypes, dialogs, m_hooks.startup) ==
-            StartupStep::EndProgram)
-            return 1;
+        switch (loadConfigurationForRun(line, state, settings, store, fileTypes, dialogs, m_hooks.startup)) {
+            case StartupStep::EndProgram: return 1;
+            case StartupStep::MissingConfiguration: return 2;
+            case StartupStep::Continue: break;
+        }
+        if (!lockDownloadDir()) return 2;
         buildEngine();
         if (!line.reportSwitch) {
             state.ListDir = state.DownloadDir;
@@ -111,7 +167,7 @@ void Session::buildEngine() {
                                                               state.openedDirectories});
     ImportContext& imports = *m_imports;
     imports.DownloadDir = state.DownloadDir;
-    imports.ProgramDir = state.ProgramDir;
+    imports.DataDir = state.DataDir;
     imports.ConfigFileName = state.ConfigFileName;
     imports.reportImportLine = [this](const std::string& record) {
         state.reportLists.PendingImportLines.push_back(record);
@@ -122,22 +178,28 @@ void Session::buildEngine() {
     imports.clearAutoClose = m_hooks.clearAutoClose;
     imports.later = m_hooks.later;
     imports.getPassword = m_hooks.getPassword;
+    imports.enterAddress = m_hooks.enterAddress;
 }
 
 void Session::startupTodoCheck() {
     DownloadEngine& engine = *m_engine;
     engine.TodoCount = 0;
     if (!std::filesystem::exists(todoFile())) return;
+    const std::size_t usable = setAsideRefusedTodoLines();
+    if (usable == 0) {
+        engine.updatetitle();
+        return;
+    }
     state.TodoFilePending = true;
-    engine.TodoCount = static_cast<int>(readTodoFile(todoFile()).size());
+    engine.TodoCount = static_cast<int>(usable);
     engine.updatetitle();
     if (!state.StartedForConfiguration) {
         const std::string question = pick(texts::TodoFilesAtStart, language(),
                                           {std::to_string(engine.TodoCount), fileNamePart(state.ConfigFileName)});
         if (m_services.dialogs.ShowMessageDialog(question, MessageKind::Confirmation, language(), mbYes | mbNo) ==
             DialogResult::Yes) {
-            for (const std::string& line : takeTodoFile()) {
-                engine.DownloadQueue.push_back(withPlainLogin(line));
+            for (std::string& line : withOpenedLogins(takeTodoFile())) {
+                engine.DownloadQueue.push_back(std::move(line));
                 --engine.TodoCount;
                 ++engine.TotalCount;
             }
@@ -161,8 +223,8 @@ void Session::processtodolist1Click() {
         engine.updatetitle();
         engine.loadlist();
     } else if (!m_takenTodo && std::filesystem::exists(todoFile())) {
-        for (const std::string& line : takeTodoFile()) {
-            engine.DownloadQueue.push_back(withPlainLogin(line));
+        for (std::string& line : withOpenedLogins(takeTodoFile())) {
+            engine.DownloadQueue.push_back(std::move(line));
             ++engine.TotalCount;
             --engine.TodoCount;
         }
@@ -183,8 +245,13 @@ void Session::cleartodolist1Click() {
         engine.TodoList.clear();
         engine.updatetitle();
     } else if (!m_takenTodo && std::filesystem::exists(todoFile())) {
-        engine.TodoCount -= static_cast<int>(readTodoFile(todoFile()).size());
-        removeFile(todoFile());
+        const SortedTodoLines lines = readTodoFile(todoFile(), state.ListDir);
+        engine.TodoCount -= static_cast<int>(lines.usable.size());
+        // Lines that could not be set aside are never deleted with the list.
+        if (lines.refused.empty())
+            removeFile(todoFile());
+        else
+            replaceFileAtomically(todoFile(), joinedLines(lines.refused), nullptr);
         state.TodoFilePending = false;
         engine.updatetitle();
     }
@@ -263,7 +330,8 @@ void Session::FormClose() {
             const std::string taken = todoFile();
             const std::string now = readWholeFile(taken).value_or(std::string());
             // Lines another run added since stay; a file changed otherwise is left as it is.
-            std::string rest = now.starts_with(*m_takenTodo) ? now.substr(m_takenTodo->size()) : now;
+            std::string rest =
+                now.starts_with(*m_takenTodo) ? m_keptTodo + now.substr(m_takenTodo->size()) : now;
             const bool together = state.ListDir == state.DownloadDir ||
                                   (!ShortFilename(state.ListDir).empty() &&
                                    ShortFilename(state.ListDir) == ShortFilename(state.DownloadDir));
@@ -272,6 +340,7 @@ void Session::FormClose() {
                 nonEmptyLines(rest).empty() ? removeFile(taken) : replaceFileAtomically(taken, rest, nullptr);
             if (released) {
                 m_takenTodo.reset();
+                m_keptTodo.clear();
                 if (together) engine.TodoList.clear();
             }
         }
@@ -337,6 +406,7 @@ ReportContext& Session::reportContext() {
     ReportContext& context = m_reportContext;
     context.DownloadDir = state.DownloadDir;
     context.ProgramDir = state.ProgramDir;
+    context.DataDir = state.DataDir;
     context.ConfigFileName = state.ConfigFileName;
     context.LanguageFlag = language();
     context.Group = settings.text(Setting::Group);
@@ -377,7 +447,108 @@ bool Session::showreport1Click(bool inspectAll, bool open, ReportKeys keys) {
 
 std::vector<std::string> Session::takeTodoFile() {
     m_takenTodo = readWholeFile(todoFile()).value_or(std::string());
-    return nonEmptyLines(*m_takenTodo);
+    SortedTodoLines lines = sortTodoLines(*m_takenTodo, state.ListDir);
+    m_keptTodo = joinedLines(lines.refused);
+    return std::move(lines.usable);
+}
+
+std::vector<std::string> Session::withOpenedLogins(const std::vector<std::string>& lines) {
+    std::vector<std::string> opened;
+    std::string named;
+    std::size_t damagedCount = 0;
+    for (const std::string& line : lines) {
+        bool damaged = false;
+        std::string plain = withPlainLogin(line, &damaged);
+        if (!damaged) {
+            opened.push_back(std::move(plain));
+            continue;
+        }
+        m_keptTodo += line + "\r\n";
+        if (++damagedCount > 5) continue;  // the message names the first few
+        if (!named.empty()) named += ", ";
+        named += pick(texts::TodoLoginLine, language(),
+                      {std::to_string(lineNumberOf(m_takenTodo.value_or(std::string()), line)),
+                       displayURL(readQueueRecord(line).address)});
+    }
+    if (damagedCount > 5) named += ", ...";
+    if (damagedCount > 0)
+        m_services.dialogs.ShowMessageDialog(
+            pick(texts::TodoLoginsUnreadable, language(), {std::to_string(damagedCount), todoFile(), named}),
+            MessageKind::Warning, language(), mbOK);
+    return opened;
+}
+
+std::size_t Session::setAsideRefusedTodoLines() {
+    const std::string list = todoFile();
+    const SortedTodoLines lines = readTodoFile(list, state.ListDir);
+    if (lines.refused.empty()) return lines.usable.size();
+    const std::string bad = state.ListDir + "todo.bad";
+    const bool moved =
+        appendFileAtomically(bad, joinedLines(lines.refused), nullptr) &&
+        (lines.usable.empty() ? removeFile(list) : replaceFileAtomically(list, joinedLines(lines.usable), nullptr));
+    std::string reasons;
+    for (const TodoLineFault fault : lines.faults) {
+        if (!reasons.empty()) reasons += ", ";
+        reasons += pick(faultText(fault), language());
+    }
+    m_services.dialogs.ShowMessageDialog(
+        pick(moved ? texts::session::TodoLinesMoved : texts::session::TodoLinesKept, language(),
+             {std::to_string(lines.refused.size()), list, reasons, bad}),
+        MessageKind::Warning, language(), mbOK);
+    return lines.usable.size();
+}
+
+bool Session::lockDownloadDir() {
+    // Without a directory of its own (the configuration window opened for a new configuration) the
+    // run gets its lock when one is chosen.
+    if (!settings.text(Setting::Dir).empty()) {
+        DirectoryLock lock;
+        switch (lock.acquire(state.DownloadDir, downloadDirWait)) {
+            case DirectoryLock::Outcome::Held:
+                m_locks.push_back(std::move(lock));
+                break;
+            case DirectoryLock::Outcome::Busy:
+                m_services.dialogs.ShowMessageDialog(
+                    pick(texts::session::DownloadDirInUse, language(), {state.DownloadDir}), MessageKind::Error,
+                    language(), mbOK);
+                return false;
+            case DirectoryLock::Outcome::Unavailable:
+                // No lock file could be made or locked there (a read-only directory, a file system
+                // without locks): the run goes on without one.
+                break;
+        }
+    }
+    settings.subscribe([this](Setting setting) {
+        if (setting == Setting::Dir) followDownloadDir();
+    });
+    return true;
+}
+
+// The configuration window changed the download directory. The locks held stay: transfers under way,
+// the cache and the lines taken from the to-do list still write into the directory of the start.
+void Session::followDownloadDir() {
+    std::string directory = settings.text(Setting::Dir);
+    if (directory.empty()) return;
+    if (directory.back() != '/') directory += '/';
+    const std::string canonical = ShortFilename(directory);
+    for (const DirectoryLock& held : m_locks)
+        if (held.directory() == directory || (!canonical.empty() && ShortFilename(held.directory()) == canonical))
+            return;
+    // A directory that does not exist yet is left alone (a name being typed is no place to create
+    // one); no run can be working there.
+    DirectoryLock lock;
+    const DirectoryLock::Outcome outcome = lock.acquire(directory, std::chrono::milliseconds(0), false);
+    if (outcome == DirectoryLock::Outcome::Held) m_locks.push_back(std::move(lock));
+    if (outcome != DirectoryLock::Outcome::Busy) return;
+    // Another run writes there: the choice is taken back once whoever made it has finished with it.
+    const std::string previous = state.DownloadDir;
+    m_services.dialogs.ShowMessageDialog(pick(texts::session::ChosenDirInUse, language(), {directory, previous}),
+                                         MessageKind::Warning, language(), mbOK);
+    QTimer::singleShot(0, m_calls.get(), [this, previous] {
+        state.DownloadDir = previous;
+        if (m_imports) m_imports->DownloadDir = previous;
+        settings.setText(Setting::Dir, previous);
+    });
 }
 
 }  // namespace pagoro

@@ -3,6 +3,7 @@
 // the download engine with its cache, the page saving and the import flows, wired together; the
 // start-up, the to-do list commands and the end of the run.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,9 +23,12 @@
 #include "import/ImportContext.h"
 #include "import/PageSaving.h"
 #include "platform/Dialogs.h"
+#include "platform/DirectoryLock.h"
 #include "platform/Shell.h"
 #include "reports/ReportContext.h"
 #include "reports/ShowReport.h"
+
+class QObject;
 
 namespace pagoro {
 
@@ -50,6 +54,8 @@ struct SessionHooks {
     std::function<void()> clearAutoClose;
     std::function<bool()> later;
     std::function<std::string(std::string_view url)> getPassword;
+    // The main window's address field, offered by the messages that found no address to import.
+    std::function<void()> enterAddress;
     // The end of a batch with ShowReport on: the main window's "show report" (without one the
     // session writes the report itself).
     std::function<void()> showReport;
@@ -90,6 +96,9 @@ public:
     bool generateReport(bool inspectAll, bool confirm);
     bool showreport1Click(bool inspectAll, bool open, ReportKeys keys = {});
 
+    // How long the start waits for another run to leave the download directory.
+    std::chrono::milliseconds downloadDirWait = std::chrono::seconds(5);
+
     ConfigSettings settings;
     UserStore store;
     FileTypes fileTypes;
@@ -106,6 +115,17 @@ private:
     // Reads the to-do file for the download list. The file keeps its lines until the run ends
     // (FormClose), so a run that is killed on the way leaves them for the next start.
     std::vector<std::string> takeTodoFile();
+    // The taken lines with their protected passwords opened. A line whose password cannot be
+    // opened is left out and stays in the file (m_keptTodo), with one message naming them all.
+    std::vector<std::string> withOpenedLogins(const std::vector<std::string>& lines);
+    // Moves the lines of the to-do file that checkTodoLine refuses to "todo.bad" beside it, with one
+    // message; they leave the file only once they are there. The number of usable lines.
+    std::size_t setAsideRefusedTodoLines();
+    // The download directory of the run is locked against other runs: false when another run kept
+    // it for the whole wait (the message is shown). A directory chosen later is locked too, or the
+    // choice is taken back when another run holds it.
+    bool lockDownloadDir();
+    void followDownloadDir();
     char language() const { return settings.languageFlag(); }
     // A saved or imported file makes its day page and the nearest slide show out of date.
     void reportSavedFile(const std::string& path);
@@ -113,6 +133,10 @@ private:
     // The report logs' context with today's settings (the page hooks refer to it).
     ReportContext& reportContext();
 
+    // The locks of the download directories this run writes into, released last.
+    std::vector<DirectoryLock> m_locks;
+    // Owns the queued calls that refer to the session, so none runs after it is gone.
+    std::unique_ptr<QObject> m_calls;
     SessionServices m_services;
     SessionHooks m_hooks;
     // Declared before the engine and page saving, which refer to it until they are gone.
@@ -124,6 +148,9 @@ private:
     std::unique_ptr<ImportContext> m_imports;
     // The content of the to-do file as this run took it, while the file still holds it.
     std::optional<std::string> m_takenTodo;
+    // The lines of that content that were not loaded and stay in the file (refused lines that could
+    // not be moved to "todo.bad", lines whose login cannot be opened).
+    std::string m_keptTodo;
     ReportContext m_reportContext;
     bool m_reportPagesConnected = false;
     // The nearest slide show of each directory a saved file went into (empty: none), so that a

@@ -10,7 +10,8 @@
 namespace pagoro {
 
 struct SessionState {
-    std::string ProgramDir;      // the executable's directory, with a trailing "/"
+    std::string ProgramDir;      // the executable's directory, with a trailing "/": only read
+    std::string DataDir;         // PagoroDataDir(): default.pgr, results/, the group logs
     std::string ConfigFileName;  // full path of the configuration in use
     std::string DownloadDir;     // with a trailing "/"
     std::string ListDir;         // where "todo.lst" was found at start

@@ -22,12 +22,21 @@ struct StartupHooks {
     std::function<void()> showDirectoryPage;
     // "/config": the configuration window placed under the main window and shown.
     std::function<void()> showConfigurationWindow;
+    // A key of the configuration's [config] section that no setting reads; once per key.
+    std::function<void(const std::string& configFileName, const std::string& key)> unknownKey;
 };
 
-enum class StartupStep { Continue, EndProgram };
+// EndProgram: the report mode found no download directory; MissingConfiguration: the configuration
+// named on the command line does not exist and is not created.
+enum class StartupStep { Continue, EndProgram, MissingConfiguration };
 
 // Steps up to the file types: language and browser, configuration file and title, settings,
 // the directory rules with their questions and the low-space warning, the file type selection.
+// The default configuration and download directories lie in the user's data directory; on the
+// first start (no default.pgr yet) the download directory accepted in the question is kept in a
+// new default.pgr.
+// A configuration named on the command line that does not exist ends the headless mode; the
+// windows ask whether to create it with the default settings.
 // EndProgram when the report mode has no directory to report on.
 StartupStep loadConfigurationForRun(const CommandLine& line, SessionState& state, ConfigSettings& settings,
                                     UserStore& store, FileTypes& fileTypes, Dialogs& dialogs,

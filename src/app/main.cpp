@@ -18,7 +18,10 @@ const char* const Usage =
     "Usage: Pagoro [FILE.pgr] [/config] [/report]\n"
     "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--later] [--answer yes|no] --no-gui\n"
     "       Pagoro --version | --help\n"
-    "Pagoro copies web pages and the files they link to onto the local disk.\n";
+    "Pagoro copies web pages and the files they link to onto the local disk.\n"
+    "FILE.pgr holds the settings of a job: docs/configuration.md of the source tree lists every key,\n"
+    "docs/example.pgr is a commented example. Without FILE.pgr, default.pgr of the data directory\n"
+    "$XDG_DATA_HOME/pagoro/ (~/.local/share/pagoro/) is used; a named FILE.pgr must exist.\n";
 
 // The windows live in the module pagoro-windows.so beside the program and are loaded only when
 // they are shown: the headless mode starts without the GUI libraries.

@@ -62,10 +62,15 @@ void IniFile::parse(std::string_view text) {
             m_sections.push_back({std::string(trimBlanks(line.substr(1, closing - 1))), {}});
             continue;
         }
-        const std::size_t equals = raw.find('=');
+        // A comment line (";" or "#" first) is kept as it stands, whatever it holds.
+        const bool comment = !line.empty() && (line.front() == ';' || line.front() == '#');
+        const std::size_t equals = comment ? std::string_view::npos : raw.find('=');
         const std::string_view key = equals == std::string_view::npos ? "" : trimBlanks(raw.substr(0, equals));
         if (!key.empty()) {
-            m_sections.back().lines.push_back({std::string(key), std::string(raw.substr(equals + 1))});
+            // Blanks around "=" belong to neither side: "Dir = /x/" means "/x/".
+            std::string_view value = raw.substr(equals + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            m_sections.back().lines.push_back({std::string(key), std::string(value)});
         } else if (!line.empty()) {
             m_sections.back().lines.push_back({"", std::string(raw)});
         }

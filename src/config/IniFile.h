@@ -1,8 +1,10 @@
 #pragma once
 // Settings files (".pgr", "Pagoro.url", "Pagoro.ini", the user store): sections in square
 // brackets and key=value lines. Names match without regard to case, values are kept byte for
-// byte, a value reads as at most 1023 bytes, lines are written with CR LF, and the file is
-// replaced atomically so a crash or a full disk never leaves it half-written.
+// byte but for the blanks after "=" (blanks around "=" belong to neither key nor value), a value
+// reads as at most 1023 bytes, lines starting with ";" or "#" are comments (kept when the file is
+// written again), lines are written with CR LF, and the file is replaced atomically so a crash or
+// a full disk never leaves it half-written.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "config/LoadConfiguration.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/StringHelpers.h"
@@ -41,6 +42,22 @@ void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, c
         loadMainProxySettings(settings, store);
         settings.setProxyStore({.saveSpecialChecked = false, .saveSpecialEnabled = true, .loadMainEnabled = false});
     }
+}
+
+std::vector<std::string> unknownConfigurationKeys(const IniFile& configuration) {
+    std::vector<std::string> unknown;
+    std::vector<std::string> seen;
+    for (const std::string& key : configuration.keys(ConfigSection)) {
+        const std::string lower = asciiLower(key);
+        if (std::find(seen.begin(), seen.end(), lower) != seen.end()) continue;
+        seen.push_back(lower);
+        // Browser and Language belong to the user store: a configuration's copy is never read.
+        const auto setting = settingByKey(key);
+        const bool read = setting ? *setting != Setting::Browser && *setting != Setting::Language
+                                  : lower == "width" || lower == "top" || lower == "left" || lower == "types";
+        if (!read) unknown.push_back(key);
+    }
+    return unknown;
 }
 
 void loadMainProxySettings(ConfigSettings& settings, const UserStore& store) {

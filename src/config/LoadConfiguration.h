@@ -3,6 +3,7 @@
 // proxy values are the configuration's own or the user's main proxy settings.
 
 #include <string>
+#include <vector>
 
 #include "config/ConfigSettings.h"
 #include "config/IniFile.h"
@@ -20,6 +21,10 @@ void loadUserSettings(ConfigSettings& settings, const UserStore& store);
 // unreadable one, the window geometry, and the proxy rule: a configuration without proxy values
 // of its own ("Proxies" off and no HTTP proxy) takes the main proxy settings of the user store.
 void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, const UserStore& store);
+
+// The keys of the [config] section that no setting reads (a misspelt name, say), each once in the
+// order of the file. They stay in the file when it is saved again.
+std::vector<std::string> unknownConfigurationKeys(const IniFile& configuration);
 
 // The five main proxy settings of the user store into the model.
 void loadMainProxySettings(ConfigSettings& settings, const UserStore& store);

@@ -39,6 +39,15 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
     {S::SavePos, "SavePos"},
 }};
 
+// Written after the file types, in this order.
+constexpr std::array<std::pair<Setting, std::string_view>, 5> LaterKeys{{
+    {S::AviodCgiBin, "AviodCgiBin"},
+    {S::CompleteCopy, "CompleteCopy"},
+    {S::ObeyRobots, "ObeyRobots"},
+    {S::MaxScanSize, "MaxScanSize"},
+    {S::StallLimit, "StallLimit"},
+}};
+
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};
 
 bool fileExists(const std::string& path) {
@@ -49,7 +58,7 @@ bool fileExists(const std::string& path) {
 }  // namespace
 
 SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStore& store, Dialogs& dialogs,
-                        std::string& ConfigFileName, const std::string& ProgramDir, const SaveCfgHooks& hooks) {
+                        std::string& ConfigFileName, const std::string& DataDir, const SaveCfgHooks& hooks) {
     const char language = settings.languageFlag();
     const auto ask = [&](const std::string& text, MessageKind kind, unsigned buttons) {
         return dialogs.ShowMessageDialog(text, kind, language, buttons);
@@ -57,11 +66,11 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
 
     if (settings.text(S::Dir).empty()) {
         if (hooks.showDirectoryField) hooks.showDirectoryField();
-        const std::string configName = fileNamePart(ConfigFileName);
-        if (ask(pick(texts::DownloadDirQuestion, language, {configName}), MessageKind::Information,
+        const std::string proposed = DataDir + "results/" + fileNamePart(ConfigFileName) + "/";
+        if (ask(pick(texts::DownloadDirQuestion, language, {proposed}), MessageKind::Information,
                 mbOK | mbCancel) != DialogResult::OK)
             return SaveResult::Cancelled;
-        settings.setText(S::Dir, ProgramDir + "results/" + configName + "/");
+        settings.setText(S::Dir, proposed);
     }
     if (settings.text(S::Dir).back() != '/') settings.setText(S::Dir, settings.text(S::Dir) + "/");
 
@@ -98,11 +107,8 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
         for (const char* key : {"width", "top", "left"}) configuration.deleteKey(ConfigSection, key);
     }
     configuration.writeString(ConfigSection, "types", fileTypes.selectionText());
-    configuration.writeString(ConfigSection, "AviodCgiBin", settings.storedText(S::AviodCgiBin));
-    configuration.writeString(ConfigSection, "CompleteCopy", settings.storedText(S::CompleteCopy));
-    configuration.writeString(ConfigSection, "ObeyRobots", settings.storedText(S::ObeyRobots));
-    configuration.writeString(ConfigSection, "MaxScanSize", settings.storedText(S::MaxScanSize));
-    configuration.writeString(ConfigSection, "StallLimit", settings.storedText(S::StallLimit));
+    for (const auto& [setting, key] : LaterKeys)
+        configuration.writeString(ConfigSection, key, settings.storedText(setting));
     if (hooks.writePermanentList) hooks.writePermanentList(configuration);
 
     const bool proxiesInConfiguration = settings.proxyStore().saveSpecialChecked;
@@ -140,6 +146,23 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
         return SaveResult::Failed;
     }
     return SaveResult::Saved;
+}
+
+bool writeNewConfiguration(const std::string& file, const ConfigSettings& settings, const FileTypes& fileTypes,
+                           std::string* error) {
+    IniFile configuration;
+    configuration.setPath(file);
+    for (const auto& [setting, key] : WrittenKeys)
+        configuration.writeString(ConfigSection, key, settings.storedText(setting));
+    configuration.writeString(ConfigSection, "types", fileTypes.selectionText());
+    for (const auto& [setting, key] : LaterKeys)
+        configuration.writeString(ConfigSection, key, settings.storedText(setting));
+    const std::string directory = directoryPart(file);
+    if (!directory.empty() && !forceDirectories(directory)) {
+        if (error) *error = directory + ": the directory could not be created";
+        return false;
+    }
+    return configuration.save(error);
 }
 
 }  // namespace pagoro

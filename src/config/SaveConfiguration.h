@@ -34,8 +34,15 @@ struct SaveCfgHooks {
 
 enum class SaveResult { Saved, Cancelled, Failed };
 
-// ConfigFileName becomes the chosen file once it was written.
+// ConfigFileName becomes the chosen file once it was written. Without a download directory the
+// question proposes DataDir + "results/<configuration>/".
 SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStore& store, Dialogs& dialogs,
-                        std::string& ConfigFileName, const std::string& ProgramDir, const SaveCfgHooks& hooks = {});
+                        std::string& ConfigFileName, const std::string& DataDir, const SaveCfgHooks& hooks = {});
+
+// A configuration file that did not exist, written with the [config] keys that "Save CFG" writes
+// (without window place, permanent links and proxies); its directory is created when missing.
+// On failure *error names the file and the reason.
+bool writeNewConfiguration(const std::string& file, const ConfigSettings& settings, const FileTypes& fileTypes,
+                           std::string* error);
 
 }  // namespace pagoro

@@ -6,8 +6,18 @@
 
 namespace pagoro {
 
+namespace {
+
+// A stall check this late found the loop busy elsewhere (a long scan, say), while bytes may have
+// been waiting in the socket: they get their turn first, and the check looks again after it.
+constexpr std::chrono::milliseconds StallCheckSlack{1000};
+
+}  // namespace
+
 CurlTransfer::CurlTransfer(CurlMulti& multi, QObject* parent)
     : QObject(parent), m_multi(multi), m_easy(curl_easy_init()) {
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, [this] { checkStall(); });
     curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     // An abort during a slow name lookup must not wait for the resolver thread to return.
@@ -24,6 +34,11 @@ CurlTransfer::~CurlTransfer() {
 void CurlTransfer::start() {
     if (m_state != State::Idle) return;
     m_state = State::Running;
+    if (m_stallLimit.count() > 0) {
+        noteReceived();
+        m_stallCheckDue = m_lastReceived + m_stallLimit;
+        m_stallTimer.start(m_stallLimit);
+    }
     const CURLcode prepared = beforeStart();
     if (prepared != CURLE_OK) {
         completed(prepared);
@@ -37,8 +52,24 @@ void CurlTransfer::start() {
 void CurlTransfer::abort() {
     if (m_doneDelivered || m_aborted) return;
     m_aborted = true;
+    m_stallTimer.stop();
     if (m_state == State::Idle) m_state = State::Finished;
     scheduleDelivery();
+}
+
+void CurlTransfer::checkStall() {
+    if (m_state != State::Running || m_aborted) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto quiet = now - m_lastReceived;
+    std::chrono::steady_clock::duration next = m_stallLimit - quiet;
+    if (now - m_stallCheckDue > StallCheckSlack) next = StallCheckSlack;
+    if (next <= std::chrono::steady_clock::duration::zero()) {
+        m_stalled = true;
+        abort();
+        return;
+    }
+    m_stallCheckDue = now + next;
+    m_stallTimer.start(std::chrono::ceil<std::chrono::milliseconds>(next));
 }
 
 std::string CurlTransfer::curlMessage(CURLcode result) const {
@@ -54,6 +85,7 @@ void CurlTransfer::scheduleDelivery() {
 void CurlTransfer::completed(CURLcode result) {
     if (m_state != State::Running) return;
     m_state = State::Finished;
+    m_stallTimer.stop();
     m_result = result;
     scheduleDelivery();
 }

@@ -5,9 +5,11 @@
 // start other transfers and run the event loop. Only onDone may delete the transfer.
 
 #include <QObject>
+#include <QTimer>
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -32,6 +34,11 @@ public:
     // data not yet reported by one counts as not received.
     void abort();
 
+    // Before start(): a transfer that receives no byte for this many seconds (0: no limit) is
+    // aborted, and stalled() says why. Header and reply lines count as received bytes.
+    void setStallLimit(int seconds) { m_stallLimit = std::chrono::seconds(seconds > 0 ? seconds : 0); }
+    bool stalled() const { return m_stalled; }
+
     bool wasAborted() const { return m_aborted; }
     bool isRunning() const { return m_state == State::Running; }
     // libcurl is done with it (or it was aborted); onDone may still be on its way.
@@ -43,6 +50,8 @@ protected:
     CURL* easy() const { return m_easy; }
     // Safe inside libcurl callbacks: asks the loop for one call of deliver() soon.
     void scheduleDelivery();
+    // Safe inside libcurl callbacks: bytes arrived, the stall limit starts again.
+    void noteReceived() { m_lastReceived = std::chrono::steady_clock::now(); }
     // libcurl's own words for a failure (its error buffer, else the code's text).
     std::string curlMessage(CURLcode result) const;
 
@@ -59,6 +68,7 @@ private:
 
     void completed(CURLcode result);
     void deliver();
+    void checkStall();
 
     CurlMulti& m_multi;
     CURL* m_easy = nullptr;
@@ -70,6 +80,11 @@ private:
     bool m_delivering = false;   // a progress handler is on the stack
     bool m_deliverAgain = false;  // events came while it ran
     bool m_doneDelivered = false;
+    std::chrono::seconds m_stallLimit{0};
+    std::chrono::steady_clock::time_point m_lastReceived;
+    std::chrono::steady_clock::time_point m_stallCheckDue;
+    QTimer m_stallTimer;
+    bool m_stalled = false;
 };
 
 }  // namespace pagoro

@@ -7,6 +7,7 @@
 #include "engine/HttpTransfer.h"
 #include "import/PageSaving.h"
 #include "import/QueueRecord.h"
+#include "import/StoredLogin.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
 #include "platform/Shell.h"
@@ -93,7 +94,7 @@ int DownloadEngine::lowestFreeSlot() const {
 }
 
 std::string DownloadEngine::label(const std::string& url) const {
-    return decodeURLName(url);
+    return displayURL(decodeURLName(url));
 }
 
 void DownloadEngine::insertAtTop(std::string line, bool later) {
@@ -146,8 +147,11 @@ int DownloadEngine::newdownload(std::vector<std::string>& list) {
         return -1;
     }
 
-    const QueueRecord queued = readQueueRecord(line);
+    QueueRecord queued = readQueueRecord(line);
     if (queued.savePath.empty()) return -1;
+    // A login written into the address travels as a prefix, so the address that names the file,
+    // fills the panel and becomes the referer of the page's links holds none.
+    queued.address = loginAsPrefix(queued.address);
     if (robotsExcluded(queued.address, queued.referer, queued.savePath)) return -1;
     TDownload values;
     values.URL = queued.address;
@@ -199,9 +203,11 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     slot.restSeconds = 0;
     if (slot.restTimer) slot.restTimer->stop();
 
-    // A login prefix may stand in front of any address, FTP ones included.
-    const LoginAddress login = splitLogin(values.URL);
-    const bool hasPrefix = login.url.size() != values.URL.size();
+    // A login prefix may stand in front of any address, FTP ones included; one written into the
+    // address (a redirect target's, say) counts as a prefix.
+    const std::string address = loginAsPrefix(values.URL);
+    const LoginAddress login = splitLogin(address);
+    const bool hasPrefix = login.url.size() != address.size();
     const bool ftp = startsWithNoCase(login.url, "ftp://");
 
     slot.panelShown = true;

@@ -90,6 +90,7 @@ public:
     // "Pagoro done/total[ (todo)] - configuration file name".
     void updatetitle() override;
     void localCopyEnded(const std::string& address, const std::string& path, bool copied) override;
+    void pageNotScanned(const std::string& path, std::int64_t size) override;
 
     // Starts the first line of the list (which loses it); the slot, or -1 when nothing started.
     int newdownload(std::vector<std::string>& list);
@@ -130,8 +131,9 @@ private:
     void LocChange(HttpTransfer* sender, const std::string& location);
     void reqdone(HttpTransfer* sender);
     enum class SaveOutcome { NotSaved, Saved, Skipped, Failed };
+    // cut: the transfer ended before its end (a stall), whatever the lengths say.
     SaveOutcome saveReceived(ConnectionSlot& slot, ReceivedBody& body, std::int64_t received,
-                             std::int64_t announced, std::string& target, const std::string& contentType);
+                             std::int64_t announced, bool cut, std::string& target, const std::string& contentType);
     // Where the answer of the record's transfer goes, before any numbering.
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
     // A cache copy and the target file; false when the target could not be written.
@@ -146,6 +148,8 @@ private:
     void finishFtp(ConnectionSlot& slot, TransferResult result, const std::string& localPath);
 
     // Common ends.
+    // The note of a page saved without being scanned; slot 0: it has no panel.
+    void noteNotScanned(int slot, const std::string& path, std::int64_t size);
     void setColour(const ConnectionSlot& slot, PanelColour colour);
     void openDirectoryOnce(const std::string& directory);
     void batchEnded();

@@ -62,7 +62,7 @@ FileKind kindOfFile(const std::string& contentType, const std::string& target, c
     const std::string extension = asciiLower(getExtension(fileNamePart(target)));
     // A server that calls everything a page is believed only when the bytes agree.
     if (contentType == "text/html" || contentType == "application/xhtml+xml")
-        return !body.inFile() && looksLikeHTML(body.memory()) ? FileKind::Page : FileKind::Unknown;
+        return body.looksLikePage() ? FileKind::Page : FileKind::Unknown;
     if (contentType == "text/css") return FileKind::Stylesheet;
     if (contentType.empty() || contentType == "text/plain" || contentType == "application/octet-stream") {
         if (extension == ".css") return FileKind::Stylesheet;
@@ -85,6 +85,17 @@ Ending given(PanelColour colour, bool counts, TransferResult result,
 
 }  // namespace
 
+void DownloadEngine::noteNotScanned(int slot, const std::string& path, std::int64_t size) {
+    constexpr std::int64_t megabyte = 1024 * 1024;
+    const std::string text = pick(texts::engine::PageNotScanned, m_settings.languageFlag(),
+                                  {std::to_string((size + megabyte - 1) / megabyte),
+                                   std::to_string(largestScannedPage(m_settings) / megabyte)});
+    if (slot > 0) m_observer.slotLabel(slot, text);
+    m_observer.transferNote(path, text);
+}
+
+void DownloadEngine::pageNotScanned(const std::string& path, std::int64_t size) { noteNotScanned(0, path, size); }
+
 std::string DownloadEngine::httpTarget(const TDownload& record, const HttpTransfer& transfer) const {
     const std::string document = transfer.documentName();
     const std::string name = safeLocalName(document.substr(0, document.find('?')), "document.htm");
@@ -103,7 +114,7 @@ bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, 
 }
 
 DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, ReceivedBody& body,
-                                                         std::int64_t received, std::int64_t announced,
+                                                         std::int64_t received, std::int64_t announced, bool cut,
                                                          std::string& target, const std::string& contentType) {
     TDownload& record = *slot.record;
     const std::string planned = target;
@@ -112,7 +123,7 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
     // A page of a complete copy opens as a page in a browser: a followed link's name without ".htm"
     // or ".html" ("about", "list.php") gets ".html"; the import's pages are pointed at the name it
     // got. A page asked for directly keeps the name its import gave it.
-    if (complete && !record.Referer.empty() && !body.inFile() && (kind == FileKind::Page || (contentType.empty() && looksLikeHTML(body.memory())))) {
+    if (complete && !record.Referer.empty() && (kind == FileKind::Page || (contentType.empty() && body.looksLikePage()))) {
         const std::string extension = asciiLower(getExtension(fileNamePart(target)));
         if (extension != ".html" && extension != ".htm") target += ".html";
     }
@@ -120,9 +131,9 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         while (pathExists(target)) target = nextNumberedName(target);
     }
     record.SavePath = target;
-    const bool whole = received == announced || announced == -1;
+    const bool whole = !cut && (received == announced || announced == -1);
     const bool brokenKept =
-        received < announced && m_settings.boolean(Setting::SaveBroken) && record.Status != dsSkipped;
+        (cut || received < announced) && m_settings.boolean(Setting::SaveBroken) && record.Status != dsSkipped;
     if (!whole && !brokenKept) return SaveOutcome::NotSaved;
 
     // The target's directory is made by whatever writes into it, when it is missing.
@@ -137,8 +148,8 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
     } else if (kind == FileKind::Stylesheet && !body.inFile()) {
         setColour(slot, PanelColour::Aqua);
         if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
-    } else if (m_pageSaving && !body.inFile() && kind != FileKind::Plain &&
-               (kind == FileKind::Page || looksLikeHTML(body.memory()) || isPageName(target))) {
+    } else if (m_pageSaving && !body.inFile() && body.size() <= largestScannedPage(m_settings) &&
+               kind != FileKind::Plain && (kind == FileKind::Page || body.looksLikePage() || isPageName(target))) {
         setColour(slot, PanelColour::Aqua);
         checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
         if (!pathExists(target)) outcome = SaveOutcome::Failed;
@@ -176,10 +187,21 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const std::int64_t announced = sender->announcedLength();
     std::string target = httpTarget(record, *sender);
     const std::string plannedTarget = target;
+    // A transfer that received nothing for the stall limit was cut short, whatever it announced.
+    const bool stalled = sender->stalled();
+
+    // A page larger than the scan limit is saved as it came. A smaller one that arrived in its
+    // temporary file goes back to memory for the link localizer (and for the comparison that skips
+    // its tags); one that cannot be read back is saved as it is.
+    bool unscanned = false;
+    if (m_pageSaving && (body.looksLikePage() || isPageName(target))) {
+        unscanned = body.size() > largestScannedPage(m_settings);
+        if (!unscanned && body.inFile()) body.loadIntoMemory();
+    }
 
     // An earlier copy with the same content is not saved again.
     if (!record.CompareFile.empty() && !body.empty() &&
-        unchangedCopy(body, record.CompareFile, looksLikeHTML(body.memory()) || isPageName(target))) {
+        unchangedCopy(body, record.CompareFile, body.looksLikePage() || isPageName(target))) {
         body.clear();
         received = 0;
         record.Status = dsSkipped;
@@ -187,19 +209,21 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
 
     SaveOutcome saved = SaveOutcome::NotSaved;
     const bool dataArrived = !body.empty();
+    const std::int64_t bodySize = body.size();
     if (dataArrived) {
         try {
-            saved = saveReceived(slot, body, received, announced, target, sender->contentType());
+            saved = saveReceived(slot, body, received, announced, stalled, target, sender->contentType());
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
         }
     }
+    if (unscanned && saved == SaveOutcome::Saved) noteNotScanned(n, target, bodySize);
     body.clear();  // a temporary file not moved onto its target goes now
 
     --m_activeConnections;
 
     // A dated request that gets an empty answer was not modified: that is no failure.
-    const bool incomplete = errorAnswer || received < announced ||
+    const bool incomplete = stalled || errorAnswer || received < announced ||
                             (received == 0 && announced < 1 && record.ModifiedMode.size() < 2);
     const int tryAgain = m_settings.integer(Setting::TryAgain);
     Ending ending;

@@ -79,6 +79,7 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     }
 
     auto* transfer = new FtpTransfer(m_multi, request, this);
+    transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     transfer->onProgress = [this, transfer](std::int64_t count) { FtpProgress(transfer, count); };
     transfer->onDone = [this, transfer] { FtpReqDone(transfer); };
     slot.ftp = transfer;

@@ -80,6 +80,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
             head.method = "HEAD";
             head.postBody.clear();
             auto* transfer = new HttpTransfer(m_multi, head, this);
+            transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
             transfer->onDone = [this, transfer, request] { headDone(transfer, request); };
             slot.http = transfer;
             transfer->start();
@@ -94,10 +95,10 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
 
 HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpRequest& request) {
     auto* transfer = new HttpTransfer(m_multi, request, this);
-    // A large file waits for its completion in a temporary file beside its target; a page stays
-    // in memory, since it goes to the link localizer whole.
-    const std::string target = httpTarget(*slot.record, *transfer);
-    if (!isPageName(target)) transfer->allowSpill(directoryPart(target));
+    // A large body waits for its completion in a temporary file beside its target, a page too:
+    // the completion reads a page back for the link localizer when it is small enough to scan.
+    transfer->allowSpill(directoryPart(httpTarget(*slot.record, *transfer)));
+    transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     if (slot.checkHeader) transfer->onHeaderEnd = [this, transfer] { checkHeaderForSize(transfer); };
     transfer->onData = [this, transfer](std::int64_t, std::int64_t) { DocData(transfer); };
     transfer->onLocation = [this, transfer](std::string location) { LocChange(transfer, location); };

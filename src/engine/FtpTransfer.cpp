@@ -75,6 +75,7 @@ std::string FtpTransfer::localFileError() const {
 // Inside libcurl: the server's replies on the control connection pass here line by line.
 size_t FtpTransfer::replyCallback(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<FtpTransfer*>(self);
+    transfer->noteReceived();
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (isFinalReplyLine(line)) transfer->m_lastReply = line;
@@ -85,6 +86,7 @@ size_t FtpTransfer::writeCallback(char* data, size_t size, size_t count, void* s
     auto* transfer = static_cast<FtpTransfer*>(self);
     const size_t length = size * count;
     if (transfer->wasAborted()) return 0;
+    transfer->noteReceived();
     if (transfer->m_file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
         transfer->m_localFailure = true;
         return 0;
@@ -114,7 +116,8 @@ void FtpTransfer::finished(CURLcode result) {
     updateServerSize();
     if (wasAborted()) {
         m_received = m_reportedReceived;
-        m_resultText = "426 Connection aborted on request";
+        // A stall ends like a connection that broke: the engine tries again after its rest time.
+        m_resultText = stalled() ? "500 No data received within the stall limit" : "426 Connection aborted on request";
     } else if (m_localFailure) {
         m_resultText = localFileError();
     } else {

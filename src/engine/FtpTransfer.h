@@ -39,8 +39,9 @@ public:
     // The file size the server reported (SIZE), -1 when unknown.
     std::int64_t serverSize() const { return m_serverSize; }
     std::int64_t receivedCount() const { return m_received; }
-    // Once done: see ftpResultText(); "426 Connection aborted on request" after abort() and
-    // "451 ..." when the local file could not be written.
+    // Once done: see ftpResultText(); "426 Connection aborted on request" after abort(), "500 No
+    // data received within the stall limit" after a stall, and "451 ..." when the local file
+    // could not be written.
     const std::string& resultText() const { return m_resultText; }
     // The address handed to libcurl.
     std::string address() const;

@@ -41,7 +41,8 @@ std::vector<std::string> requestHeaderLines(const HttpRequest& request) {
     const bool post = request.method == "POST";
     std::vector<std::string> lines{"Accept-Language: de,en", "Accept-Charset: iso-8859-1,*,utf-8",
                                    "Accept-Encoding: gzip", std::string("Accept: ") + acceptList};
-    if (!request.referer.empty()) lines.push_back("Referer: " + request.referer);
+    // The referer names the page, never the login it was fetched with.
+    if (!request.referer.empty()) lines.push_back("Referer: " + withoutUserInfo(request.referer));
     if (post) lines.push_back("Content-Type: application/x-www-form-urlencoded");
     lines.push_back(std::string("User-Agent: ") + userAgent);
     lines.push_back("Host: " + hostHeaderValue(request.url));

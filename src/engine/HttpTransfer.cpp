@@ -100,6 +100,7 @@ bool HttpTransfer::isResolving() const {
 size_t HttpTransfer::headerCallback(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<HttpTransfer*>(self);
     if (transfer->wasAborted()) return 0;
+    transfer->noteReceived();
     transfer->headerLine(std::string_view(data, size * count));
     return size * count;
 }
@@ -131,6 +132,7 @@ void HttpTransfer::headerLine(std::string_view line) {
 size_t HttpTransfer::writeCallback(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<HttpTransfer*>(self);
     if (transfer->wasAborted()) return 0;
+    transfer->noteReceived();
     if (!transfer->m_body.append(std::string_view(data, size * count))) {
         transfer->m_localFailure = true;
         return 0;  // libcurl ends the transfer with a write error
@@ -169,7 +171,7 @@ void HttpTransfer::finished(CURLcode result) {
     if (wasAborted()) {
         m_body.truncate(m_reportedBody);
         m_received = m_reportedReceived;
-        m_errorText = "Connection aborted on request";
+        m_errorText = stalled() ? "No data received within the stall limit" : "Connection aborted on request";
         return;
     }
     updateReceived();

@@ -1,8 +1,9 @@
 #pragma once
 // One HTTP or HTTPS request as HTTP/1.0, with exactly the header lines of requestHeaderLines().
 // Redirects are reported, never followed; gzip bodies arrive decoded; certificates are checked.
-// No time limit: a request that never ends runs until it is aborted. Only http and https are
-// spoken: any other address fails at the start without reading anything.
+// No time limit but the stall limit (setStallLimit): a request that goes on receiving runs until
+// it is aborted. Only http and https are spoken: any other address fails at the start without
+// reading anything.
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,8 @@ public:
     std::function<void(std::int64_t received, std::int64_t announced)> onData;
     std::function<void(std::string location)> onLocation;  // a 3xx answer with a Location header
 
-    // Before start(): a body that grows past ReceivedBody::SpillThreshold and does not look like
-    // HTML goes on in a temporary file in the directory. A failure to write it ends the transfer.
+    // Before start(): a body that grows past ReceivedBody::SpillThreshold (decoded) goes on in a
+    // temporary file in the directory. A failure to write it ends the transfer.
     void allowSpill(std::string directory) { m_body.allowSpill(std::move(directory)); }
 
     const HttpRequest& request() const { return m_request; }
@@ -55,7 +56,8 @@ public:
     // Started, and the host name lookup has not finished yet.
     bool isResolving() const;
     // Empty after success; libcurl's message after a failure; "Connection aborted on request";
-    // the reason when the body could not be written to its temporary file.
+    // "No data received within the stall limit"; the reason when the body could not be written
+    // to its temporary file.
     const std::string& errorText() const { return m_errorText; }
 
 protected:

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -113,11 +114,8 @@ bool ReceivedBody::append(std::string_view data) {
     if (!inFile() && !m_directory.empty() && m_size + static_cast<std::int64_t>(data.size()) > m_threshold) {
         std::string start = m_memory.substr(0, HtmlTestLength);
         start.append(data.substr(0, HtmlTestLength - start.size()));
-        if (looksLikeHTML(start)) {
-            m_directory.clear();  // a page stays in memory to the end
-        } else if (!spill(m_directory)) {
-            return false;
-        }
+        if (!spill(m_directory)) return false;
+        m_pageInFile = looksLikeHTML(start);
     }
     if (!inFile()) {
         m_memory.append(data);
@@ -155,6 +153,30 @@ bool ReceivedBody::spill(const std::string& directory) {
     return true;
 }
 
+bool ReceivedBody::looksLikePage() const {
+    return inFile() ? m_pageInFile : looksLikeHTML(m_memory);
+}
+
+bool ReceivedBody::loadIntoMemory() {
+    if (!inFile()) return true;
+    std::string data;
+    try {
+        data.resize(static_cast<std::size_t>(m_size));
+    } catch (const std::exception&) {
+        m_error = reasonFor("Could not read", m_path, ENOMEM);
+        return false;
+    }
+    errno = 0;
+    if (readAt(m_fd, data.data(), data.size(), 0) != static_cast<ssize_t>(data.size())) {
+        m_error = reasonFor("Could not read", m_path, errno != 0 ? errno : EIO);
+        return false;
+    }
+    closeFile(true);
+    m_memory = std::move(data);
+    m_directory.clear();
+    return true;
+}
+
 void ReceivedBody::truncate(std::int64_t size) {
     if (size < 0 || size >= m_size) return;
     if (inFile()) {
@@ -175,6 +197,7 @@ void ReceivedBody::closeFile(bool remove) {
     if (m_fd < 0) return;
     ::close(m_fd);
     m_fd = -1;
+    m_pageInFile = false;
     if (remove) ::unlink(m_path.c_str());
     m_path.clear();
 }

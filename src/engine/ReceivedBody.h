@@ -1,9 +1,11 @@
 #pragma once
-// The body of an HTTP answer as it arrives. It is kept in memory, where a page must be (the link
-// localizer takes it whole), until it passes SpillThreshold while spilling is allowed and its
-// start does not look like HTML; from then on it lives in a temporary file beside its target and
-// grows there, so a large file never sits in memory. The completion compares, copies, moves or
-// drops it the same way in either form. A temporary file still held when the body goes is deleted.
+// The body of an HTTP answer as it arrives. It is kept in memory until it passes SpillThreshold
+// while spilling is allowed; from then on it lives in a temporary file beside its target and
+// grows there, so a large body never sits in memory, however far a compressed one unpacks. A page
+// does so too: it remembers that its start looked like one, and the completion reads it back
+// whole for the link localizer when it is small enough to scan. The completion compares, copies,
+// moves or drops it the same way in either form. A temporary file still held when the body goes
+// is deleted.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +35,9 @@ public:
     // Adds received bytes. False when the temporary file could not be made or written; the
     // reason is in errorText() and the body keeps what it had.
     bool append(std::string_view data);
+    // Brings a body from its temporary file back into memory (deleting the file); it stays there.
+    // False, with errorText(), when it could not be read; it is then still in its file.
+    bool loadIntoMemory();
     // Drops everything after the first size bytes.
     void truncate(std::int64_t size);
     // Drops the body, deleting its temporary file.
@@ -46,6 +51,8 @@ public:
     // The temporary file while the body is in one; empty otherwise.
     const std::string& filePath() const { return m_path; }
     const std::string& errorText() const { return m_error; }
+    // Whether the start of the body looks like HTML, in memory or in its file.
+    bool looksLikePage() const;
 
     // Whether the file at path holds exactly these bytes; read piece by piece.
     bool sameAsFile(const std::string& path) const;
@@ -67,6 +74,7 @@ private:
     std::int64_t m_size = 0;
     std::string m_path;
     int m_fd = -1;
+    bool m_pageInFile = false;  // the start of the body in the file looked like HTML
     std::string m_error;
 };
 

@@ -36,6 +36,9 @@ public:
     virtual void titleChanged(const std::string& title) {}
     virtual void busyChanged(bool busy) {}
     virtual void transferFinished(const std::string& address, const std::string& localPath, TransferResult result) {}
+    // A remark about a file that was saved, for the user to read (a page too large to scan); the
+    // engine shows it on the slot's label too, while the slot has a panel.
+    virtual void transferNote(const std::string& localPath, const std::string& text) {}
 };
 
 }  // namespace pagoro

@@ -3,6 +3,7 @@
 // engine implements it with its DownloadQueue and TodoList (and counts what arrives); tests
 // implement it with plain lists.
 
+#include <cstdint>
 #include <string>
 
 namespace pagoro {
@@ -21,6 +22,9 @@ public:
     // A local file that a local page links was copied by the import itself, or could not be (no
     // such regular file); it never enters the list but counts as a finished transfer.
     virtual void localCopyEnded(const std::string& address, const std::string& path, bool copied) {}
+    // A page larger than the scan limit (largestScannedPage) was saved at path as it is, without
+    // its links being scanned; size in bytes.
+    virtual void pageNotScanned(const std::string& path, std::int64_t size) {}
 };
 
 }  // namespace pagoro

@@ -9,7 +9,7 @@ std::string effectiveDownloadDir(const ImportContext& context) {
         if (context.DownloadDir.back() == '/') return context.DownloadDir;
         return context.DownloadDir + "/";
     }
-    return context.ProgramDir + "results/" + fileNamePart(context.ConfigFileName) + "/";
+    return context.DataDir + "results/" + fileNamePart(context.ConfigFileName) + "/";
 }
 
 }  // namespace pagoro

@@ -30,7 +30,7 @@ struct ImportContext {
     std::vector<std::string>& openedDirectories;
 
     std::string DownloadDir;     // with a trailing "/"; may be empty (see effectiveDownloadDir)
-    std::string ProgramDir;      // with a trailing "/"
+    std::string DataDir;         // with a trailing "/": the default download directories lie below it
     std::string ConfigFileName;  // the configuration file in use, full path
 
     // The report logs: one import record of today, and a file whose report pages are now stale
@@ -53,13 +53,16 @@ struct ImportContext {
 
     // The configuration window brought to its browser page.
     std::function<void()> showBrowserSettings;
+    // The main window's field for typing an address, offered when the browser gave none; it opens
+    // once the message that offered it has closed.
+    std::function<void()> enterAddress;
     // The configuration, main and permanent-links windows disabled (false) and enabled again (true).
     std::function<void(bool enabled)> enableWindows;
 
     char languageFlag() const { return settings.languageFlag(); }
 };
 
-// The download directory; when none is set, the program directory's "results/<configuration file
+// The download directory; when none is set, the data directory's "results/<configuration file
 // name>/", as the program start uses it.
 std::string effectiveDownloadDir(const ImportContext& context);
 

@@ -10,6 +10,8 @@
 #include "import/ImportReportRecord.h"
 #include "import/LocalNaming.h"
 #include "import/PagoroShortcut.h"
+#include "import/QueueRecord.h"
+#include "import/StoredLogin.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "text/PagoroInfo.h"
@@ -72,7 +74,11 @@ void reportFiles(ImportContext& context, const std::string& pagePath) {
     show(context.reportFile, directoryPart(pagePath) + "PagoroSL.htm");
 }
 
+// The address for the import's line: with the login it was given (as a prefix), else with the one
+// the user is asked for.
 std::string loginAddress(ImportContext& context, const std::string& url) {
+    const LoginAddress given = splitLogin(url);
+    if (!given.userName.empty()) return url;
     if (!context.settings.boolean(Setting::UsePassword) || !context.getPassword) return url;
     return context.getPassword(url) + url;
 }
@@ -130,6 +136,13 @@ void showCopyFailure(ImportContext& context, const std::string& source, const st
 
 void endImport(ImportContext& context) { context.importFinished = true; }
 
+// The messages that found no address offer the field to type one in, where the windows have one.
+void offerAddressField(ImportContext& context, char language) {
+    if (!context.enterAddress) return;
+    context.dialogs.options.ExtraButtonCaption = pick(texts::EnterAddressButton, language);
+    context.dialogs.options.OnExtraButton = context.enterAddress;
+}
+
 }  // namespace
 
 void getallClick(ImportContext& context) {
@@ -154,6 +167,7 @@ void newIMPORT(ImportContext& context) {
     if (settings.boolean(Setting::BrowserImport)) {
         if (settings.text(Setting::Browser).empty()) {
             call(context.showBrowserSettings);
+            offerAddressField(context, language);
             dialogs.ShowMessageDialog(pick(texts::NoBrowserSelected, language), MessageKind::Confirmation, language,
                                       mbOK);
             return endImport(context);
@@ -162,7 +176,7 @@ void newIMPORT(ImportContext& context) {
             url = page->url;
             title = page->title;
         }
-        show(context.showAddress, url);
+        show(context.showAddress, displayURL(url));
     } else {
         FileChooserRequest request;
         request.proposed = effectiveDownloadDir(context);
@@ -175,17 +189,23 @@ void newIMPORT(ImportContext& context) {
         show(context.showAddress, "");
         const std::string stored = readImportAddress(directoryPart(sourceFile));
         if (!stored.empty()) {
-            show(context.showAddress, stored);
-            if (dialogs.ShowMessageDialog(pick(texts::UsePagoroUrlAsBase, language, {stored}),
+            show(context.showAddress, displayURL(stored));
+            if (dialogs.ShowMessageDialog(pick(texts::UsePagoroUrlAsBase, language, {displayURL(stored)}),
                                           MessageKind::Confirmation, language, mbYes | mbNo) == DialogResult::Yes)
                 baseURL = stored;
         }
         if (baseURL.empty()) show(context.showAddress, url);
     }
+    // The login of the address goes into the import's line alone: names, the import log,
+    // "Pagoro.url", the report records and what is shown hold none.
+    const std::string fetchURL = loginAsPrefix(url);
+    url = splitLogin(fetchURL).url;
+    title = displayURL(title);
     show(context.showTitle, title);
 
     if (trim(url).empty()) {
         call(context.bringToFront);
+        offerAddressField(context, language);
         dialogs.ShowMessageDialog(pick(texts::FoundNoURL, language), MessageKind::Message, language, mbOK);
         return endImport(context);
     }
@@ -214,8 +234,8 @@ void newIMPORT(ImportContext& context) {
         saveAndLocalize(context, pagePath, baseURL.empty() ? url : baseURL);
         context.pageSaving.downloads.localCopyEnded(url, pagePath, true);
     } else if (settings.integer(Setting::LoadFromNet) != 0) {
-        queueDirectImport(context, url, pagePath);
-    } else if (!importFromBrowser(context, url, pagePath)) {
+        queueDirectImport(context, fetchURL, pagePath);
+    } else if (!importFromBrowser(context, fetchURL, pagePath)) {
         return endImport(context);
     }
 
@@ -230,6 +250,7 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
     Dialogs& dialogs = context.dialogs;
     call(context.clearAutoClose);
     call(context.clearLinkList);
+    title = displayURL(title);
     show(context.showTitle, title);
     url = trim(url);
     if (isForeignShortcut(existingPath)) existingPath.clear();
@@ -248,6 +269,10 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
             }
         }
     }
+    // The login of the address goes into the import's line alone: names, the import log,
+    // "Pagoro.url", the report records and what is shown hold none.
+    const std::string fetchURL = loginAsPrefix(url);
+    url = splitLogin(fetchURL).url;
     show(context.showAddress, url);
 
     const bool placeholder = title.find(PlaceholderTitle) != std::string::npos;
@@ -303,7 +328,7 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
         context.pageSaving.downloads.localCopyEnded(url, pagePath, true);
     } else {
         context.pageSaving.downloads.insertAtTop(
-            recheckImportLine(loginAddress(context, url), pagePath, settings, lists), isLater(context));
+            recheckImportLine(loginAddress(context, fetchURL), pagePath, settings, lists), isLater(context));
     }
 
     reportFiles(context, pagePath);

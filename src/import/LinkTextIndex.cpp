@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 namespace pagoro {
 
@@ -30,8 +29,6 @@ std::uint64_t nextHash(std::uint64_t hash, char c) {
     return addMod(mulMod(hash, Base), static_cast<unsigned char>(c) + 1u);
 }
 
-constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
-
 bool isFront(char c) {
     return c == '"' || c == ' ' || c == '=' || c == '\'';
 }
@@ -48,10 +45,9 @@ LinkTextIndex::LinkTextIndex(const LinkLists& lists) {
     while (slots < 2 * entries) slots *= 2;
     m_slots.resize(slots);
     m_slotShift = 64 - std::countr_zero(slots);
-    m_nextEntry.assign(entries, NoEntry);
 
-    // The last entry seen of each link text, to chain the next one behind it.
-    std::vector<std::size_t> lastEntry;
+    // Per entry its link text, then the entries sorted into groups by text.
+    std::vector<std::uint32_t> textOf(entries, None);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::string_view link = lists.pagelinks[i];
         if (link.empty() || link == "Z") continue;
@@ -64,15 +60,18 @@ LinkTextIndex::LinkTextIndex(const LinkLists& lists) {
         if (m_slots[slot].text == None) {
             m_slots[slot] = {hash, static_cast<std::uint32_t>(m_texts.size())};
             m_texts.push_back(link);
-            m_firstEntry.push_back(i);
-            lastEntry.push_back(i);
             m_longest = std::max(m_longest, link.size());
-        } else {
-            const std::uint32_t text = m_slots[slot].text;
-            m_nextEntry[lastEntry[text]] = i;
-            lastEntry[text] = i;
         }
+        textOf[i] = m_slots[slot].text;
     }
+    m_groupStart.assign(m_texts.size() + 1, 0);
+    for (const std::uint32_t text : textOf)
+        if (text != None) ++m_groupStart[text + 1];
+    for (std::size_t t = 0; t < m_texts.size(); ++t) m_groupStart[t + 1] += m_groupStart[t];
+    m_entries.resize(m_groupStart.back());
+    std::vector<std::size_t> fill(m_groupStart.begin(), m_groupStart.end() - 1);
+    for (std::size_t i = 0; i < entries; ++i)
+        if (textOf[i] != None) m_entries[fill[textOf[i]]++] = i;
 
     m_hasLength.assign(m_longest + 1, false);
     for (const std::string_view text : m_texts) {
@@ -96,8 +95,15 @@ std::uint64_t LinkTextIndex::hashOf(std::size_t from, std::size_t length) const 
     return addMod(whole, Modulus - front);
 }
 
+std::size_t LinkTextIndex::entryAfter(std::uint32_t text, std::size_t after) const {
+    const auto begin = m_entries.begin() + static_cast<std::ptrdiff_t>(m_groupStart[text]);
+    const auto end = m_entries.begin() + static_cast<std::ptrdiff_t>(m_groupStart[text + 1]);
+    const auto next = after == NoEntry ? begin : std::upper_bound(begin, end, after);
+    return next == end ? NoEntry : *next;
+}
+
 void LinkTextIndex::tryText(std::string_view text, std::size_t from, std::size_t length,
-                            std::vector<std::size_t>& found) {
+                            std::vector<std::uint32_t>& found) {
     const std::uint64_t hash = hashOf(from, length);
     for (std::size_t slot = slotOf(hash); m_slots[slot].text != None; slot = (slot + 1) & (m_slots.size() - 1)) {
         const std::uint32_t id = m_slots[slot].text;
@@ -105,13 +111,12 @@ void LinkTextIndex::tryText(std::string_view text, std::size_t from, std::size_t
         if (m_slots[slot].hash != hash || m_foundIn[id] == m_call || m_texts[id] != text.substr(from, length))
             continue;
         m_foundIn[id] = m_call;
-        for (std::size_t entry = m_firstEntry[id]; entry != NoEntry; entry = m_nextEntry[entry])
-            found.push_back(entry);
+        found.push_back(id);
     }
 }
 
 void LinkTextIndex::findFramed(std::string_view text, std::span<const Range> fronts,
-                               std::vector<std::size_t>& found) {
+                               std::vector<std::uint32_t>& found) {
     if (m_texts.empty() || text.size() < 3) return;
     if (++m_call == 0) {
         // The counter wrapped: forget every old mark.

@@ -3,6 +3,8 @@
 // where it stands framed: a double quote, blank, "=" or single quote in front, and a double quote,
 // blank, "#", ">", TAB or single quote behind. Rather than trying every entry on every tag, the
 // rewriter asks this index which link texts stand framed in a tag, and tries only their entries.
+// A page may write one address thousands of times, each an entry of the same link text: the index
+// names the text once, and the rewriter walks its entries only while the text still stands framed.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +31,14 @@ public:
     // The longest indexed link text.
     std::size_t longest() const { return m_longest; }
 
-    // Appends to `found` the entries whose link text stands framed in `text` with its front
-    // character at a position inside one of `fronts`; an entry may be appended more than once.
-    void findFramed(std::string_view text, std::span<const Range> fronts, std::vector<std::size_t>& found);
+    static constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
+
+    // Appends to `found` the link texts (their numbers) that stand framed in `text` with their front
+    // character at a position inside one of `fronts`, each text once per call.
+    void findFramed(std::string_view text, std::span<const Range> fronts, std::vector<std::uint32_t>& found);
+
+    // The first entry of link text `text` behind entry `after` (NoEntry: from the start), or NoEntry.
+    std::size_t entryAfter(std::uint32_t text, std::size_t after) const;
 
 private:
     static constexpr std::uint32_t None = 0xffffffffu;
@@ -44,11 +51,11 @@ private:
 
     std::size_t slotOf(std::uint64_t hash) const;
     std::uint64_t hashOf(std::size_t from, std::size_t length) const;
-    void tryText(std::string_view text, std::size_t from, std::size_t length, std::vector<std::size_t>& found);
+    void tryText(std::string_view text, std::size_t from, std::size_t length, std::vector<std::uint32_t>& found);
 
-    std::vector<std::string_view> m_texts;    // the distinct link texts
-    std::vector<std::size_t> m_firstEntry;    // per link text: its first entry
-    std::vector<std::size_t> m_nextEntry;     // per entry: the next entry with the same link text
+    std::vector<std::string_view> m_texts;  // the distinct link texts
+    std::vector<std::size_t> m_entries;     // the entries grouped by link text, ascending in each group
+    std::vector<std::size_t> m_groupStart;  // per link text: where its group starts; one more at the end
     std::vector<Slot> m_slots;                // a power of two, at most half full
     int m_slotShift = 0;
     std::vector<std::size_t> m_lengths;  // the distinct lengths of the link texts, ascending

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "import/LinkTextIndex.h"
@@ -72,6 +73,18 @@ std::string replaceFramed(const std::string& piece, const std::string& link, con
     return result;
 }
 
+// Whether link stands in text framed by one of the pairs, so that replaceFramed would change it.
+bool standsFramed(const std::string& text, const std::string& link) {
+    for (std::size_t at = text.find(link, 1); at != std::string::npos && at + link.size() < text.size();
+         at = text.find(link, at + 1)) {
+        const char prefix = text[at - 1];
+        const char suffix = text[at + link.size()];
+        for (const Frame& frame : Frames)
+            if (frame.prefix == prefix && frame.suffix == suffix) return true;
+    }
+    return false;
+}
+
 // The places where a front character of a framed link text may stand so that the text touches one
 // of the replacements: every other framed text was in the piece before.
 void frontsAround(const std::vector<Range>& inserted, std::size_t longest, std::vector<Range>& fronts) {
@@ -90,24 +103,34 @@ void frontsAround(const std::vector<Range>& inserted, std::size_t longest, std::
 // the result of the one before, exactly as when every entry is tried; an entry skipped is one
 // whose link text stands framed nowhere in the piece at its turn, for which trying changes nothing.
 // A replacement can frame link texts anew, so the text around it is searched again for later
-// entries.
+// entries. Of the entries sharing a link text only the first is taken up; the next one only while
+// the text still stands framed after it, or once a later replacement frames it anew, so a page
+// that writes one address N times does not try N entries on each of its N tags.
 std::string localizeIndexed(std::string_view piece, const LinkLists& lists, LinkTextIndex& index) {
     std::string result(piece);
-    std::vector<std::size_t> pending;
+    std::vector<std::uint32_t> texts;
     const Range whole{0, result.size()};
-    index.findFramed(result, {&whole, 1}, pending);
-    if (pending.empty()) return result;
+    index.findFramed(result, {&whole, 1}, texts);
+    if (texts.empty()) return result;
 
-    // pending is a heap giving the smallest entry first.
-    std::make_heap(pending.begin(), pending.end(), std::greater<>());
+    // pending is a heap of (entry, its link text) giving the smallest entry first.
+    using Candidate = std::pair<std::size_t, std::uint32_t>;
+    std::vector<Candidate> pending;
+    const auto push = [&pending, &index](std::uint32_t text, std::size_t after) {
+        const std::size_t entry = index.entryAfter(text, after);
+        if (entry == LinkTextIndex::NoEntry) return;
+        pending.emplace_back(entry, text);
+        std::push_heap(pending.begin(), pending.end(), std::greater<>());
+    };
+    for (const std::uint32_t text : texts) push(text, LinkTextIndex::NoEntry);
+
     std::vector<Range> inserted;
     std::vector<Range> fronts;
-    std::vector<std::size_t> found;
     bool anyDone = false;
     std::size_t done = 0;
     while (!pending.empty()) {
         std::pop_heap(pending.begin(), pending.end(), std::greater<>());
-        const std::size_t i = pending.back();
+        const auto [i, text] = pending.back();
         pending.pop_back();
         if (anyDone && i <= done) continue;
         anyDone = true;
@@ -118,17 +141,17 @@ std::string localizeIndexed(std::string_view piece, const LinkLists& lists, Link
         const std::string& replacement = lists.savelinks[i] == "Z" ? lists.loadinglinks[i] : lists.savelinks[i];
         inserted.clear();
         std::string replaced = replaceFramed(result, link, replacement, inserted);
+        // Nothing framed: the next entry of this text waits until a replacement frames it.
         if (inserted.empty()) continue;
         result = std::move(replaced);
 
+        // The search takes the first pair found anywhere, so an occurrence before it in another
+        // pair may be left for the next entry of the same text.
+        if (standsFramed(result, link)) push(text, i);
         frontsAround(inserted, index.longest(), fronts);
-        found.clear();
-        index.findFramed(result, fronts, found);
-        for (const std::size_t later : found) {
-            if (later <= i) continue;
-            pending.push_back(later);
-            std::push_heap(pending.begin(), pending.end(), std::greater<>());
-        }
+        texts.clear();
+        index.findFramed(result, fronts, texts);
+        for (const std::uint32_t later : texts) push(later, i);
     }
     return result;
 }
@@ -174,8 +197,18 @@ std::string newlocalizeLinks(std::string_view source, LinkLists& lists, const st
     // The rest: an unclosed tag is localized, trailing text stays as it is.
     writePiece(source.substr(start));
 
-    for (std::size_t i = lists.savelinks.size(); i-- > 0;) {
-        if (lists.savelinks[i] == "Z") lists.removeAt(i);
+    // One pass per list: removing the entries one by one would move the rest of the list each time.
+    // Each list loses the positions whose savelinks value is "Z", as far as it reaches.
+    std::vector<char> drop(lists.savelinks.size(), 0);
+    for (std::size_t i = 0; i < drop.size(); ++i) drop[i] = lists.savelinks[i] == "Z";
+    for (auto* list : {&lists.savelinks, &lists.pagelinks, &lists.loadinglinks}) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (i < drop.size() && drop[i]) continue;
+            if (kept != i) (*list)[kept] = std::move((*list)[i]);
+            ++kept;
+        }
+        list->resize(kept);
     }
     return destination;
 }

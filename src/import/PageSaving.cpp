@@ -14,6 +14,7 @@
 #include "import/PlaceholderPage.h"
 #include "import/QueueRecord.h"
 #include "import/SavedFile.h"
+#include "import/StoredLogin.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
 #include "text/TagAttributes.h"
@@ -76,6 +77,12 @@ ScanOptions scanOptions(const PageSavingContext& context, int level, const std::
     options.completeCopy = completeCopy(context);
     options.serveEvents = context.serveEvents;
     return options;
+}
+
+// A login goes only to the server it was given for: a link's line gets the page's login prefix
+// when both name the same server (letter case aside).
+bool onServerOf(std::string_view url, std::string_view pageURL) {
+    return asciiLower(getURLServer(url)) == asciiLower(getURLServer(pageURL));
 }
 
 bool isWebAddress(std::string_view address) {
@@ -261,10 +268,13 @@ std::optional<std::string> copyLocalFile(PageSavingContext& context, const Queue
         while (std::filesystem::exists(target, error)) target = nextNumberedName(target);
     }
     if (!forceDirectories(directoryPart(target))) return std::nullopt;
-    if (sizeOfFile(source) > LargestScannedFile && !isPageName(target)) {
+    const std::int64_t size = sizeOfFile(source);
+    const bool tooLargeToScan = size > largestScannedPage(context.settings);
+    if ((size > LargestScannedFile && !isPageName(target)) || tooLargeToScan) {
         std::error_code error;
         std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
         if (error) return std::nullopt;
+        if (tooLargeToScan && isPageName(target)) context.downloads.pageNotScanned(target, size);
     } else {
         const auto data = readWholeFile(source);
         if (!data) return std::nullopt;
@@ -288,6 +298,23 @@ std::optional<std::string> copyLocalFile(PageSavingContext& context, const Queue
     return target;
 }
 
+// The imported page is too large to scan: it is copied to the page path as it is.
+bool keepUnscanned(PageSavingContext& context, const std::string& sourceFile, std::string_view baseURL,
+                   std::string pagePath, std::int64_t size) {
+    if (pagePath.empty() || pagePath.back() == '/') pagePath += pageFileOf(baseURL);
+    if (!forcedirectoriesPLUS(directoryPart(pagePath), context.dialogs, context.settings.languageFlag(),
+                              &context.importAborted))
+        return false;
+    std::error_code error;
+    if (!std::filesystem::equivalent(sourceFile, pagePath, error)) {
+        error.clear();
+        std::filesystem::copy_file(sourceFile, pagePath, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return false;
+    }
+    context.downloads.pageNotScanned(pagePath, size);
+    return true;
+}
+
 void copyLocalLinks(PageSavingContext& context, LocalLines& local) {
     while (!local.empty()) {
         const QueueRecord line = std::move(local.front());
@@ -299,9 +326,16 @@ void copyLocalLinks(PageSavingContext& context, LocalLines& local) {
 
 }  // namespace
 
-bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& sourceFile, std::string_view baseURL,
+bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& sourceFile, std::string_view givenURL,
                            int level, std::string pagePath) {
     const ConfigSettings& settings = context.settings;
+    // A login in the page's address goes as a prefix to the lines of its own server only; the
+    // address the links are made absolute against, and every name and referer, hold none.
+    const LoginAddress pageLogin = splitLogin(loginAsPrefix(givenURL));
+    const std::string_view baseURL = pageLogin.url;
+    const std::string pagePrefix = joinLogin(pageLogin.userName, pageLogin.password, "");
+    if (const std::int64_t size = sizeOfFile(sourceFile); size > largestScannedPage(settings))
+        return keepUnscanned(context, sourceFile, baseURL, std::move(pagePath), size);
     const auto data = readWholeFile(sourceFile);
     if (!data) return false;
 
@@ -309,7 +343,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         const std::string frame = context.frames->getFrame(*data, baseURL);
         if (!frame.empty()) {
             QueueRecord chosen;
-            chosen.address = getFullURL(frame, baseURL);
+            const std::string frameURL = getFullURL(frame, baseURL);
+            chosen.address = (onServerOf(frameURL, baseURL) ? pagePrefix : std::string()) + frameURL;
             chosen.referer = std::string(baseURL);
             chosen.savePath = pagePath;
             chosen.overwrite = settings.boolean(Setting::Overwrite);
@@ -350,9 +385,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
 
     const bool later = context.later && context.later();
     const bool usePassword = settings.boolean(Setting::UsePassword) && context.getPassword;
-    bool passwordAsked = false;
-    std::string loginPrefix;
-    const std::string baseServer = getURLServer(baseURL);
+    std::string loginPrefix = pagePrefix;
+    bool passwordAsked = !loginPrefix.empty();
     const LinkLists* placeholderList = &lists;
     // A page from a local file: its relative links name the files beside it, copied below.
     LocalLines local;
@@ -370,7 +404,7 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
             passwordAsked = true;
         }
         QueueRecord record;
-        const bool login = !loginPrefix.empty() && !isFileURL(url) && getURLServer(url) == baseServer;
+        const bool login = !loginPrefix.empty() && !isFileURL(url) && onServerOf(url, baseURL);
         record.address = login ? loginPrefix + url : url;
         record.referer = std::string(baseURL);
         record.savePath = target;
@@ -456,7 +490,6 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
     const LinkLists* placeholderList = &lists;
     const std::string pageFile = fileNamePart(pagePath);
-    const std::string pageServer = getURLServer(record.URL);
     const auto queueEntry = [&](const std::string& loading, const std::string& save, const std::string& target) {
         if (writePlaceholderIfMarked(context, target, loading, placeholderList)) {
             if (import) context.copies->placeholderWritten(*import, target, addressKey(loading));
@@ -465,9 +498,7 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         const bool keepsLevel = startsWith(loading, "k");
         const std::string url = keepsLevel ? loading.substr(1) : loading;
         QueueRecord queued;
-        // A complete copy sends a login only to the server it belongs to.
-        const bool login = !complete || getURLServer(url) == pageServer;
-        queued.address = (login ? loginPrefix : std::string()) + url;
+        queued.address = (onServerOf(url, record.URL) ? loginPrefix : std::string()) + url;
         queued.referer = record.URL;
         queued.savePath = target;
         queued.overwrite = record.OverwriteExisting;
@@ -500,6 +531,10 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
 
 }  // namespace
 
+std::int64_t largestScannedPage(const ConfigSettings& settings) {
+    return std::int64_t{settings.integer(Setting::MaxScanSize)} * 1024 * 1024;
+}
+
 bool completeCopy(const PageSavingContext& context) {
     return context.copies != nullptr && context.settings.boolean(Setting::CompleteCopy);
 }
@@ -514,7 +549,6 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
 
     const std::string fileName = fileNamePart(path);
     const bool sameServer = context.settings.boolean(Setting::SameServer);
-    const std::string server = asciiLower(getURLServer(record.URL));
     const std::string loginPrefix = joinLogin(record.UserName, record.Password, "");
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
     std::unordered_map<std::string, std::string> replacements;
@@ -527,7 +561,7 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
         const std::string absolute = getFullURL(key, record.URL);
         const std::string address = addressKey(absolute);
         if (!isWebAddress(address)) continue;
-        const bool otherServer = asciiLower(getURLServer(address)) != server;
+        const bool otherServer = !onServerOf(address, record.URL);
         if (const auto copy = context.copies->copyOf(import, address)) {
             replacements.emplace(key, relativePath(directory, *copy));
             links.push_back({ImportCopies::LinkKind::Copy, address, {}});

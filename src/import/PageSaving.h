@@ -4,6 +4,7 @@
 // and each collected link becomes a download-list line; links that are not followed get a
 // placeholder page at once.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,13 +46,19 @@ struct PageSavingContext {
 // The page of an import, already copied or saved to pagePath: scanned, rewritten, written back,
 // its links queued. A frameset page first offers its frames. With a "file:" base the links name
 // local files: they are copied at once (pages localized in turn, as deep as the level says) and
-// reported to the sink's localCopyEnded, never queued. True when the page was handled.
+// reported to the sink's localCopyEnded, never queued. A page larger than largestScannedPage is
+// copied to pagePath as it is and reported to the sink's pageNotScanned. True when the page was
+// handled.
 bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& sourceFile, std::string_view baseURL,
                            int level, std::string pagePath);
 
 // A page the engine downloaded: saved to the record's target and its links queued.
 void checkfollowinglinks(PageSavingContext& context, std::string_view data, const TDownload& record,
                          const LinkLists& lists);
+
+// The largest page whose links are scanned, in bytes (MaxScanSize): a larger one is saved as it
+// is, since the scan holds it in memory several times over.
+std::int64_t largestScannedPage(const ConfigSettings& settings);
 
 // True when pages are saved as complete offline copies (CompleteCopy on, copies kept).
 bool completeCopy(const PageSavingContext& context);

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
+#include "text/UrlHelpers.h"
 
 namespace pagoro {
 
@@ -78,7 +79,7 @@ std::string linkListText(const LinkLists& lists) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
         text += lists.savelinks[i];
         text += '|';
-        text += stripListMark(lists.loadinglinks[i]);
+        text += displayURL(stripListMark(lists.loadinglinks[i]));
         text += LineEnd;
     }
     return text;
@@ -93,7 +94,8 @@ bool savelocalHTML(const std::string& path, std::string_view markedURL, const Li
         if (error) *error = pick(texts::DirectoryNotCreated, languageFlag, {directory});
         return false;
     }
-    const std::string url = stripListMark(markedURL);
+    // A page written to disk holds no password.
+    const std::string url = displayURL(stripListMark(markedURL));
     if (!writeSavedFile(path, placeholderText(url, fileNamePart(path), languageFlag), error)) return false;
     if (lists && !lists->savelinks.empty()) {
         return writeSavedFile(directory + "Pagoro.lst", linkListText(*lists), error);

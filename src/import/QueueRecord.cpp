@@ -18,7 +18,9 @@ constexpr int ListsStart = 10;
 // The fields of a line from `pos` on, at most `maxFields` of them, each without its quotes.
 // Inside quotes ";" is text and a doubled quote stands for one quote; a quote pair outside quotes
 // ("" as a whole field) opens and closes an empty part. `pos` ends where the next field starts.
-std::vector<std::string> readFields(std::string_view line, std::size_t& pos, char quote, int maxFields) {
+// *unclosed is set when a field ends inside quotes (the line was cut there).
+std::vector<std::string> readFields(std::string_view line, std::size_t& pos, char quote, int maxFields,
+                                    bool* unclosed = nullptr) {
     std::vector<std::string> fields;
     while (pos < line.size() && static_cast<int>(fields.size()) < maxFields) {
         std::string field;
@@ -43,6 +45,7 @@ std::vector<std::string> readFields(std::string_view line, std::size_t& pos, cha
             }
             ++pos;
         }
+        if (inQuotes && unclosed) *unclosed = true;
         fields.push_back(std::move(field));
         if (pos < line.size()) ++pos;  // the ";" behind the field
     }
@@ -248,6 +251,18 @@ std::string writeQueueRecord(const QueueRecord& record) {
     for (const auto* list : {&lists.savelinks, &lists.pagelinks, &lists.loadinglinks})
         add(quoted(commaText(*list), ListQuote));
     return line;
+}
+
+QueueLineShape queueLineShape(std::string_view line) {
+    std::size_t pos = 0;
+    bool unclosed = false;
+    const std::size_t fields = readFields(line, pos, TextQuote, ListsStart, &unclosed).size();
+    const std::size_t lists = readFields(line, pos, ListQuote, 3, &unclosed).size();
+    QueueLineShape shape;
+    shape.fields = static_cast<int>(fields + lists);
+    shape.quotesClosed = !unclosed;
+    shape.terminated = !unclosed && pos == line.size() && !line.empty() && line.back() == ';';
+    return shape;
 }
 
 QueueRecord readQueueRecord(std::string_view line) {

@@ -88,4 +88,14 @@ std::string writeQueueRecord(const QueueRecord& record);
 // Also reads lines of older versions: lists without doubled 0xB0 bytes and Latin-1 text.
 QueueRecord readQueueRecord(std::string_view line);
 
+// How a line reads, for telling a whole line from one cut short: the number of fields (at most 13),
+// whether every quote it opens is closed, and whether it ends with the ";" behind its last field, as
+// every written line does. Written lines have 7, 10 or 13 fields.
+struct QueueLineShape {
+    int fields = 0;
+    bool quotesClosed = true;
+    bool terminated = false;
+};
+QueueLineShape queueLineShape(std::string_view line);
+
 }  // namespace pagoro

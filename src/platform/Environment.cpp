@@ -243,6 +243,7 @@ std::string ProgramDir() { return environment().programDir(); }
 std::string TempDir() { return environment().tempDir(); }
 std::string ConfigHome() { return environment().configHome(); }
 std::string DataHome() { return environment().dataHome(); }
+std::string PagoroDataDir() { return DataHome() + "pagoro/"; }
 std::string DesktopDir() { return environment().desktopDir(); }
 std::string TemplatesDir() { return environment().templatesDir(); }
 std::int64_t tickCount() { return environment().tickCount(); }

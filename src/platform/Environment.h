@@ -34,7 +34,7 @@ public:
     virtual std::int64_t availableBytes(const std::string& path) const;
     // Minutes to add to local time to get UTC (UTC+1 gives -60), daylight saving time included.
     virtual int timeZoneBias() const;
-    // Directory of the running executable.
+    // Directory of the running executable: read only (help pages, the report logo).
     virtual std::string programDir() const;
     // $TMPDIR when it is an absolute path, else /tmp.
     virtual std::string tempDir() const;
@@ -73,6 +73,10 @@ std::string ProgramDir();
 std::string TempDir();
 std::string ConfigHome();
 std::string DataHome();
+// DataHome() + "pagoro/": what Pagoro writes for the user beside no download directory (the default
+// configuration, the default download directories, the group logs and their pages). The program's
+// own directory is only read.
+std::string PagoroDataDir();
 std::string DesktopDir();
 std::string TemplatesDir();
 std::int64_t tickCount();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "reports/Erstellungsfehler.h"
+#include "reports/ReportPageCreationError.h"
 #include "reports/ReportConstants.h"
 #include "reports/ReportHtml.h"
 #include "reports/ReportPageFile.h"
@@ -88,7 +88,7 @@ std::vector<std::string> placeholderList(const ReportPageContext& context, bool 
 // it is complete without the program directory.
 std::string logoLine(const std::string& reportDirectory, bool inDownloadDir,
                      const ReportPageContext& context) {
-    const std::string logo = context.logs.ProgramDir + std::string(PagoroLogoFile);
+    const std::string logo = reportLogoFile(context.logs.ProgramDir);
     std::string source;
     if (inDownloadDir) {
         const std::string canonical = ShortFilename(logo);
@@ -128,6 +128,13 @@ bool saveReported(const std::string& path, const std::vector<std::string>& lines
 }
 
 }  // namespace
+
+std::string reportLogoFile(const std::string& programDir) {
+    const std::string besideProgram = programDir + std::string(PagoroLogoFile);
+    if (sizeOfFile(besideProgram) >= 0) return besideProgram;
+    const std::string inSourceTree = PAGORO_SOURCE_LOGO;
+    return sizeOfFile(inSourceTree) >= 0 ? inSourceTree : besideProgram;
+}
 
 bool writeFramePages(const std::string& reportDirectory, const ReportPageContext& context) {
     const std::string directory = withTrailingSlash(reportDirectory);

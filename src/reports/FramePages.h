@@ -14,4 +14,8 @@ namespace pagoro {
 // cannot be saved; a page that cannot be saved is reported with erstellungsfehler.
 bool writeFramePages(const std::string& reportDirectory, const ReportPageContext& context);
 
+// The logo picture the start page shows: the one beside the program (the build and an installation
+// put it there); a program moved without it takes the copy of the source tree it was built from.
+std::string reportLogoFile(const std::string& programDir);
+
 }  // namespace pagoro

@@ -30,23 +30,25 @@ bool samePath(const std::string& a, const std::string& canonicalB, const std::st
 
 }  // namespace
 
-std::string GroupLog(const std::string& programDir, const std::string& group) {
-    return programDir + groupName(group) + ".log";
+std::string GroupLog(const std::string& dataDir, const std::string& group) {
+    return dataDir + groupName(group) + ".log";
 }
 
-std::string GroupPage(const std::string& programDir, const std::string& group) {
-    return programDir + groupName(group) + ".htm";
+std::string GroupPage(const std::string& dataDir, const std::string& group) {
+    return dataDir + groupName(group) + ".htm";
 }
 
 void checkConfigs(const ReportContext& context) {
-    if (context.ProgramDir.empty()) return;
+    if (context.DataDir.empty()) return;
+    // The data directory of a first run does not exist yet.
+    if (!forceDirectories(context.DataDir)) return;
     // For an empty group this names no group log, so every existing log counts as another group's.
-    const std::string currentLog = ShortFilename(context.ProgramDir + textToFilename(context.Group) + ".log");
-    for (const std::string& name : FindMatchingFiles(context.ProgramDir, "*.log")) {
-        const std::string log = context.ProgramDir + name;
+    const std::string currentLog = ShortFilename(context.DataDir + textToFilename(context.Group) + ".log");
+    for (const std::string& name : FindMatchingFiles(context.DataDir, "*.log")) {
+        const std::string log = context.DataDir + name;
         updateGroupLog(log, ShortFilename(log) != currentLog, context);
     }
-    updateGroupLog(GroupLog(context.ProgramDir, context.Group), false, context);
+    updateGroupLog(GroupLog(context.DataDir, context.Group), false, context);
 }
 
 void updateGroupLog(const std::string& logPath, bool onlyRemove, const ReportContext& context) {
@@ -56,7 +58,7 @@ void updateGroupLog(const std::string& logPath, bool onlyRemove, const ReportCon
     std::erase_if(records, [&](const std::string& record) {
         return samePath(getField(record, ";", "", 0), configuration, context.ConfigFileName);
     });
-    // Other ".log" files of the program directory that do not name this configuration stay as they
+    // Other ".log" files of the data directory that do not name this configuration stay as they
     // are: neither rewritten nor deleted.
     if (onlyRemove && records.size() == before) return;
     if (!onlyRemove) records.push_back("\"" + context.ConfigFileName + "\";\"" + context.DownloadDir + "\"");

@@ -1,5 +1,5 @@
 #pragma once
-// The group logs in the program directory: one record per configuration file ("config file";"its
+// The group logs in the user's data directory (PagoroDataDir): one record per configuration file ("config file";"its
 // download directory/"), so that the configurations page of a group can list them. A configuration
 // stands in at most one group log, at most once.
 
@@ -9,15 +9,15 @@
 
 namespace pagoro {
 
-// The group log of the setting `Group`: programDir + "configs.log" when the group is empty, else
-// programDir + textToFilename(group) + ".log".
-std::string GroupLog(const std::string& programDir, const std::string& group);
+// The group log of the setting `Group`: dataDir + "configs.log" when the group is empty, else
+// dataDir + textToFilename(group) + ".log".
+std::string GroupLog(const std::string& dataDir, const std::string& group);
 
 // The configurations page beside it: the same path with ".htm" in place of ".log".
-std::string GroupPage(const std::string& programDir, const std::string& group);
+std::string GroupPage(const std::string& dataDir, const std::string& group);
 
-// Removes the configuration from every other group log in the program directory and makes its
-// record the last one of its own group log.
+// Removes the configuration from every other group log in the data directory (created when
+// missing) and makes its record the last one of its own group log.
 void checkConfigs(const ReportContext& context);
 
 // Removes every record of the configuration from the log and, unless onlyRemove, appends its

@@ -1,7 +1,7 @@
 #include "reports/MainReport.h"
 
 #include "platform/FileSystem.h"
-#include "reports/Erstellungsfehler.h"
+#include "reports/ReportPageCreationError.h"
 #include "reports/GroupLog.h"
 #include "reports/LogLines.h"
 #include "reports/ReportHtml.h"
@@ -23,7 +23,7 @@ void makeMainReport(const ReportPageContext& context) {
                                       fontLine(context.settings.integer(Setting::ReportFontSize)),
                                       pick(texts::reportpages::ConfigurationsHeading, context.language())};
     const std::vector<std::string> records =
-        readLogLines(GroupLog(context.logs.ProgramDir, context.logs.Group));
+        readLogLines(GroupLog(context.logs.DataDir, context.logs.Group));
     // Opened inside the list frame: the links carry no target, so a configuration's import list
     // replaces this page there. Configurations without a generated report are left out.
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
@@ -35,7 +35,9 @@ void makeMainReport(const ReportPageContext& context) {
         lines.push_back("<BR>");
     }
     lines.insert(lines.end(), {"</BODY>", "</HTML>"});
-    const std::string page = GroupPage(context.logs.ProgramDir, context.logs.Group);
+    const std::string page = GroupPage(context.logs.DataDir, context.logs.Group);
+    // The data directory of a first run does not exist yet.
+    forceDirectories(context.logs.DataDir);
     if (!savePage(page, lines)) erstellungsfehler(page, context.dialogs, context.language());
 }
 

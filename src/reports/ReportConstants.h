@@ -9,7 +9,8 @@ namespace pagoro {
 // the main window's logo.
 inline constexpr std::string_view PagoroHomePage = "https://www.torvale.example/pagoro/";
 
-// The logo picture in the program directory; an exported report carries a copy of its own.
+// The logo picture beside the program (resources/ of the source tree, copied there by the build);
+// an exported report carries a copy of its own.
 inline constexpr std::string_view PagoroLogoFile = "pagoro.gif";
 
 }  // namespace pagoro

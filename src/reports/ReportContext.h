@@ -13,7 +13,8 @@ class Dialogs;
 
 struct ReportContext {
     std::string DownloadDir;     // with a trailing "/" (the effective download directory)
-    std::string ProgramDir;      // with a trailing "/": the group logs and the configurations page live here
+    std::string ProgramDir;      // with a trailing "/": the report logo is read from here
+    std::string DataDir;         // with a trailing "/": the group logs and the configurations page live here
     std::string ConfigFileName;  // the configuration file in use, full path
     char LanguageFlag = 'e';     // 'g' German, else English
     std::string Group;           // the setting `Group`: empty for "configs.log"

@@ -21,7 +21,7 @@ std::string fontLine(int size) {
 
 std::vector<std::string> configurationsLink(const ReportPageContext& context, std::string_view closing,
                                             std::string_view ending) {
-    const std::string page = GroupPage(context.logs.ProgramDir, context.logs.Group);
+    const std::string page = GroupPage(context.logs.DataDir, context.logs.Group);
     return {"<nobr><A HREF=\"" + htmlLink(getURLfromFILE(page)) + std::string(closing),
             pick(texts::reportpages::ConfigurationsLinkText, context.language()), std::string(ending)};
 }

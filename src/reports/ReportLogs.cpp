@@ -1,5 +1,7 @@
 #include "reports/ReportLogs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -46,6 +48,56 @@ private:
     ReportLists& m_lists;
 };
 
+// The system's reasons a log write meets, in both languages. They are known by the text
+// strerror gives for the code, in whatever language the C library speaks.
+struct SystemReason {
+    int code;
+    BilingualText text;
+};
+constexpr SystemReason SystemReasons[] = {
+    {EACCES, {"Permission denied", "Keine Berechtigung"}},
+    {EPERM, {"Operation not permitted", "Die Operation ist nicht erlaubt"}},
+    {ENOSPC, {"No space left on device", "Kein Platz mehr auf dem Gerät"}},
+    {EDQUOT, {"Disk quota exceeded", "Das Speicherkontingent ist überschritten"}},
+    {EROFS, {"Read-only file system", "Das Dateisystem ist nur lesbar"}},
+    {EISDIR, {"Is a directory", "Ist ein Verzeichnis"}},
+    {ENOTDIR, {"Not a directory", "Ist kein Verzeichnis"}},
+    {ENOENT, {"No such file or directory", "Datei oder Verzeichnis nicht gefunden"}},
+    {EIO, {"Input/output error", "Ein-/Ausgabefehler"}},
+    {ENAMETOOLONG, {"File name too long", "Der Dateiname ist zu lang"}},
+    {EMFILE, {"Too many open files", "Zu viele offene Dateien"}},
+    {ENFILE, {"Too many open files in system", "Zu viele offene Dateien im System"}},
+    {ELOOP, {"Too many levels of symbolic links", "Zu viele Ebenen symbolischer Verknüpfungen"}},
+    {EBUSY, {"Device or resource busy", "Das Gerät oder die Ressource ist belegt"}},
+    {ETXTBSY, {"Text file busy", "Die Programmdatei ist belegt"}},
+    {EFBIG, {"File too large", "Die Datei ist zu groß"}},
+};
+
+std::string systemReason(const std::string& shown, char language) {
+    for (const SystemReason& reason : SystemReasons)
+        if (shown == std::strerror(reason.code)) return pick(reason.text, language);
+    return shown;
+}
+
+// The reason the atomic write gave ("Could not write \"<file>\": <system's reason>") in the
+// language of the message; a reason of another form is shown as it is.
+std::string logWriteReason(const std::string& given, char language) {
+    struct Form {
+        std::string_view prefix;
+        const BilingualText& text;
+    };
+    const Form forms[] = {{"Could not read \"", texts::ReportLogNotRead},
+                          {"Could not write \"", texts::ReportLogNotSaved},
+                          {"Could not replace \"", texts::ReportLogNotReplaced}};
+    const std::size_t end = given.rfind("\": ");
+    for (const Form& form : forms) {
+        if (!given.starts_with(form.prefix) || end == std::string::npos || end < form.prefix.size()) continue;
+        const std::string file = given.substr(form.prefix.size(), end - form.prefix.size());
+        return pick(form.text, language, {file, systemReason(given.substr(end + 3), language)});
+    }
+    return given;
+}
+
 void showInputOutputError(const ReportContext& context, const std::string& reason) {
     if (context.dialogs == nullptr) return;
     context.dialogs->ShowMessageDialog(pick(texts::ReportLogNotWritten, context.LanguageFlag, {reason}),
@@ -67,10 +119,14 @@ std::string savereportlists(ReportLists& lists, const ReportContext& context) {
     BusyScope busy(lists);
     const std::string downloadDir = withTrailingSlash(context.DownloadDir);
 
+    const char language = context.LanguageFlag;
     auto fail = [&](const std::string& reason) {
         busy.release();
         showInputOutputError(context, reason);
         return result;
+    };
+    auto directoryFailed = [&](const std::string& directory) {
+        return fail(pick(texts::ReportDirectoryNotCreated, language, {directory}));
     };
 
     while (!lists.StaleReportFiles.empty()) {
@@ -83,18 +139,19 @@ std::string savereportlists(ReportLists& lists, const ReportContext& context) {
     bool importRecordsWritten = false;
     if (!lists.PendingImportLines.empty()) {
         const std::string dayDir = downloadDir + textToFilename(formatShortDate(currentDateTime().date())) + "/";
-        if (!forceDirectories(dayDir)) return fail("Could not create the directory \"" + dayDir + "\"");
+        if (!forceDirectories(dayDir)) return directoryFailed(dayDir);
         const std::string log = dayDir + "report.log";
         std::string error;
         // One atomic append: either every pending record is in the log or none is.
-        if (!appendFileAtomically(log, joinLogLines(lists.PendingImportLines), &error)) return fail(error);
+        if (!appendFileAtomically(log, joinLogLines(lists.PendingImportLines), &error))
+            return fail(logWriteReason(error, language));
         lists.PendingImportLines.clear();
         importRecordsWritten = true;
         result = log;
     }
 
     if (!lists.PendingPermanentLines.empty()) {
-        if (!forceDirectories(downloadDir)) return fail("Could not create the directory \"" + downloadDir + "\"");
+        if (!forceDirectories(downloadDir)) return directoryFailed(downloadDir);
         std::vector<std::string> ready, waiting;
         for (const std::string& record : lists.PendingPermanentLines) {
             const std::string file = getField(record, ";", "", 1);
@@ -103,7 +160,8 @@ std::string savereportlists(ReportLists& lists, const ReportContext& context) {
         }
         if (!ready.empty()) {
             std::string error;
-            if (!appendFileAtomically(downloadDir + "p-report.log", joinLogLines(ready), &error)) return fail(error);
+            if (!appendFileAtomically(downloadDir + "p-report.log", joinLogLines(ready), &error))
+                return fail(logWriteReason(error, language));
         }
         lists.PendingPermanentLines = std::move(waiting);
         if (context.createPermanentReportHTML) context.createPermanentReportHTML(importRecordsWritten, downloadDir);

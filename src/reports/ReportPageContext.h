@@ -15,7 +15,7 @@
 namespace pagoro {
 
 struct ReportPageContext {
-    // DownloadDir, ProgramDir, ConfigFileName, LanguageFlag, Group, processEvents.
+    // DownloadDir, ProgramDir, DataDir, ConfigFileName, LanguageFlag, Group, processEvents.
     const ReportContext& logs;
     // ColText, ColBack, ColLink, ColVLink, ColALink, ReportFontSize, ReportFrame, SlideShow, ...
     const ConfigSettings& settings;

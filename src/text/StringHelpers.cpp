@@ -19,6 +19,15 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// The length a lead byte announces (2 to 4); 1 for any other byte.
+std::size_t utf8SequenceLength(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xE0) == 0xC0) return 2;
+    if ((byte & 0xF0) == 0xE0) return 3;
+    if ((byte & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -60,11 +69,17 @@ std::string trim(std::string_view text) {
 
 std::string cutUtf8(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return std::string(text);
-    std::size_t cut = maxBytes;
-    // The byte at the cut belongs to the next character; when it continues a sequence, the
-    // sequence started before the cut and goes as a whole.
-    while (cut > 0 && isContinuationByte(text[cut])) --cut;
-    return std::string(text.substr(0, cut));
+    // The byte at the cut belongs to the next character. When it continues a sequence whose lead
+    // byte stands at most three bytes before the cut and announces a sequence reaching past it, that
+    // sequence goes as a whole; stray bytes of text that is no valid UTF-8 are cut like any other.
+    for (std::size_t back = 1; back <= 3 && back <= maxBytes && isContinuationByte(text[maxBytes - back + 1]);
+         ++back) {
+        const std::size_t lead = maxBytes - back;
+        if (isContinuationByte(text[lead])) continue;
+        if (lead + utf8SequenceLength(text[lead]) > maxBytes) return std::string(text.substr(0, lead));
+        break;
+    }
+    return std::string(text.substr(0, maxBytes));
 }
 
 std::size_t posNth(std::string_view find, std::string_view text, int n) {

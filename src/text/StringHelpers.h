@@ -21,7 +21,8 @@ bool containsNoCase(std::string_view text, std::string_view part);
 std::string trim(std::string_view text);
 
 // The text cut to at most maxBytes bytes, never inside a UTF-8 sequence: a sequence that would be
-// split is dropped whole.
+// split is dropped whole. Only a lead byte at most three bytes before the cut whose sequence
+// reaches past it moves the cut; bytes that belong to no such sequence are cut at maxBytes.
 std::string cutUtf8(std::string_view text, std::size_t maxBytes);
 
 // The 1-based position of the n-th occurrence of find in text. Occurrences may overlap: each one is

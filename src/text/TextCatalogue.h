@@ -26,11 +26,18 @@ namespace texts {
 // Start-up and settings
 inline constexpr BilingualText DownloadDirQuestion{
     "No directory for saving the downloaded files specified yet!\n\rPlease type in a valid path (if not "
-    "exists - it will be created).\n\rUse the following Directory:\n\r\"Pagoro-directory\" + results/%1/  ?",
+    "exists - it will be created).\n\rUse the following Directory:\n\r%1  ?",
     "Es ist noch kein Verzeichnis festgelegt, in dem\n\rdie importierten Dateien abgelegt werden sollen!\n\r"
     "Bitte geben Sie einen gültigen Pfad ein (sollte das\n\rVerzeichnis nicht existieren, wird es beim "
-    "ersten\n\rImport erstellt).\n\rSoll das folgende Verzeichnis genutzt werden:\n\r\"Programmpfad\" + "
-    "results/%1/  ?"};
+    "ersten\n\rImport erstellt).\n\rSoll das folgende Verzeichnis genutzt werden:\n\r%1  ?"};
+
+inline constexpr BilingualText ConfigurationMissing{
+    "The configuration file\n\r%1\n\rdoes not exist. Nothing is fetched.",
+    "Die Konfigurationsdatei\n\r%1\n\rexistiert nicht. Es wird nichts geladen."};
+inline constexpr BilingualText CreateMissingConfiguration{
+    "The configuration file\n\r%1\n\rdoes not exist.\n\rCreate it with the default settings (downloads into\n\r%2 )?",
+    "Die Konfigurationsdatei\n\r%1\n\rexistiert nicht.\n\rSoll sie mit den Standardeinstellungen angelegt werden "
+    "(Downloads nach\n\r%2 )?"};
 
 // Start-up, to-do list and end of run
 inline constexpr BilingualText StartupFailed{
@@ -51,6 +58,14 @@ inline constexpr BilingualText LowDiskSpace{
 inline constexpr BilingualText TodoFilesAtStart{
     "There are %1 files in the todo-list of \"%2\" !\n\rLoad them now?",
     "Es stehen noch %1 Dateien in der Warteliste für \"%2\" !\n\rSollen diese jetzt bearbeitet werden?"};
+inline constexpr BilingualText TodoLoginsUnreadable{
+    "The saved password of %1 line(s) of the todo-list \"%2\" could not be read: %3.\n\rThe value was "
+    "changed, or the key file of your configuration directory is missing, unreadable or another one.\n\r"
+    "These lines are not loaded; they stay in the todo-list.",
+    "Das gespeicherte Passwort von %1 Zeile(n) der Warteliste \"%2\" kann nicht gelesen werden: %3.\n\rDer "
+    "Wert wurde verändert, oder die Schlüsseldatei Ihres Konfigurationsverzeichnisses fehlt, ist unlesbar oder "
+    "eine andere.\n\rDiese Zeilen werden nicht geladen; sie bleiben in der Warteliste."};
+inline constexpr BilingualText TodoLoginLine{"line %1 (%2)", "Zeile %1 (%2)"};
 inline constexpr BilingualText QueuedFilesAtClose{
     "There are files in the todo-list!\n\rPut them down for later download?",
     "Es sind noch Dateien in der Warteliste!\n\rWollen Sie diese für einen späteren Download vormerken?"};
@@ -152,6 +167,8 @@ inline constexpr BilingualText UsePagoroUrlAsBase{
 inline constexpr BilingualText FoundNoURL{
     "Found no URL.\n\rPlease check whether the browser is available!",
     "Es konnte keine URL gefunden werden.\n\rBitte überprüfen Sie, ob der Browser verfügbar ist!"};
+// The extra button of the two messages above that opens the address field of the main window.
+inline constexpr BilingualText EnterAddressButton{"enter address", "Adresse eingeben"};
 // %1: the source file, %2: the page path.
 inline constexpr BilingualText ImportCopyFailed{
     "The file\n\r   '%1'\n\rcould not be copied to\n\r   '%2'.\n\rAborting Import-process!",

@@ -142,7 +142,9 @@ URLParts splitURL(std::string_view url) {
 }
 
 std::string getURLFilename(std::string_view urlIn, std::string_view defaultName) {
-    const std::string fallback = defaultName.empty() ? std::string("document.htm") : std::string(defaultName);
+    // The default name is cut before "#" and ";" like a name taken from the address.
+    std::string fallback(defaultName.substr(0, defaultName.find_first_of("#;")));
+    if (fallback.empty()) fallback = "document.htm";
     if (urlIn.empty()) return fallback;
     const std::string url = backslashToSlash(urlIn);
     const URLParts parts = splitURL(url);
@@ -268,6 +270,152 @@ std::string escapeRequestURL(std::string_view url) {
             result += '%';
             result += hexDigits[c >> 4];
             result += hexDigits[c & 15];
+        }
+    }
+    return result;
+}
+
+namespace {
+
+bool loginSchemeAt(std::string_view text, std::size_t at) {
+    const std::string_view rest = text.substr(std::min(at, text.size()));
+    return startsWithNoCase(rest, "http://") || startsWithNoCase(rest, "https://") || startsWithNoCase(rest, "ftp://");
+}
+
+// The first "|" from `from` on that ends a login prefix (one followed by a web or FTP address).
+std::size_t loginBar(std::string_view text, std::size_t from) {
+    for (std::size_t bar = text.find('|', from); bar != std::string_view::npos; bar = text.find('|', bar + 1))
+        if (loginSchemeAt(text, bar + 1)) return bar;
+    return std::string_view::npos;
+}
+
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7F'; }
+
+bool endsAddress(char c) { return isBlankOrControl(c) || c == '"' || c == '\'' || c == '<' || c == '>'; }
+
+bool endsServerPart(char c) { return endsAddress(c) || c == '/' || c == '?' || c == '#'; }
+
+// The ":" before the password of the login prefix that ends at bar, or npos. The prefix cannot
+// reach before regionStart (the start of the text or the end of the address before it).
+std::size_t prefixColon(std::string_view text, std::size_t regionStart, std::size_t bar) {
+    const std::string_view region = text.substr(regionStart, bar - regionStart);
+    if (regionStart == 0) {
+        // The text is an address with its prefix, as splitLogin reads it: the user ends at the first ":".
+        const std::size_t colon = region.find(':');
+        if (colon != std::string_view::npos &&
+            std::none_of(region.begin(), region.begin() + static_cast<std::ptrdiff_t>(colon), isBlankOrControl))
+            return colon;
+    }
+    // Inside a text: the nearest word before the "|" that holds a ":".
+    std::size_t wordEnd = region.size();
+    while (wordEnd > 0) {
+        std::size_t wordStart = wordEnd;
+        while (wordStart > 0 && !isBlankOrControl(region[wordStart - 1])) --wordStart;
+        const std::size_t colon = region.substr(wordStart, wordEnd - wordStart).find(':');
+        if (colon != std::string_view::npos) return regionStart + wordStart + colon;
+        wordEnd = wordStart;
+        while (wordEnd > 0 && isBlankOrControl(region[wordEnd - 1])) --wordEnd;
+    }
+    return std::string_view::npos;
+}
+
+// The length of the valid UTF-8 sequence starting with a byte from 0x80 at i, or 0.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4                                 ? 4
+                                                                                              : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+void appendEscaped(std::string& result, unsigned char c) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    result += '%';
+    result += hexDigits[c >> 4];
+    result += hexDigits[c & 15];
+}
+
+}  // namespace
+
+std::string withoutUserInfo(std::string_view url) {
+    if (const std::size_t bar = loginBar(url, 0); bar != std::string_view::npos) url.remove_prefix(bar + 1);
+    const std::size_t mark = url.find("://");
+    if (mark == std::string_view::npos) return std::string(url);
+    const std::size_t start = mark + 3;
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::size_t at = url.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(url);
+    return std::string(url.substr(0, start)) + std::string(url.substr(start + at + 1));
+}
+
+std::string displayURL(std::string_view text) {
+    // Login prefixes first: "user:password|" keeps "user|".
+    std::string withoutPrefixes;
+    std::size_t copied = 0;
+    for (std::size_t regionStart = 0, bar = loginBar(text, 0); bar != std::string_view::npos;
+         bar = loginBar(text, regionStart)) {
+        const std::size_t colon = prefixColon(text, regionStart, bar);
+        if (colon != std::string_view::npos && colon >= copied) {
+            withoutPrefixes.append(text.substr(copied, colon - copied));
+            copied = bar;
+        }
+        std::size_t end = bar + 1;
+        while (end < text.size() && !endsAddress(text[end])) ++end;
+        regionStart = end;
+    }
+    withoutPrefixes.append(text.substr(copied));
+
+    // Then the server parts: "user:password@" keeps "user@".
+    const std::string_view shown = withoutPrefixes;
+    std::string result;
+    copied = 0;
+    for (std::size_t mark = shown.find("://"); mark != std::string_view::npos; mark = shown.find("://", mark + 3)) {
+        const std::size_t start = mark + 3;
+        std::size_t end = start;
+        while (end < shown.size() && !endsServerPart(shown[end])) ++end;
+        const std::string_view authority = shown.substr(start, end - start);
+        const std::size_t at = authority.rfind('@');
+        const std::size_t colon = authority.find(':');
+        if (at == std::string_view::npos || colon == std::string_view::npos || colon > at) continue;
+        result.append(shown.substr(copied, start + colon - copied));
+        copied = start + at;
+    }
+    result.append(shown.substr(copied));
+    return result;
+}
+
+std::string consoleText(std::string_view text) {
+    const std::string shown = displayURL(text);
+    std::string result;
+    result.reserve(shown.size());
+    for (std::size_t i = 0; i < shown.size();) {
+        const auto c = static_cast<unsigned char>(shown[i]);
+        if (c < 0x20 || c == 0x7F) {
+            appendEscaped(result, c);
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(shown, i);
+        if (length == 0) {
+            // A byte of no UTF-8 sequence: one from 0x80 to 0x9F is a control to a Latin-1 terminal.
+            if (c <= 0x9F) appendEscaped(result, c);
+            else result += static_cast<char>(c);
+            ++i;
+        } else if (c == 0xC2 && static_cast<unsigned char>(shown[i + 1]) <= 0x9F) {
+            appendEscaped(result, c);
+            appendEscaped(result, static_cast<unsigned char>(shown[i + 1]));
+            i += 2;
+        } else {
+            result.append(shown, i, length);
+            i += length;
         }
     }
     return result;

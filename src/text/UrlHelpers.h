@@ -20,7 +20,7 @@ URLParts splitURL(std::string_view url);
 
 // The file-name part of a URL: the text after the last "/" of the path (a "/" inside a query counts
 // too), cut before "?", "#" and ";". A path ending in "/" or an empty result gives the default
-// name, which is "document.htm" when empty.
+// name, cut before "#" and ";" too, which is "document.htm" when that leaves it empty.
 std::string getURLFilename(std::string_view url, std::string_view defaultName);
 
 // The URL up to and including its last "/" after the server name; a server address alone gets a
@@ -64,6 +64,25 @@ std::string decodePercent(std::string_view text);
 // digits; escapes already there and reserved characters stay as they are. Scheme, login and server
 // are not touched.
 std::string escapeRequestURL(std::string_view url);
+
+// The address without user information, for the Referer a request carries: a login prefix
+// ("user:pw|http://h/") and the "user:pw@" of the server part ("http://user:pw@h/a" ->
+// "http://h/a") are left out. Who fetched a page is never told to the server of its links.
+std::string withoutUserInfo(std::string_view url);
+
+// The text with the password of every address in it removed, the user name kept:
+// "http://anna:pw@h/" -> "http://anna@h/", "anna:pw|http://h/" -> "anna|http://h/". For
+// everything printed, logged, turned into a name or written into a page. A text that starts with
+// a login prefix loses all from the first ":" to the "|" (as splitLogin reads it); inside a longer
+// text the prefix is the nearest word before the "|" that holds a ":", the password running from
+// that word's first ":" to the "|". A server part ends at "/", "?", "#", a blank or a quote.
+std::string displayURL(std::string_view text);
+
+// The text as it may go to a terminal: passwords removed as by displayURL, and every control
+// byte (below 0x20 and 0x7F, the C1 controls U+0080-U+009F and bytes 0x80-0x9F outside a UTF-8
+// sequence) written as %XX, so an address or message from a page or a server can neither move
+// the cursor nor start an escape sequence.
+std::string consoleText(std::string_view text);
 
 // Every "#" replaced by "%23".
 std::string escapeHash(std::string_view text);

@@ -22,7 +22,7 @@
 #include "config/Colours.h"
 #include "ui/ConfigWindowControls.h"
 #include "ui/ConfigWindowTexts.h"
-#include "ui/TAddTypeForm.h"
+#include "ui/FileTypeDialog.h"
 
 namespace pagoro {
 namespace {
@@ -135,7 +135,7 @@ void setBold(QWidget* widget, bool bold) {
 
 }  // namespace
 
-TForm1::TForm1(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegistry& languages,
+ConfigWindow::ConfigWindow(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegistry& languages,
                ConfigWindowHooks hooks, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -145,7 +145,7 @@ TForm1::TForm1(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegi
       m_languages(languages),
       m_hooks(std::move(hooks)),
       m_ui(std::make_unique<ConfigWindowControls>()) {
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(QStringLiteral("ConfigWindow"));
     setProperty("helpContext", helpcontext::ConfigWindow);
     // Closing the window only hides it; the run ends with the main window.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -161,7 +161,7 @@ TForm1::TForm1(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegi
     bindControls();
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     // The file type dialog offers its own help context on a right click.
-    m_typeForm = new TAddTypeForm(m_session.fileTypes, m_session.store, m_dialogs, this);
+    m_typeForm = new FileTypeDialog(m_session.fileTypes, m_session.store, m_dialogs, this);
     m_typeForm->popUpHelp = [this](int context, const QPoint& position) { popUpHelp(context, position); };
 
     m_subscription = m_session.settings.subscribe([this](Setting changed) {
@@ -188,7 +188,7 @@ TForm1::TForm1(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegi
     fitPageTabs();
 }
 
-void TForm1::fitPageTabs() {
+void ConfigWindow::fitPageTabs() {
     // Wide enough to show every page's tab without scrolling; the window never shrinks here.
     const QMargins outer = layout()->contentsMargins();
     const int margins = outer.left() + outer.right() + 8;
@@ -196,17 +196,17 @@ void TForm1::fitPageTabs() {
     if (width() < wanted) resize(wanted, height());
 }
 
-TForm1::~TForm1() {
+ConfigWindow::~ConfigWindow() {
     m_session.settings.unsubscribe(m_subscription);
     m_session.fileTypes.onChanged = m_previousTypesListener;
 }
 
-void TForm1::setHooks(ConfigWindowHooks hooks) {
+void ConfigWindow::setHooks(ConfigWindowHooks hooks) {
     m_hooks = std::move(hooks);
     applyEnabling();
 }
 
-void TForm1::bindControls() {
+void ConfigWindow::bindControls() {
     ConfigWindowControls& ui = *m_ui;
     ConfigSettings& settings = m_session.settings;
 
@@ -266,7 +266,7 @@ void TForm1::bindControls() {
             [this, &types] { types.deleteTypeClick(m_dialogs, m_language); });
 }
 
-void TForm1::refresh(Setting setting) {
+void ConfigWindow::refresh(Setting setting) {
     ConfigWindowControls& ui = *m_ui;
     const ConfigSettings& settings = m_session.settings;
     for (const CheckRow& row : CheckRows) {
@@ -301,11 +301,11 @@ void TForm1::refresh(Setting setting) {
     applyEnabling();
 }
 
-void TForm1::refreshAll() {
+void ConfigWindow::refreshAll() {
     for (const auto& row : allSettings()) refresh(row.id);
 }
 
-void TForm1::applyEnabling() {
+void ConfigWindow::applyEnabling() {
     ConfigWindowControls& ui = *m_ui;
     const ConfigSettings& settings = m_session.settings;
     ui.browserGroup->setEnabled(settings.boolean(S::BrowserImport));
@@ -319,7 +319,7 @@ void TForm1::applyEnabling() {
     ui.ExportButton->setEnabled(static_cast<bool>(m_hooks.showExport));
 }
 
-void TForm1::refreshProxyStore() {
+void ConfigWindow::refreshProxyStore() {
     const ProxyStoreState& state = m_session.settings.proxyStore();
     const QSignalBlocker block(m_ui->SaveSpecialProxyCheckBox);
     m_ui->SaveSpecialProxyCheckBox->setChecked(state.saveSpecialChecked);
@@ -327,7 +327,7 @@ void TForm1::refreshProxyStore() {
     m_ui->LoadMainProxiesButton->setEnabled(state.loadMainEnabled);
 }
 
-void TForm1::refreshTypes() {
+void ConfigWindow::refreshTypes() {
     const FileTypes& types = m_session.fileTypes;
     QListWidget* list = m_ui->CheckListBox1;
     const QSignalBlocker block(list);
@@ -349,7 +349,7 @@ void TForm1::refreshTypes() {
     m_ui->Label12->setText(QString::fromStdString(types.SelectedPatterns()));
 }
 
-void TForm1::refreshColours() {
+void ConfigWindow::refreshColours() {
     ConfigWindowControls& ui = *m_ui;
     std::array<RgbColour, ColourSettings.size()> colours;
     for (std::size_t i = 0; i < ColourSettings.size(); ++i) {
@@ -384,12 +384,12 @@ void TForm1::refreshColours() {
     ui.BSpinEdit->setValue(selected.blue);
 }
 
-void TForm1::selectColour(ColourSelector selector) {
+void ConfigWindow::selectColour(ColourSelector selector) {
     m_colourSelector = selector;
     refreshColours();
 }
 
-void TForm1::LanguageCaptions(char language) {
+void ConfigWindow::LanguageCaptions(char language) {
     namespace t = configtexts;
     m_language = language;
     ConfigWindowControls& ui = *m_ui;
@@ -475,7 +475,7 @@ void TForm1::LanguageCaptions(char language) {
     set(ui.Label13, t::Group);
 }
 
-int TForm1::helpContextOf(const QWidget* widget) const {
+int ConfigWindow::helpContextOf(const QWidget* widget) const {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
         const QVariant context = w->property("helpContext");
         if (context.isValid()) return context.toInt();
@@ -484,12 +484,12 @@ int TForm1::helpContextOf(const QWidget* widget) const {
     return helpcontext::ConfigWindow;
 }
 
-void TForm1::popUpHelp(int context, const QPoint& globalPosition) {
+void ConfigWindow::popUpHelp(int context, const QPoint& globalPosition) {
     m_helpMenuContext = context;
     m_helpMenu->popup(globalPosition);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool ConfigWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr) return false;
     if (event->type() == QEvent::ContextMenu) {

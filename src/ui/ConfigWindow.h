@@ -23,7 +23,7 @@ namespace pagoro {
 
 class Session;
 struct ConfigWindowControls;
-class TAddTypeForm;
+class FileTypeDialog;
 
 // What the window asks of the other windows; each may be left empty.
 struct ConfigWindowHooks {
@@ -40,16 +40,16 @@ struct ConfigWindowHooks {
 // Which colour the R, G and B fields edit.
 enum class ColourSelector { Background = 0, Link = 1, ActiveLink = 2, VisitedLink = 3, Text = 4 };
 
-class TForm1 : public QWidget, public LanguageAware {
+class ConfigWindow : public QWidget, public LanguageAware {
 public:
     // Binds to session.settings and session.fileTypes, and keeps session.state.DownloadDir (and the
     // import flows' copy) following the directory field. Registers itself and its file type dialog
     // with languages; a change of the Language setting switches every registered window. The
     // session need not be started yet: the window shows the values the start-up loads later. The
     // session, dialogs, help and languages must outlive the window.
-    TForm1(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegistry& languages,
+    ConfigWindow(Session& session, Dialogs& dialogs, HelpPages& help, LanguageRegistry& languages,
            ConfigWindowHooks hooks = {}, QWidget* parent = nullptr);
-    ~TForm1() override;
+    ~ConfigWindow() override;
 
     void setHooks(ConfigWindowHooks hooks);
 
@@ -74,7 +74,7 @@ public:
     void selectColour(ColourSelector selector);
     ColourSelector selectedColour() const { return m_colourSelector; }
     // The file type dialog of the page "types" ("add", "properties", a double click in the list).
-    TAddTypeForm& typeForm() { return *m_typeForm; }
+    FileTypeDialog& typeForm() { return *m_typeForm; }
 
     // The help context of the page (or bar) holding the widget; the window's own context elsewhere.
     int helpContextOf(const QWidget* widget) const;
@@ -105,7 +105,7 @@ private:
     int m_subscription = 0;
     std::function<void()> m_previousTypesListener;
     QMenu* m_helpMenu = nullptr;
-    TAddTypeForm* m_typeForm = nullptr;
+    FileTypeDialog* m_typeForm = nullptr;
     int m_helpMenuContext = 0;
 };
 

@@ -45,34 +45,34 @@ void bringUp(QWidget& window) {
 
 }  // namespace
 
-void TForm1::showDirectoryPage() {
+void ConfigWindow::showDirectoryPage() {
     m_ui->PageControl2->setCurrentWidget(m_ui->savePage);
     centreOnScreen(*this);
     bringUp(*this);
     m_ui->verzeichnisedit->setFocus();
 }
 
-void TForm1::showCentred() {
+void ConfigWindow::showCentred() {
     centreOnScreen(*this);
     bringUp(*this);
 }
 
-void TForm1::showBelow(const QWidget& mainWindow) {
+void ConfigWindow::showBelow(const QWidget& mainWindow) {
     move(mainWindow.frameGeometry().left(), mainWindow.frameGeometry().bottom() + 1);
     bringUp(*this);
 }
 
-void TForm1::LanguageGroupClick(int item) {
+void ConfigWindow::LanguageGroupClick(int item) {
     // The settings listener puts every window into the language; the user store gets it at the next save.
     m_session.settings.setText(Setting::Language, item == 1 ? "g" : "e");
 }
 
-void TForm1::setDownloadDir(const std::string& directory) {
+void ConfigWindow::setDownloadDir(const std::string& directory) {
     m_session.state.DownloadDir = directory;
     if (m_session.started()) m_session.imports().DownloadDir = directory;
 }
 
-void TForm1::verzeichniseditExit() {
+void ConfigWindow::verzeichniseditExit() {
     std::string directory = m_ui->verzeichnisedit->text().toStdString();
     // An emptied field leaves the download directory as it was.
     if (directory.empty()) return;
@@ -81,7 +81,7 @@ void TForm1::verzeichniseditExit() {
     setDownloadDir(directory);
 }
 
-void TForm1::BitBtn2Click() {
+void ConfigWindow::BitBtn2Click() {
     const std::string current = m_session.settings.text(Setting::Dir);
     const auto chosen = m_dialogs.chooseDirectory(
         {pick(configtexts::DirectoryChooserTitle, m_language), exists(current) ? current : "/", "", ""});
@@ -100,7 +100,7 @@ void TForm1::BitBtn2Click() {
     setDownloadDir(directory);
 }
 
-SaveResult TForm1::SaveCfgClick() {
+SaveResult ConfigWindow::SaveCfgClick() {
     SaveCfgHooks hooks;
     hooks.showDirectoryField = [this] { showDirectoryPage(); };
     hooks.mainWindowGeometry = m_hooks.mainWindowGeometry;
@@ -113,20 +113,20 @@ SaveResult TForm1::SaveCfgClick() {
         if (m_hooks.configurationFileChanged) m_hooks.configurationFileChanged(file);
     };
     return pagoro::SaveCfgClick(m_session.settings, m_session.fileTypes, m_session.store, m_dialogs,
-                                m_session.state.ConfigFileName, m_session.state.ProgramDir, hooks);
+                                m_session.state.ConfigFileName, m_session.state.DataDir, hooks);
 }
 
-void TForm1::LoadMainProxiesButtonClick() {
+void ConfigWindow::LoadMainProxiesButtonClick() {
     pagoro::LoadMainProxiesButtonClick(m_session.settings, m_session.store, m_dialogs,
                                        m_session.state.ConfigFileName);
 }
 
-void TForm1::LogCompButtonClick() {
+void ConfigWindow::LogCompButtonClick() {
     // The import log belongs to the download directory of a started run.
     if (m_session.started()) pagoro::LogCompButtonClick(m_session.imports());
 }
 
-void TForm1::GetBrowserButtonClick() {
+void ConfigWindow::GetBrowserButtonClick() {
     const std::string current = m_session.settings.text(Setting::Browser);
     const auto chosen = m_dialogs.chooseOpenFile({pick(configtexts::OpenTitle, m_language),
                                                   current.empty() ? "/usr/bin/" : current, "",

@@ -14,6 +14,13 @@ namespace pagoro {
 namespace {
 
 constexpr int ButtonSize = 12;
+constexpr int BarLeft = 30;
+constexpr int BarTop = 16;
+constexpr int BarHeight = 12;
+constexpr int CountLeft = 195;  // where the count text starts while it fits
+constexpr int CountTop = 14;
+constexpr int CountGap = 5;     // between the bar and the count text
+constexpr int MinimumBarWidth = 40;
 
 // The two button pictures, drawn once for the whole run.
 const QPixmap& retryPicture() {
@@ -102,13 +109,13 @@ ConnectionPanel::ConnectionPanel(int slot, bool ftp, QWidget* parent)
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_bar->setGeometry(30, 16, 160, 12);
+    m_bar->setGeometry(BarLeft, BarTop, CountLeft - CountGap - BarLeft, BarHeight);
 
     m_labcount = new QLabel(this);
     m_labcount->setObjectName("labcount" + n);
     m_labcount->setTextFormat(Qt::PlainText);
     m_labcount->setFont(small);
-    m_labcount->move(195, 14);
+    m_labcount->move(CountLeft, CountTop);
 
     m_retbut = panelButton("retbut" + n, retryPicture(), this, 2);
     m_canbut = panelButton("canbut" + n, cancelPicture(), this, 16);
@@ -118,6 +125,19 @@ ConnectionPanel::ConnectionPanel(int slot, bool ftp, QWidget* parent)
     connect(m_canbut, &QToolButton::clicked, this, [this] {
         if (onCancel) onCancel();
     });
+}
+
+void ConnectionPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeCount();
+}
+
+void ConnectionPanel::placeCount() {
+    const QSize text = m_labcount->sizeHint();
+    const int right = contentsRect().right() + 1;  // the first column outside
+    const int left = std::max(BarLeft + MinimumBarWidth + CountGap, std::min(CountLeft, right - text.width()));
+    m_labcount->setGeometry(left, CountTop, std::max(text.width(), 0), text.height());
+    m_bar->setGeometry(BarLeft, BarTop, left - CountGap - BarLeft, BarHeight);
 }
 
 void ConnectionPanel::setLabel(const std::string& text) {
@@ -154,7 +174,7 @@ bool ConnectionPanel::applyNoted() {
     if (m_notedProgress) m_bar->setValue(std::clamp(*m_notedProgress, 0, 100));
     if (m_notedCountText) {
         m_labcount->setText(QString::fromStdString(*m_notedCountText));
-        m_labcount->adjustSize();
+        placeCount();
     }
     m_notedProgress.reset();
     m_notedCountText.reset();

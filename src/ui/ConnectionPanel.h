@@ -46,7 +46,14 @@ public:
     QToolButton* retbut() const { return m_retbut; }
     QToolButton* canbut() const { return m_canbut; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The count text right of the bar; a text too long for its place takes room from the bar, so
+    // its end (the rest time) is never cut at the panel's edge.
+    void placeCount();
+
     const int m_slot;
     const bool m_ftp;
     PanelColour m_colour = PanelColour::Normal;

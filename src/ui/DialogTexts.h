@@ -33,7 +33,7 @@ inline constexpr BilingualText CouldNotGetFile{
     "Die gewünschte Datei konnte nicht geladen werden!\n\r%1\n\r\n\r( %2 )"};
 
 // The frame dialog
-inline constexpr BilingualText FrameFormCaption{"Frame to load:", "Auswahl des zu ladenden Rahmens:"};
+inline constexpr BilingualText FrameChooserCaption{"Frame to load:", "Auswahl des zu ladenden Rahmens:"};
 inline constexpr BilingualText MainDocument{"Main document:", "Hauptdokument:"};
 inline constexpr BilingualText SelectedFrameButton{"selected frame", "gewählter Rahmen"};
 inline constexpr BilingualText LoadAllButton{"load all", "alles laden"};

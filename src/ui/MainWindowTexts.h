@@ -29,6 +29,7 @@ inline constexpr BilingualText LogoHint{"click to connect to TORVALE-Software...
 
 // The Import menu
 inline constexpr BilingualText ImportfromBrowser{"Import from Browser", "Import vom Browser"};
+inline constexpr BilingualText ImportAddress{"import address...", "Adresse importieren..."};
 inline constexpr BilingualText UsePassword{"use login/password", "Login/Passwort benutzen"};
 inline constexpr BilingualText Check{"re-check old download", "alten Download überprüfen"};
 inline constexpr BilingualText ProcessTodoList{"process todo-list", "Warteliste verarbeiten"};
@@ -60,5 +61,10 @@ inline constexpr BilingualText Help{"Help  F1", "Hilfe  F1"};
 inline constexpr BilingualText PagoroFilesFilter{"Pagoro-files|Pagoro.url;Pagoro.ini",
                                                  "Pagoro-files|Pagoro.url;Pagoro.ini"};
 inline constexpr BilingualText NoUrlFound{"No URL found!", "Es konnte keine URL gefunden werden!"};
+
+// "import address...": the field for a typed or pasted address
+inline constexpr BilingualText AddressCaption{"Import address", "Adresse importieren"};
+inline constexpr BilingualText AddressLabel{"Address of the page (http, https or ftp):",
+                                            "Adresse der Seite (http, https oder ftp):"};
 
 }  // namespace pagoro::mainwindowtexts

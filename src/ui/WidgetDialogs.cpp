@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "ui/Tform2.h"
+#include "ui/MessageDialog.h"
 
 namespace pagoro {
 
@@ -46,23 +46,23 @@ WidgetDialogs::~WidgetDialogs() {
     delete m_spare.data();
 }
 
-Tform2& WidgetDialogs::form() {
-    if (!m_form) m_form = new Tform2(options, m_parent);
+MessageDialog& WidgetDialogs::form() {
+    if (!m_form) m_form = new MessageDialog(options, m_parent);
     return *m_form;
 }
 
-Tform2& WidgetDialogs::progressForm() {
+MessageDialog& WidgetDialogs::progressForm() {
     // A progress box wanted while a message waits for its answer (from a handler of that
     // message) gets a window of its own instead of closing the message.
     if (!form().isModalBusy()) return form();
-    if (!m_spare) m_spare = new Tform2(options, m_parent);
+    if (!m_spare) m_spare = new MessageDialog(options, m_parent);
     return *m_spare;
 }
 
 DialogResult WidgetDialogs::ShowMessageDialog(const std::string& text, MessageKind kind, char language,
                                               unsigned buttons) {
     if (form().isModalBusy()) {
-        Tform2 nested(options, m_parent);
+        MessageDialog nested(options, m_parent);
         return nested.ShowMessageDialog(text, kind, language, buttons);
     }
     return form().ShowMessageDialog(text, kind, language, buttons);
@@ -71,14 +71,14 @@ DialogResult WidgetDialogs::ShowMessageDialog(const std::string& text, MessageKi
 std::vector<std::string> WidgetDialogs::ChooseItems(const std::vector<std::string>& items,
                                                     const std::string& text, char language) {
     if (form().isModalBusy()) {
-        Tform2 nested(options, m_parent);
+        MessageDialog nested(options, m_parent);
         return nested.ChooseItems(items, text, language);
     }
     return form().ChooseItems(items, text, language);
 }
 
 void WidgetDialogs::ShowProgress(const std::string& text, int position, char language) {
-    Tform2& target = progressForm();
+    MessageDialog& target = progressForm();
     if (m_progress && m_progress != &target) m_progress->HideProgress();
     m_progress = &target;
     target.ShowProgress(text, position, language);

@@ -1,6 +1,6 @@
 #pragma once
 // The Dialogs of the windows build: questions, notices, choice lists and the progress box go to
-// Pagoro's own message dialog (Tform2); files and folders are chosen with Qt's choosers.
+// Pagoro's own message dialog (MessageDialog); files and folders are chosen with Qt's choosers.
 
 #include <QPointer>
 #include <optional>
@@ -13,7 +13,7 @@ class QWidget;
 
 namespace pagoro {
 
-class Tform2;
+class MessageDialog;
 
 class WidgetDialogs : public Dialogs {
 public:
@@ -37,15 +37,15 @@ public:
     std::optional<std::string> chooseDirectory(const FileChooserRequest& request) override;
 
     // The message dialog (for the language registry and the tests).
-    Tform2& form();
+    MessageDialog& form();
 
 private:
-    Tform2& progressForm();
+    MessageDialog& progressForm();
 
     QPointer<QWidget> m_parent;
-    QPointer<Tform2> m_form;
-    QPointer<Tform2> m_spare;     // a progress box shown while the dialog waits for an answer
-    QPointer<Tform2> m_progress;  // the window holding the progress box
+    QPointer<MessageDialog> m_form;
+    QPointer<MessageDialog> m_spare;     // a progress box shown while the dialog waits for an answer
+    QPointer<MessageDialog> m_progress;  // the window holding the progress box
 };
 
 // "Name|pattern;pattern|Name|pattern" as a Qt file-dialog filter ("Name (pattern pattern);;...").

@@ -1,7 +1,9 @@
 #include "ui/WindowsRun.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include "app/Session.h"
@@ -9,12 +11,12 @@
 #include "text/StringHelpers.h"
 #include "ui/ConfigWindow.h"
 #include "ui/DesktopShell.h"
+#include "ui/FrameChooserDialog.h"
 #include "ui/HelpPages.h"
+#include "ui/MainWindow.h"
 #include "ui/MainWindowGeometry.h"
-#include "ui/TDownloadform.h"
-#include "ui/TDownloadform2.h"
-#include "ui/TFrameForm.h"
-#include "ui/Tform2.h"
+#include "ui/MessageDialog.h"
+#include "ui/PageLoadingBox.h"
 #include "ui/WidgetDialogs.h"
 
 namespace pagoro {
@@ -25,6 +27,15 @@ QRect screenArea() {
     return screen ? screen->geometry() : QRect(0, 0, 800, 600);
 }
 
+// A window's height with its frame. A window not shown yet has no frame to tell; the height of a
+// title bar stands in for it then, so the first placement is close. Once shown, the frame is what
+// the window manager reports (nothing until it has framed the window, when the windows are placed
+// again).
+int framedHeight(const QWidget& window) {
+    if (window.isVisible()) return window.frameGeometry().height();
+    return window.height() + QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
 }  // namespace
 
 WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(line)), m_dialogs(dialogs) {
@@ -32,7 +43,7 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         [this] { return m_session ? m_session->settings.text(Setting::Browser) : std::string(); });
 
     // The main window comes first; it stays hidden and disabled until the start-up is complete.
-    m_mainWindow = std::make_unique<TDownloadform>();
+    m_mainWindow = std::make_unique<MainWindow>();
     m_mainWindow->setEnabled(false);
     m_languages.add(m_mainWindow.get());
 
@@ -41,10 +52,10 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         m_ownDialogs = std::make_unique<WidgetDialogs>();
         m_dialogs = m_ownDialogs.get();
     }
-    m_pageBox = std::make_unique<TDownloadform2>(*m_dialogs);
+    m_pageBox = std::make_unique<PageLoadingBox>(*m_dialogs);
     m_languages.add(m_pageBox.get());
     if (m_ownDialogs) m_languages.add(&m_ownDialogs->form());
-    m_frames = std::make_unique<TFrameForm>();
+    m_frames = std::make_unique<FrameChooserDialog>();
     m_languages.add(m_frames.get());
 
     SessionHooks hooks = m_mainWindow->sessionHooks();
@@ -74,7 +85,7 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         configurationFileNamed(fileNamePart(file), fileNamePart(file));
     };
     m_configuration =
-        std::make_unique<TForm1>(*m_session, *m_dialogs, *m_help, m_languages, std::move(configurationHooks));
+        std::make_unique<ConfigWindow>(*m_session, *m_dialogs, *m_help, m_languages, std::move(configurationHooks));
 
     MainWindowHooks windowHooks;
     windowHooks.configurationWindow = m_configuration.get();
@@ -116,7 +127,7 @@ void WindowsRun::configurationFileNamed(const std::string& caption, const std::s
 void WindowsRun::placeMainWindow() {
     if (m_placed) return;
     m_placed = true;
-    TDownloadform& main = *m_mainWindow;
+    MainWindow& main = *m_mainWindow;
     const ConfigSettings& settings = m_session->settings;
     const QRect screen = screenArea();
     if (settings.boolean(Setting::SavePos)) {
@@ -140,24 +151,53 @@ void WindowsRun::showConfigurationBelow() {
 
 // Both windows move up together when the configuration window would reach past the bottom of
 // the screen. The frames of windows never shown are not known yet, so this is done again once
-// the main window is on the screen.
+// the main window is on the screen, from the place the main window had before it moved up (unless
+// someone else has moved it since).
 void WindowsRun::stackConfiguration() {
-    TDownloadform& main = *m_mainWindow;
-    TForm1& configuration = *m_configuration;
+    MainWindow& main = *m_mainWindow;
+    ConfigWindow& configuration = *m_configuration;
     const QRect mainFrame = main.frameGeometry();
-    const StackedWindows placed =
-        configurationBelow(mainFrame.left(), mainFrame.top(), mainFrame.height(),
-                           configuration.frameGeometry().height(), screenArea().height());
-    main.move(mainFrame.left(), placed.mainTop);
-    configuration.move(placed.configLeft, placed.configTop);
+    if (!m_stackedFrom || mainFrame.top() != m_stackedMainTop) m_stackedFrom = mainFrame.top();
+    const StackedWindows placed = configurationBelow(mainFrame.left(), *m_stackedFrom, framedHeight(main),
+                                                     framedHeight(configuration), screenArea().height());
+    m_stackedMainTop = placed.mainTop;
+    if (placed.mainTop != mainFrame.top()) main.move(mainFrame.left(), placed.mainTop);
+    if (configuration.frameGeometry().topLeft() != QPoint(placed.configLeft, placed.configTop))
+        configuration.move(placed.configLeft, placed.configTop);
+}
+
+// The frames become known only after the windows are shown, when the window manager has put them
+// around the windows (and moved the windows to make room): the placement follows for a while.
+void WindowsRun::keepStackedWhileFramed() {
+    if (!m_stackingWatch) {
+        m_stackingWatch = std::make_unique<StackingWatch>(*this);
+        m_mainWindow->installEventFilter(m_stackingWatch.get());
+        m_configuration->installEventFilter(m_stackingWatch.get());
+    }
+    m_stackingWatch->since.start();
+}
+
+bool WindowsRun::StackingWatch::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && !m_pending &&
+        since.isValid() && since.elapsed() < FramingMs) {
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            if (m_run.m_configuration && m_run.m_configuration->isVisible()) m_run.stackConfiguration();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowsRun::showMainWindow() {
     placeMainWindow();
     m_mainWindow->show();
     m_mainWindow->setEnabled(true);
-    if (m_line.configSwitch && m_configuration->isVisible())
+    if (m_line.configSwitch && m_configuration->isVisible()) {
+        keepStackedWhileFramed();
         QTimer::singleShot(0, m_mainWindow.get(), [this] { stackConfiguration(); });
+    }
 }
 
 int runWindows(int& argc, char** argv, const CommandLine& line) {

@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include <QElapsedTimer>
+#include <QObject>
+
 #include "app/CommandLine.h"
 #include "import/BrowserBridge.h"
 #include "ui/LanguageAware.h"
@@ -17,10 +20,10 @@ class Dialogs;
 class DesktopShell;
 class HelpPages;
 class Session;
-class TDownloadform;
-class TDownloadform2;
-class TForm1;
-class TFrameForm;
+class MainWindow;
+class PageLoadingBox;
+class ConfigWindow;
+class FrameChooserDialog;
 class WidgetDialogs;
 
 class WindowsRun {
@@ -38,14 +41,15 @@ public:
     // Runs the event loop until the main window has closed; the exit status.
     int exec();
 
-    TDownloadform& mainWindow() { return *m_mainWindow; }
-    TForm1& configurationWindow() { return *m_configuration; }
+    MainWindow& mainWindow() { return *m_mainWindow; }
+    ConfigWindow& configurationWindow() { return *m_configuration; }
     Session& session() { return *m_session; }
 
 private:
     void placeMainWindow();
     void showConfigurationBelow();
     void stackConfiguration();
+    void keepStackedWhileFramed();
     void showMainWindow();
     void configurationFileNamed(const std::string& caption, const std::string& title);
 
@@ -55,13 +59,29 @@ private:
     Dialogs* m_dialogs;
     std::unique_ptr<DesktopShell> m_shell;
     NoBrowserBridge m_browser;
-    std::unique_ptr<TDownloadform> m_mainWindow;
-    std::unique_ptr<TDownloadform2> m_pageBox;
-    std::unique_ptr<TFrameForm> m_frames;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<PageLoadingBox> m_pageBox;
+    std::unique_ptr<FrameChooserDialog> m_frames;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<HelpPages> m_help;
-    std::unique_ptr<TForm1> m_configuration;
+    std::unique_ptr<ConfigWindow> m_configuration;
     bool m_placed = false;
+    std::optional<int> m_stackedFrom;  // the main window's top before the stacking moved it up
+    int m_stackedMainTop = 0;          // and where the stacking put it
+    // After "/config", while the window manager frames the windows: puts the configuration window
+    // below the main window again whenever one of them moves or changes its size.
+    class StackingWatch : public QObject {
+    public:
+        explicit StackingWatch(WindowsRun& run) : m_run(run) {}
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        QElapsedTimer since;
+
+    private:
+        WindowsRun& m_run;
+        bool m_pending = false;
+    };
+    std::unique_ptr<StackingWatch> m_stackingWatch;
+    static constexpr int FramingMs = 3000;
 };
 
 // The program with windows: the application, the windows, the start-up and the event loop.

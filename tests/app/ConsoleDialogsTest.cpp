@@ -45,5 +45,26 @@ TEST(ConsoleDialogs, ChoosersAreCancelledAndChoicesTakeAllOrNothing) {
     EXPECT_NE(out.str().find("Pagoro file choice: Open -> cancel"), std::string::npos);
 }
 
+TEST(ConsoleDialogs, MessagesReachTheTerminalWithoutPasswordsOrControlBytes) {
+    const struct {
+        std::string text, printed;
+    } cases[] = {
+        {"Use \"http://anna:pw@h/\" as base?", "Use \"http://anna@h/\" as base?"},
+        {"line 2 (anna:pw|http://h/a.htm)", "line 2 (anna|http://h/a.htm)"},
+        {"Server says \x1b[2J\x1b]0;owned\x07 and \bbye\r", "Server says %1B[2J%1B]0;owned%07 and %08bye"},
+        {"tab\there\x7f\xc2\x9b", "tab%09here%7F%C2%9B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        std::ostringstream out;
+        ConsoleDialogs dialogs(out, false);
+        dialogs.ShowMessageDialog(c.text, MessageKind::Warning, 'e', mbOK);
+        dialogs.ShowProgress(c.text, 0, 'e');
+        dialogs.ChooseItems({"a"}, c.text, 'e');
+        EXPECT_EQ(out.str(), "Pagoro warning: " + c.printed + " -> ok\nPagoro progress: " + c.printed +
+                                 "\nPagoro choice: " + c.printed + " -> load all\n");
+    }
+}
+
 }  // namespace
 }  // namespace pagoro

@@ -55,6 +55,32 @@ TEST_F(HeadlessRun, MirrorsASiteAndReportsEachTransfer) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "dl/import.log"));
 }
 
+TEST_F(HeadlessRun, AMissingConfigurationEndsTheRunBeforeAnythingIsFetched) {
+    const std::string missing = dir.path() + "nigthly.pgr";
+    EXPECT_EQ(run({missing, "--import", server.url("/index.htm"), "--no-gui"}), 2) << err.str();
+    EXPECT_NE(err.str().find("The configuration file / " + missing + " / does not exist. Nothing is fetched."),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "share/pagoro/results"));
+}
+
+TEST_F(HeadlessRun, UnknownKeysAreNamedOnceAndBlanksAroundTheEqualsSignAreIgnored) {
+    const std::string job = writeConfiguration("Level = 1\r\nLevle=2\r\nlevle = 3\r\nCompleteCopy =\t0\r\n");
+    const std::string before = dir.read("job.pgr");
+    EXPECT_NE(run({job, "--import", server.url("/index.htm"), "--title", "T", "--no-gui"}), 2) << err.str();
+    const std::string named = "Pagoro: unknown key \"Levle\" in [config] of " + job;
+    const std::size_t first = err.str().find(named);
+    EXPECT_NE(first, std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(named, first + 1), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("\"Level\""), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("CompleteCopy"), std::string::npos) << err.str();
+    // Level 1 reached the second page; the key stays in the file.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "dl/T/index.htm-links/two.htm")) << out.str();
+    EXPECT_EQ(dir.read("job.pgr"), before);
+}
+
 TEST_F(HeadlessRun, QuestionsArePrintedWithTheirAnswers) {
     const std::string job = writeConfiguration("Level=0\r\nZeroLevelHTMLs=0\r\nLoadThumbs=0\r\n");
     EXPECT_EQ(run({job, "--import", server.url("/index.htm"), "--no-gui"}), 0) << out.str() << err.str();

@@ -1,6 +1,6 @@
 #pragma once
-// A run of Pagoro in a scratch directory: its own program directory, user store and
-// configuration file, scripted dialogs, and nothing reaching the real desktop.
+// A run of Pagoro in a scratch directory: its own program directory, data directory, user store
+// and configuration file, scripted dialogs, and nothing reaching the real desktop.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@ namespace pagoro::test {
 
 struct ProgramDirEnvironment : Environment {
     std::string program;
+    std::string data;  // the XDG data home: Pagoro's data directory is data + "pagoro/"
     std::string programDir() const override { return program; }
+    std::string dataHome() const override { return data.empty() ? Environment::dataHome() : data; }
 };
 
 struct RecordingShell : Shell {
@@ -32,6 +34,7 @@ protected:
     SessionFixture() {
         ensureCoreApplication();
         environmentForTest.program = dir.path() + "prog/";
+        environmentForTest.data = dir.path() + "share/";
     }
     // A configuration whose downloads go to dir/dl/, plus any further [config] lines.
     std::string writeConfiguration(const std::string& extra = "") {

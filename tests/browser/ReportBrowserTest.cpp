@@ -110,6 +110,7 @@ TEST(ReportBrowserTest, FramesetShowsTheImportListTheDayPageTheImportAndItsSlide
     ReportContext logs;
     logs.DownloadDir = downloadDir;
     logs.ProgramDir = temp.path() + "prog/";
+    logs.DataDir = temp.path() + "data/";
     logs.ConfigFileName = temp.path() + "cfg/news.pgr";
     logs.LanguageFlag = settings.languageFlag();
     logs.dialogs = &dialogs;

@@ -12,11 +12,29 @@ using test::TempDirectory;
 TEST(IniFile, NamesMatchWithoutCaseAndValuesStayByteForByte) {
     const IniFile file = IniFile::fromText("[Config]\r\nColVlink=#CCCCCC\r\nDir= /a b/ \r\nEmpty=\r\n");
     EXPECT_EQ(file.value("config", "ColVLink"), "#CCCCCC");
-    EXPECT_EQ(file.value("CONFIG", "dir"), " /a b/ ");
+    EXPECT_EQ(file.value("CONFIG", "dir"), "/a b/ ");  // the blank after "=" belongs to no value
     EXPECT_EQ(file.value("config", "Empty"), "");
     EXPECT_EQ(file.value("config", "Missing"), std::nullopt);
     EXPECT_EQ(file.value("other", "Dir"), std::nullopt);
     EXPECT_EQ(file.readString("config", "Missing", "fallback"), "fallback");
+}
+
+TEST(IniFile, BlanksAroundTheEqualsSignAndCommentLines) {
+    const IniFile file = IniFile::fromText(
+        "; a comment\n# another one = with an equals sign\n[config]\n  ; Level=3\n#Dir=/no/\n"
+        "Dir = /x/\nLevel\t=\t2\nGroup =  two  words \nEmpty =   \n");
+    EXPECT_EQ(file.value("config", "Dir"), "/x/");
+    EXPECT_EQ(file.value("config", "Level"), "2");
+    EXPECT_EQ(file.value("config", "Group"), "two  words ");
+    EXPECT_EQ(file.value("config", "Empty"), "");
+    EXPECT_EQ(file.keys("config"), (std::vector<std::string>{"Dir", "Level", "Group", "Empty"}));
+
+    // Written again, the comments stay where they were.
+    IniFile changed = file;
+    changed.writeString("config", "Level", "1");
+    EXPECT_EQ(changed.text(),
+              "; a comment\r\n# another one = with an equals sign\r\n\r\n[config]\r\n  ; Level=3\r\n#Dir=/no/\r\n"
+              "Dir=/x/\r\nLevel=1\r\nGroup=two  words \r\nEmpty=\r\n");
 }
 
 TEST(IniFile, ReadsLfCrLfAndCrLineEnds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
 
@@ -61,6 +63,46 @@ TEST_F(ProxyRule, LoadMainProxiesAsksFirstAndKeepsTheCheckMark) {
     EXPECT_EQ(settings.text(Setting::HTTPProxy), "main.example");
     EXPECT_EQ(settings.proxyStore(),
               (ProxyStoreState{.saveSpecialChecked = true, .saveSpecialEnabled = true, .loadMainEnabled = false}));
+}
+
+// docs/example.pgr, found from this file's place in the source tree.
+std::string examplePath() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "example.pgr")
+        .string();
+}
+
+TEST(ExampleConfiguration, LoadsWithTheValuesItsCommentsPromise) {
+    const IniFile example(examplePath());
+    ASSERT_TRUE(example.hasSection("config")) << examplePath();
+    EXPECT_TRUE(unknownConfigurationKeys(example).empty());
+    TempDirectory dir;
+    UserStore store{dir.path()};
+    ConfigSettings settings;
+    loadConfiguration(settings, example, store);
+    EXPECT_EQ(settings.text(Setting::Dir), "/home/me/mirrors/example/");
+    EXPECT_FALSE(settings.boolean(Setting::SaveDateDir));
+    EXPECT_EQ(settings.integer(Setting::Level), 2);
+    EXPECT_TRUE(settings.boolean(Setting::SameServer));
+    EXPECT_TRUE(settings.boolean(Setting::ObeyRobots));
+    EXPECT_TRUE(settings.boolean(Setting::CompleteCopy));
+    EXPECT_EQ(example.value("config", "types"), "");
+    EXPECT_EQ(settings.integer(Setting::Connections), 20);
+    EXPECT_EQ(settings.integer(Setting::TryAgain), 1);
+    EXPECT_EQ(settings.integer(Setting::StallLimit), 120);
+    EXPECT_TRUE(settings.boolean(Setting::Overwrite));
+    EXPECT_TRUE(settings.boolean(Setting::ZeroLevelHTMLs));
+    EXPECT_TRUE(settings.boolean(Setting::ShowReport));
+    EXPECT_FALSE(settings.boolean(Setting::ShowDir));
+    EXPECT_FALSE(settings.boolean(Setting::FinishedBeep));
+    // Every line is a comment, a section or a key the file means to set.
+    EXPECT_EQ(example.keys("config").size(), 15u);
+}
+
+TEST(UnknownConfigurationKeys, NamesEachKeyNoSettingReadsOnce) {
+    const IniFile file = IniFile::fromText(
+        "[config]\nlevel=1\nColVlink=#000000\nAviodCgiBin=0\nWIDTH=3\ntypes=0;\nConections=9\nconections=8\n"
+        "Browser=/usr/bin/x\n[LoadPermanent]\nentry0=x\n");
+    EXPECT_EQ(unknownConfigurationKeys(file), (std::vector<std::string>{"Conections", "Browser"}));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
         ConfigFileName = dir.path() + "default.pgr";
     }
     SaveResult save(const SaveCfgHooks& hooks = {}) {
-        return SaveCfgClick(settings, types, store, dialogs, ConfigFileName, ProgramDir, hooks);
+        return SaveCfgClick(settings, types, store, dialogs, ConfigFileName, DataDir, hooks);
     }
 
     TempDirectory dir;
@@ -32,7 +32,7 @@ protected:
     FileTypes types;
     ScriptedDialogs dialogs;
     std::string ConfigFileName;
-    std::string ProgramDir = "/opt/pagoro/";
+    std::string DataDir = "/home/anna/.local/share/pagoro/";
 };
 
 TEST_F(SaveCfg, WritesTheKeysInTheirOrder) {
@@ -147,14 +147,14 @@ TEST_F(SaveCfg, EmptyDirectoryFieldAsksForTheProgramResultsDirectory) {
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].text,
               "No directory for saving the downloaded files specified yet!\n\rPlease type in a valid path (if not "
-              "exists - it will be created).\n\rUse the following Directory:\n\r\"Pagoro-directory\" + "
-              "results/default.pgr/  ?");
+              "exists - it will be created).\n\rUse the following Directory:\n\r"
+              "/home/anna/.local/share/pagoro/results/default.pgr/  ?");
     EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Information);
 
     dialogs.answers = {DialogResult::OK};
     dialogs.files = {std::nullopt};  // then the save dialog is cancelled
     EXPECT_EQ(save(), SaveResult::Cancelled);
-    EXPECT_EQ(settings.text(Setting::Dir), "/opt/pagoro/results/default.pgr/");
+    EXPECT_EQ(settings.text(Setting::Dir), "/home/anna/.local/share/pagoro/results/default.pgr/");
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "default.pgr"));
 }
 

@@ -55,7 +55,7 @@ std::string E2eTest::writeJob(const std::string& extra, std::string downloadDir)
 }
 
 HeadlessResult E2eTest::run(const std::vector<std::string>& arguments, int deadlineMs) {
-    return runHeadlessProgram(configHome(), arguments, deadlineMs);
+    return runHeadlessProgram(userDirectories(), arguments, deadlineMs);
 }
 
 std::vector<std::string> E2eTest::requestedPaths(const TestHttpServer& server) {

@@ -29,13 +29,15 @@ protected:
     // dir/job.pgr downloading to downloadDir (dir/dl/ when empty) without date directories,
     // windows, beeps or retries; extra [config] lines ("Level=2\r\n") override these.
     std::string writeJob(const std::string& extra, std::string downloadDir = "");
-    // Runs the binary with the test's user store.
+    // Runs the binary with the test's user directories.
     HeadlessResult run(const std::vector<std::string>& arguments, int deadlineMs = 20000);
     // The paths the server was asked for, in the order asked.
     static std::vector<std::string> requestedPaths(const TestHttpServer& server);
 
     std::string dl() const { return dir.path() + "dl/"; }
     std::string configHome() const { return dir.path() + "cfg"; }
+    std::string dataHome() const { return dir.path() + "data"; }
+    UserDirectories userDirectories() const { return {dir.path() + "home", configHome(), dataHome()}; }
 
     TempDirectory dir;
     TestHttpServer server;

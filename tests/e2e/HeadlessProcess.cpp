@@ -7,7 +7,7 @@
 
 namespace pagoro::test {
 
-HeadlessProcess::HeadlessProcess(std::string configHome) : m_configHome(std::move(configHome)) {
+HeadlessProcess::HeadlessProcess(UserDirectories directories) : m_directories(std::move(directories)) {
     ensureCoreApplication();
 }
 
@@ -17,7 +17,16 @@ HeadlessProcess::~HeadlessProcess() {
 
 void HeadlessProcess::start(const std::vector<std::string>& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_configHome));
+    // An empty directory leaves its variable unset: the program takes the place below HOME.
+    const auto set = [&](const char* name, const std::string& value) {
+        if (value.empty())
+            environment.remove(name);
+        else
+            environment.insert(name, QString::fromStdString(value));
+    };
+    set("HOME", m_directories.home);
+    set("XDG_CONFIG_HOME", m_directories.configHome);
+    set("XDG_DATA_HOME", m_directories.dataHome);
     m_process.setProcessEnvironment(environment);
     QStringList list;
     for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -50,9 +59,9 @@ HeadlessResult HeadlessProcess::collect(bool ended) {
     return result;
 }
 
-HeadlessResult runHeadlessProgram(const std::string& configHome, const std::vector<std::string>& arguments,
+HeadlessResult runHeadlessProgram(const UserDirectories& directories, const std::vector<std::string>& arguments,
                                   int deadlineMs) {
-    HeadlessProcess process(configHome);
+    HeadlessProcess process(directories);
     process.start(arguments);
     return process.wait(deadlineMs);
 }

@@ -8,6 +8,14 @@
 
 namespace pagoro::test {
 
+// The user's directories of a run: each test gives its runs their own, so nothing reaches the
+// real home, the build tree or another test's files. An empty one leaves its variable unset.
+struct UserDirectories {
+    std::string home;        // HOME
+    std::string configHome;  // XDG_CONFIG_HOME: the user store
+    std::string dataHome;    // XDG_DATA_HOME: default.pgr, results/, the group logs below pagoro/
+};
+
 struct HeadlessResult {
     bool ended = false;  // the program ended on its own before the deadline
     int exitCode = -1;   // its exit status when it ended normally; -1 after a crash or a kill
@@ -17,8 +25,7 @@ struct HeadlessResult {
 
 class HeadlessProcess {
 public:
-    // configHome becomes XDG_CONFIG_HOME, so the user store of the run is the test's own.
-    explicit HeadlessProcess(std::string configHome);
+    explicit HeadlessProcess(UserDirectories directories);
     ~HeadlessProcess();
     HeadlessProcess(const HeadlessProcess&) = delete;
     HeadlessProcess& operator=(const HeadlessProcess&) = delete;
@@ -36,14 +43,14 @@ public:
 private:
     HeadlessResult collect(bool ended);
 
-    std::string m_configHome;
+    UserDirectories m_directories;
     std::string m_program = PAGORO_BINARY;
     bool m_started = false;
     QProcess m_process;
 };
 
 // Runs the program to its end (or the deadline).
-HeadlessResult runHeadlessProgram(const std::string& configHome, const std::vector<std::string>& arguments,
+HeadlessResult runHeadlessProgram(const UserDirectories& directories, const std::vector<std::string>& arguments,
                                   int deadlineMs = 20000);
 
 }  // namespace pagoro::test

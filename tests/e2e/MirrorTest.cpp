@@ -200,12 +200,12 @@ TEST_F(MirrorTest, TheImportLeavesItsTreeShortcutAndLogLine) {
         const auto log = fileLines(downloads + "import.log");
         ASSERT_EQ(log.size(), 1u);
         EXPECT_TRUE(holds(log[0], ";" + url + ";\"" + site + "\";")) << log[0];
-        // Nothing but the import, its log and the cache lies in the download directory.
+        // Nothing but the import, its log, the cache and the lock file lies in the download directory.
         std::set<std::string> top;
         for (const auto& entry : fs::directory_iterator(downloads))
             top.insert(entry.path().filename().string());
         top.erase("cache");
-        EXPECT_EQ(top, (std::set<std::string>{dateDir ? today : "Test Site", "import.log"}));
+        EXPECT_EQ(top, (std::set<std::string>{dateDir ? today : "Test Site", "import.log", ".pagoro.lock"}));
         expectBrowsableOffline(site);
     }
 }

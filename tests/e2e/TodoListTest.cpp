@@ -50,7 +50,7 @@ TEST_F(TodoList, LaterImportsSurviveAKilledRunAndTheNextStartFetchesThem) {
     slow.chunkSize = 100;
     slow.chunkDelayMs = 50;
     server.serve("/slow.htm", slow);
-    test::HeadlessProcess killed(configHome());
+    test::HeadlessProcess killed(userDirectories());
     killed.start({job, "--import", server.url("/slow.htm"), "--title", "Slow", "--no-gui"});
     ASSERT_TRUE(test::spinUntil(
         [&] {
@@ -86,6 +86,44 @@ TEST_F(TodoList, LaterImportsSurviveAKilledRunAndTheNextStartFetchesThem) {
         const test::LinkCheck check = test::checkSavedPageLinks(dl() + site);
         EXPECT_TRUE(check.broken.empty()) << testing::PrintToString(check.broken);
     }
+}
+
+// Lines that may not be loaded (cut short, or saving outside the download directory) are set aside
+// in "todo.bad" with one message naming how many; the others are fetched as before.
+TEST_F(TodoList, UnusableLinesAreSetAsideAndTheOthersFetched) {
+    const std::string job = writeJob("");
+    const std::string todo = dl() + "todo.lst";
+    const auto later = run({job, "--import", server.url("/level1.htm"), "--title", "Later", "--later", "--no-gui"});
+    ASSERT_EQ(later.exitCode, 0) << later.out << later.err;
+    // A line as the permanent list writes it, and three that must not be loaded: one cut inside its
+    // save path (it read as the file "d" beside the download directory), one cut behind a flag, one
+    // whose save path climbs out.
+    const std::string permanent =
+        "\"" + server.url("/notes.txt") + "\";\"\";\"\";\"" + dl() + "perm/\";0;1;0;;0;0;\r\n";
+    const std::string refused = "\"" + server.url("/level2.htm") + "\";;;\"" + dir.path() + "d\r\n" +
+                                "\"" + server.url("/level3.htm") + "\";;;\"" + dl() + "x/\";0;1\r\n" +
+                                "\"" + server.url("/level4.htm") + "\";;;\"" + dl() + "../escape/\";0;1;0;\r\n";
+    dir.write("dl/todo.lst", test::readFile(todo) + refused.substr(0, refused.find('\n') + 1) + permanent +
+                                 refused.substr(refused.find('\n') + 1));
+    server.clearRequests();
+
+    const auto result = run({job, "--no-gui"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(holds(result.err, "Pagoro warning: The todo-list \"" + todo +
+                                      "\" holds 3 unusable line(s) (cut inside quotes, fields missing, save path "
+                                      "outside the download directory). / They were not loaded and were moved to \"" +
+                                      dl() + "todo.bad\". -> ok"))
+        << result.err;
+    EXPECT_TRUE(holds(result.err, "There are 2 files in the todo-list of \"job.pgr\"")) << result.err;
+    EXPECT_EQ(test::readFile(dl() + "todo.bad"), refused);
+    EXPECT_FALSE(std::filesystem::exists(todo));
+    EXPECT_TRUE(holds(result.out, server.url("/level1.htm") + "\t" + dl() + "Later/level1.htm\tsaved\n")) << result.out;
+    EXPECT_TRUE(holds(result.out, server.url("/notes.txt") + "\t" + dl() + "perm/notes.txt\tsaved\n")) << result.out;
+    const auto paths = requestedPaths(server);
+    for (const char* never : {"/level2.htm", "/level3.htm", "/level4.htm"})
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), never), 0) << never;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "d"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "escape"));
 }
 
 }  // namespace

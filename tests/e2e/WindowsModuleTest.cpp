@@ -30,7 +30,7 @@ TEST_F(WindowsModuleTest, HeadlessRunLoadsNoGuiLibraries) {
     HttpResponse hang;
     hang.fault = HttpFault::Hang;
     server.serve("/hang.htm", hang);
-    HeadlessProcess process(configHome());
+    HeadlessProcess process(userDirectories());
     process.start({writeJob(""), "--import", server.url("/hang.htm"), "--no-gui"});
     // While its one transfer waits, the program is fully started.
     ASSERT_TRUE(server.waitForRequests(1));
@@ -45,7 +45,7 @@ TEST_F(WindowsModuleTest, HeadlessRunLoadsNoGuiLibraries) {
 TEST_F(WindowsModuleTest, WindowsModeLoadsTheModule) {
     // The tests draw on Qt's offscreen platform, which the child inherits.
     ASSERT_NE(qgetenv("QT_QPA_PLATFORM"), QByteArray());
-    HeadlessProcess process(configHome());
+    HeadlessProcess process(userDirectories());
     process.start({writeJob("")});
     const auto windowsLoaded = [&] {
         return mapsOf(process.processId()).find("pagoro-windows.so") != std::string::npos &&
@@ -65,7 +65,7 @@ TEST_F(WindowsModuleTest, AMissingModuleIsAClearMessage) {
     const std::string copy = dir.path() + "bin/Pagoro";
     fs::create_directories(dir.path() + "bin");
     fs::copy_file(PAGORO_BINARY, copy);
-    HeadlessProcess process(configHome());
+    HeadlessProcess process(userDirectories());
     process.setProgram(copy);
     process.start({writeJob("")});
     const auto result = process.wait(10000);
@@ -75,7 +75,7 @@ TEST_F(WindowsModuleTest, AMissingModuleIsAClearMessage) {
     EXPECT_NE(result.err.find("--no-gui"), std::string::npos) << result.err;
 
     // The headless mode needs no module.
-    HeadlessProcess headless(configHome());
+    HeadlessProcess headless(userDirectories());
     headless.setProgram(copy);
     headless.start({writeJob(""), "--import", server.url("/index.htm"), "--title", "Site", "--no-gui"});
     const auto mirrored = headless.wait(20000);

@@ -62,6 +62,11 @@ struct RecordingObserver : TransferObserver {
                           TransferResult result) override {
         finished.push_back({address, localPath, result});
     }
+    // Notes about saved files: path and text.
+    std::vector<std::pair<std::string, std::string>> notes;
+    void transferNote(const std::string& localPath, const std::string& text) override {
+        notes.emplace_back(localPath, text);
+    }
 
     std::vector<PanelColour> colourSequence() const;
     std::vector<TransferResult> results() const;

@@ -65,7 +65,8 @@ TEST_F(FtpEngineTest, ProxyIsAskedForTheRealServerInTheLogin) {
     ASSERT_TRUE(waitFinished(1, 20000));
     EXPECT_TRUE(sawCommand("USER anna@files.example"));
     EXPECT_EQ(dir.read("dl/proxied.txt"), "hello");
-    EXPECT_EQ(observer.finished[0].address, "ftp://anna:secret@files.example/pub/readme.txt");
+    // The login went as a prefix: the address reported holds no password.
+    EXPECT_EQ(observer.finished[0].address, "ftp://files.example/pub/readme.txt");
 }
 
 TEST_F(FtpEngineTest, LoginPrefixInFrontOfAnFtpAddressLogsIn) {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "EngineFixture.h"
 #include "engine/ReceivedBody.h"
 #include "platform/FileSystem.h"
+#include "support/Gzip.h"
 
 namespace pagoro {
 namespace {
@@ -105,6 +107,56 @@ TEST_F(LargeBodyTest, AFileOfHundredsOfMegabytesArrivesWholeWhileTheProcessStays
     EXPECT_EQ(sizeOfFile(dl() + "big.bin"), static_cast<std::int64_t>(size));
     EXPECT_EQ(checksumOfFile(dl() + "big.bin"), expected.value);
     EXPECT_LT(growthKb, 48 * 1024);  // held in memory it would be 200 MiB and more
+    EXPECT_TRUE(temporaries(dl()).empty());
+}
+
+// A page that unpacks to a gigabyte from about a megabyte on the wire: decoded, it goes to the
+// temporary file like any large body, and being larger than MaxScanSize it is saved as it came,
+// its link never fetched, with a note saying so.
+TEST_F(LargeBodyTest, ACompressedGigabytePageIsSavedUnscannedWhileTheProcessStaysSmall) {
+    constexpr std::size_t size = 1024u * 1024 * 1024;
+    settings.setBool(Setting::Cache, false);
+    const std::string head = "<html><head><title>large</title></head><body>\n";
+    const std::string line = "<p><a href=\"next.htm\">next</a> words and more words</p>\n";
+    const auto fill = [&](std::size_t offset, char* out, std::size_t count) {
+        while (count > 0) {
+            const bool inHead = offset < head.size();
+            const std::string& source = inHead ? head : line;
+            const std::size_t from = inHead ? offset : (offset - head.size()) % line.size();
+            const std::size_t n = std::min(count, source.size() - from);
+            std::memcpy(out, source.data() + from, n);
+            out += n;
+            offset += n;
+            count -= n;
+        }
+    };
+    HttpResponse page = HttpResponse::ok(test::gzipGenerated(size, fill), "text/html");
+    page.headers.emplace_back("Content-Encoding", "gzip");
+    server.serve("/big.htm", page);
+    server.serve("/next.htm", HttpResponse::ok("<html>next</html>"));
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = statusKb("VmHWM");
+    ASSERT_GT(before, 0);
+    queue(fileLine(server.url("big.htm"), dl()));
+    ASSERT_TRUE(waitFinished(1, 180000));
+    const std::int64_t growthKb = statusKb("VmHWM") - before;
+    std::cout << "[ MEMORY   ] 1 GiB page from " << page.body.size() / 1024 << " KiB gzip: peak grew by "
+              << growthKb / 1024 << " MiB\n";
+    ASSERT_TRUE(waitNoTransfers());
+
+    EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Saved});
+    EXPECT_LT(growthKb, 100 * 1024);
+    EXPECT_EQ(sizeOfFile(dl() + "big.htm"), static_cast<std::int64_t>(size));
+    std::string start(200, '\0'), expectedStart(200, '\0');
+    std::ifstream(dl() + "big.htm", std::ios::binary).read(start.data(), 200);
+    fill(0, expectedStart.data(), 200);
+    EXPECT_EQ(start, expectedStart);  // as it came, not rewritten
+    EXPECT_EQ(requestTargets(), std::vector<std::string>{"/big.htm"});
+    ASSERT_EQ(observer.notes.size(), 1u);
+    EXPECT_EQ(observer.notes[0].first, dl() + "big.htm");
+    EXPECT_EQ(observer.notes[0].second, "page of 1024 MB saved without scanning its links (more than 64 MB)");
+    EXPECT_EQ(observer.labels.back(), std::make_pair(1, observer.notes[0].second));
     EXPECT_TRUE(temporaries(dl()).empty());
 }
 

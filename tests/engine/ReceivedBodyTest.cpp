@@ -75,17 +75,15 @@ TEST(ReceivedBodyTest, PassingTheThresholdMovesTheBodyToAFileThatReplacesTheTarg
     EXPECT_FALSE(body.inFile());
 }
 
-TEST(ReceivedBodyTest, PagesAndBodiesWithoutSpillingStayInMemory) {
+TEST(ReceivedBodyTest, BodiesWithoutSpillingStayInMemory) {
     test::TempDirectory dir;
     struct Case {
         const char* name;
-        bool allowed;
         std::string start;
     };
-    for (const Case& c : {Case{"page", true, "<HTML>\n<head>"}, Case{"not allowed", false, "binary data"}}) {
+    for (const Case& c : {Case{"page", "<HTML>\n<head>"}, Case{"binary", "binary data"}}) {
         SCOPED_TRACE(c.name);
         ReceivedBody body;
-        if (c.allowed) body.allowSpill(dir.path(), 8);
         ASSERT_TRUE(body.append(c.start));
         ASSERT_TRUE(body.append(std::string(100, 'x')));
         EXPECT_FALSE(body.inFile());
@@ -99,6 +97,45 @@ TEST(ReceivedBodyTest, PagesAndBodiesWithoutSpillingStayInMemory) {
         EXPECT_EQ(readWholeFile(target), expected);
         EXPECT_EQ(modeOf(target), 0604u);
         EXPECT_TRUE(temporaries(dir.path()).empty());
+    }
+}
+
+// A page spills like any body, however it unpacks, and remembers that it started like one; the
+// completion reads it back whole for the link localizer.
+TEST(ReceivedBodyTest, APageSpillsTooAndComesBackWholeForItsScan) {
+    test::TempDirectory dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool page;
+    };
+    const std::string rest(100, 'x');
+    for (const Case& c : {Case{"page", {"<HTML>\n<head>", rest}, true},
+                          Case{"page start in two pieces", {"<ht", "ml>" + rest}, true},
+                          Case{"binary", {"binary data", rest}, false}}) {
+        SCOPED_TRACE(c.name);
+        ReceivedBody body;
+        body.allowSpill(dir.path(), 8);
+        std::string expected;
+        for (const std::string& piece : c.pieces) {
+            ASSERT_TRUE(body.append(piece));
+            expected += piece;
+        }
+        ASSERT_TRUE(body.inFile());
+        EXPECT_EQ(body.memory(), "");
+        EXPECT_EQ(body.looksLikePage(), c.page);
+        EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{body.filePath()});
+
+        ASSERT_TRUE(body.loadIntoMemory()) << body.errorText();
+        EXPECT_FALSE(body.inFile());
+        EXPECT_EQ(body.memory(), expected);
+        EXPECT_EQ(body.size(), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(body.looksLikePage(), c.page);
+        EXPECT_TRUE(temporaries(dir.path()).empty());
+        // From now on it stays in memory.
+        ASSERT_TRUE(body.append(rest));
+        EXPECT_FALSE(body.inFile());
+        EXPECT_EQ(body.memory(), expected + rest);
     }
 }
 

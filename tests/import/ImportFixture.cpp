@@ -21,7 +21,7 @@ ImportTest::ImportTest() {
 ImportContext ImportTest::makeContext(BrowserBridge& bridge) {
     ImportContext c{settings, dialogs, shell, pageSaving, bridge, importFinished, openedDirectories};
     c.DownloadDir = downloadDir();
-    c.ProgramDir = root.path() + "prog/";
+    c.DataDir = root.path() + "data/";
     c.ConfigFileName = root.path() + "prog/default.pgr";
     c.reportImportLine = [this](const std::string& line) { importLines.push_back(line); };
     c.reportFile = [this](const std::string& path) { reportedFiles.push_back(path); };

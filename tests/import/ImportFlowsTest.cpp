@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "ImportFixture.h"
 #include "import/PagoroShortcut.h"
@@ -64,6 +65,36 @@ TEST_F(ImportFlows, BrowserThatGivesNoPageEndsWithFoundNoURL) {
     EXPECT_FALSE(exists(downloadDir()));
 }
 
+// Both messages that found no address offer the windows' address field as their extra button;
+// without a field (the headless mode) they offer none.
+TEST_F(ImportFlows, MessagesWithoutAnAddressOfferTheAddressField) {
+    NoBrowserBridge none;
+    ImportContext withoutBrowser = makeContext(none);
+    int fieldsOpened = 0;
+    dialogs.pressExtraButton = true;
+    for (const std::string browser : {"", "/usr/bin/browser"}) {
+        SCOPED_TRACE(browser);
+        settings.setText(Setting::Browser, browser);
+        dialogs.offers.clear();
+        withoutBrowser.enterAddress = nullptr;
+        getallClick(withoutBrowser);
+        ASSERT_EQ(dialogs.offers.size(), 1u);
+        EXPECT_EQ(dialogs.offers[0].extraButton, "");
+
+        withoutBrowser.enterAddress = [&] { ++fieldsOpened; };
+        settings.setText(Setting::Language, "g");
+        getallClick(withoutBrowser);
+        ASSERT_EQ(dialogs.offers.size(), 2u);
+        EXPECT_EQ(dialogs.offers[1].extraButton, "Adresse eingeben");
+        settings.setText(Setting::Language, "e");
+        getallClick(withoutBrowser);
+        EXPECT_EQ(dialogs.offers[2].extraButton, "enter address");
+        EXPECT_TRUE(importFinished);
+    }
+    EXPECT_EQ(fieldsOpened, 4);
+    EXPECT_FALSE(exists(downloadDir()));
+}
+
 TEST_F(ImportFlows, PageFromTheNetIsQueuedAsTheDirectImportRecord) {
     settings.setText(Setting::Browser, "/usr/bin/browser");
     settings.setInteger(Setting::Level, 2);
@@ -95,6 +126,36 @@ TEST_F(ImportFlows, LaterPutsTheDirectImportWithItsLoginIntoTheTodoList) {
     EXPECT_TRUE(sink.queue.empty());
     ASSERT_EQ(sink.todo.size(), 1u);
     EXPECT_EQ(readQueueRecord(sink.todo[0]).address, "user:pw|http://example.com/");
+}
+
+TEST_F(ImportFlows, ALoginInTheAddressGoesIntoTheLineAloneNeverIntoNamesOrRecords) {
+    const std::string address = "http://anna:s3cret@example.com/dir/page.htm";
+    settings.setText(Setting::Browser, "/usr/bin/browser");
+    settings.setBool(Setting::UsePassword, true);  // the login given is not asked for again
+    const std::vector<std::function<void()>> imports{
+        [&] {
+            browser.page = BrowserPage{address, address};
+            getallClick(context);
+        },
+        [&] { newdragdropdivideClick(context, address, address, true, ""); },
+    };
+    for (std::size_t i = 0; i < imports.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "from the browser" : "dropped");
+        sink.queue.clear();
+        importLines.clear();
+        dialogs.answers = {DialogResult::Yes};  // the second import of the address goes ahead
+        imports[i]();
+        ASSERT_EQ(sink.queue.size(), 1u);
+        EXPECT_EQ(readQueueRecord(sink.queue[0]).address, "anna:s3cret|http://example.com/dir/page.htm");
+        EXPECT_EQ(importLog().find("s3cret"), std::string::npos) << importLog();
+        for (const std::string& line : importLines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(downloadDir())) {
+            EXPECT_EQ(entry.path().string().find("s3cret"), std::string::npos) << entry.path();
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(test::readFile(entry.path().string()).find("s3cret"), std::string::npos) << entry.path();
+            }
+        }
+    }
 }
 
 TEST_F(ImportFlows, PageSavedByTheBrowserIsLocalized) {

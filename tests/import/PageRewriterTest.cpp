@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "import/LinkScanner.h"
 #include "import/PageRewriter.h"
 #include "platform/Environment.h"
+#include "text/HtmlPieces.h"
 
 namespace pagoro {
 namespace {
@@ -90,6 +95,116 @@ TEST(PageRewriter, DropsBaseTagsAndTheEntriesMadeAbsolute) {
     LinkLists remaining;
     remaining.append("a.gif", "http://h/d/a.gif", "a.gif");
     EXPECT_EQ(lists, remaining);
+}
+
+// Entries sharing one link text run in list order too: a later one still replaces what an earlier
+// one left framed, or what a replacement between them framed anew.
+TEST(PageRewriter, EntriesOfOneLinkTextEachTakeWhatIsFramedAtTheirTurn) {
+    struct Case {
+        const char* what;
+        std::string piece;
+        std::vector<std::array<std::string, 2>> entries;  // link text, local name
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the first takes all, the others find nothing",
+         R"(<a href="x.htm" title="x.htm">)",
+         {{"x.htm", "L1"}, {"x.htm", "L2"}, {"x.htm", "L3"}},
+         R"(<a href="L1" title="L1">)"},
+        {"the first pair found passes over an earlier one, which the next entry takes",
+         R"(<img src=x.htm alt="x.htm">)",
+         {{"x.htm", "L1"}, {"x.htm", "L2"}},
+         R"(<img src=L2 alt="L1">)"},
+        {"a replacement writes the text once more for the next entry of it",
+         R"(<a href="b.htm">)",
+         {{"x.htm", "L1"}, {"b.htm", "x.htm"}, {"x.htm", "L2"}},
+         R"(<a href="L2">)"},
+        {"a replacement holding its own link text",
+         R"(<a href="x.htm">)",
+         {{"x.htm", "x.htm\" \"x.htm"}, {"x.htm", "L2"}, {"x.htm", "L3"}},
+         R"(<a href="L2" "L2">)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkLists lists;
+        for (const auto& [text, name] : c.entries) lists.append(text, "http://h/" + text, name);
+        EXPECT_EQ(localizeTagPiece(c.piece, lists), c.expected);
+        LinkLists again = lists;
+        EXPECT_EQ(newlocalizeLinks("<p>" + c.piece + "</p>", again), "<p>" + c.expected + "</p>");
+    }
+}
+
+// A page that writes one address over and over: each repeat that is only made absolute is an entry
+// of its own. The biggest runs once with 100,000 repeats, which took hours while every tag tried
+// every entry; the test program's time limit catches a return of that.
+TEST(PageRewriter, PagesRepeatingOneAddressAreScannedAndRewrittenWhole) {
+    const std::string pageURL = "http://www.site.de/dir/doc.htm";
+    const std::string absolute = "http://www.site.de/dir/x.htm";
+    struct Case {
+        const char* what;
+        int repeats;
+        int level;
+        bool ancestor;  // the parent's lists hold the address already
+        std::function<std::string(int, const std::string&)> tag;  // repeat i, its address in the saved page
+        std::function<std::string(int)> written;  // repeat i as the page writes it
+        std::size_t entriesLeft;
+    };
+    const auto anchor = [](int, const std::string& address) { return "<a href=\"" + address + "\">x</a>\r\n"; };
+    const auto same = [](int) { return std::string("x.htm"); };
+    const Case cases[] = {
+        {"one link, not followed", 100000, 0, false, anchor, same, 1},
+        {"fragments", 20000, 0, false, anchor, [](int i) { return "x.htm#" + std::to_string(i); }, 1},
+        {"one picture dropped for its query", 20000, 0, false,
+         [](int, const std::string& address) { return "<img src=\"" + address + "\" alt=''>"; },
+         [](int) { return std::string("x.htm?v=1"); }, 1},
+        {"one address written three ways", 20000, 0, false, anchor,
+         [](int i) { return std::string(i % 3 == 0 ? "x.htm" : i % 3 == 1 ? "./x.htm" : "d/../x.htm"); }, 1},
+        // Tags are visited last to first: the last link takes the parent's entry over before the
+        // form actions add theirs.
+        {"followed, taken over from the parent, and as form action", 20000, 1, true,
+         [](int, const std::string& address) {
+             return "<form action=\"" + address + "\"><a href=\"" + address + "\">x</a>\r\n";
+         },
+         same, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string page = "<html><body>\r\n";
+        std::string expected = page;
+        for (int i = 0; i < c.repeats; ++i) {
+            const std::string written = c.written(i);
+            page += c.tag(i, written);
+            std::string saved = c.ancestor ? "../index.htm-links/x.htm" : absolute + written.substr(written.find("x.htm") + 5);
+            expected += c.tag(i, saved);
+        }
+        page += "</body></html>";
+        expected += "</body></html>";
+
+        LinkLists lists;
+        if (c.ancestor) lists.append("x.htm", absolute, "index.htm-links/x.htm");
+        ScanOptions options;
+        options.level = c.level;
+        options.pageFileName = "doc.htm";
+        options.zeroLevelHTMLs = false;
+        generateLists(loadTagList(page), pageURL, lists, options);
+        ASSERT_GE(lists.size(), static_cast<std::size_t>(c.repeats));
+        EXPECT_EQ(newlocalizeLinks(page, lists), expected);
+        EXPECT_EQ(lists.size(), c.entriesLeft);
+    }
+}
+
+// Lists as a queue line brings them back, one link text in every entry.
+TEST(PageRewriter, ReadBackListsRepeatingOneLinkText) {
+    LinkLists lists;
+    std::string page, expected;
+    for (int i = 0; i < 20000; ++i) {
+        lists.append("x.htm", "http://h/x.htm", "doc.htm-links/x.htm");
+        page += "<a href=x.htm>x</a>";
+        expected += "<a href=doc.htm-links/x.htm>x</a>";
+    }
+    const LinkLists read = lists;
+    EXPECT_EQ(newlocalizeLinks(page, lists), expected);
+    EXPECT_EQ(lists, read);
 }
 
 struct SteppingClock : Environment {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
+#include "import/ImportCopies.h"
 #include "import/QueueRecord.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
@@ -25,6 +27,9 @@ struct ListSink : DownloadListSink {
     void append(std::string line, bool later) override { (later ? todo : queue).push_back(std::move(line)); }
     void loadlist() override { ++loads; }
     void updatetitle() override { ++titles; }
+    // Pages saved without their links being scanned: path and size.
+    std::vector<std::pair<std::string, std::int64_t>> notScanned;
+    void pageNotScanned(const std::string& path, std::int64_t size) override { notScanned.emplace_back(path, size); }
 };
 
 struct FixedFrame : FrameChooser {
@@ -190,6 +195,75 @@ TEST_F(PageSaving, FollowedPageReusesTheAncestorsFilesAndCarriesLoginAndFilter) 
     EXPECT_EQ(records[1].end, QueueLineEnd::AfterModifiedMode);
 }
 
+TEST_F(PageSaving, ALoginGoesOnlyToLinksOfThePagesOwnServer) {
+    const std::string page =
+        "<html><a href=\"more.htm\">m</a><a href=\"HTTP://EXAMPLE.COM/dir/up.htm\">u</a>"
+        "<a href=\"http://other.org/x.htm\">o</a><a href=\"https://example.com/s.htm\">s</a>"
+        "<a href=\"http://example.com:81/p.htm\">p</a><a href=\"http://me@example.com/at.htm\">a</a>"
+        "<img src=\"c.jpg\"></html>";
+    const std::string stylesheet = "a{background:url(bg.gif)} b{background:url(http://other.org/far.gif)} "
+                                   "i{background:url(HTTP://Example.com/dir/up.gif)}";
+    // The user of the line each address was queued with ("" for none).
+    const std::map<std::string, std::string> expected{
+        {"http://example.com/dir/more.htm", "me"},  {"HTTP://EXAMPLE.COM/dir/up.htm", "me"},
+        {"http://example.com/dir/c.jpg", "me"},     {"http://other.org/x.htm", ""},
+        {"https://example.com/s.htm", ""},          {"http://example.com:81/p.htm", ""},
+        {"http://me@example.com/at.htm", ""},       {"http://example.com/dir/bg.gif", "me"},
+        {"http://other.org/far.gif", ""},           {"HTTP://Example.com/dir/up.gif", "me"}};
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete copy" : "links only");
+        sink.queue.clear();
+        settings.setBool(Setting::CompleteCopy, complete);
+        ImportCopies copies;
+        auto c = context();
+        c.copies = complete ? &copies : nullptr;
+        TDownload record;
+        record.URL = "http://example.com/dir/news.htm";
+        record.SavePath = dir.path() + (complete ? "complete/" : "links/") + "news.htm";
+        record.LinkLevel = 2;
+        record.WithThumbs = true;
+        record.UserName = "me";
+        record.Password = "pw";
+        checkfollowinglinks(c, page, record, {});
+        if (complete) {
+            TDownload style = record;
+            style.URL = "http://example.com/dir/style.css";
+            style.SavePath = dir.path() + "complete/news.htm-img/style.css";
+            ASSERT_TRUE(saveStylesheet(c, stylesheet, style));
+        }
+        std::map<std::string, std::string> users;
+        for (const QueueRecord& queuedRecord : queued()) {
+            users[queuedRecord.URL()] = queuedRecord.UserName();
+            EXPECT_EQ(queuedRecord.referer.find("pw"), std::string::npos) << queuedRecord.referer;
+        }
+        for (const auto& [address, user] : expected) {
+            if (!complete && address.ends_with(".gif")) continue;  // stylesheets are a complete copy's
+            SCOPED_TRACE(address);
+            ASSERT_TRUE(users.contains(address));
+            EXPECT_EQ(users[address], user);
+        }
+    }
+}
+
+TEST_F(PageSaving, ALoginInTheImportedAddressBecomesAPrefixForItsOwnServerOnly) {
+    const std::string source = dir.write(
+        "source.htm", "<a href=\"news.htm\">n</a><a href=\"http://other.org/b.htm\">b</a><a href=\"/cgi-bin/x?y\">c</a>");
+    settings.setBool(Setting::AviodCgiBin, true);
+    auto c = context();
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, "http://me:pw@example.com/dir/index.htm", 2, dir.path() + "imp/"));
+    std::map<std::string, std::string> addresses;
+    for (const QueueRecord& record : queued()) {
+        addresses[record.URL()] = record.address;
+        EXPECT_EQ(record.referer, Base);
+    }
+    EXPECT_EQ(addresses["http://example.com/dir/news.htm"], "me:pw|http://example.com/dir/news.htm");
+    EXPECT_EQ(addresses["http://other.org/b.htm"], "http://other.org/b.htm");
+    // Named after the address without its login; no address written into the page holds one.
+    const std::string saved = dir.read("imp/index.htm");
+    EXPECT_EQ(saved.find("pw"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("me@"), std::string::npos) << saved;
+}
+
 TEST_F(PageSaving, FileLinksAboveLevelZeroCarryNoListsSoLineSizesGrowLinearly) {
     // A followed page with many pictures and file links, and two links that may be pages.
     std::string page = "<html><a href=\"next.htm\">n</a><a href=\"list.php\">p</a><img src=\"counter\">";
@@ -283,6 +357,35 @@ TEST_F(PageSaving, UnreadableSourceOrUncreatableDirectoryFails) {
     EXPECT_TRUE(c.importAborted);
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Error);
+    EXPECT_TRUE(sink.queue.empty());
+}
+
+// Above MaxScanSize a local page is copied as it is, never read whole: the imported page, and a
+// page that a local page links. Its links are neither queued nor copied, and the sink hears of it.
+TEST_F(PageSaving, ALocalPageAboveTheScanLimitIsCopiedUnscanned) {
+    settings.setInteger(Setting::MaxScanSize, 1);
+    std::string big = "<html><body><a href=\"news.htm\">News</a><img src=\"pics/a.gif\">\n";
+    while (big.size() < 1536 * 1024) big += "words of a long page\n";
+    big += "</body></html>";
+    const std::string source = dir.write("src/big.htm", big);
+    dir.write("src/news.htm", "<html>news</html>");
+    const std::string small = dir.write("src/small.htm", "<html><a href=\"big.htm\">big</a></html>");
+    const auto size = static_cast<std::int64_t>(big.size());
+    struct Case {
+        std::string name, source, base, page, bigCopy;
+    };
+    const std::string file = "file://" + dir.path() + "src/";
+    for (const Case& c : {Case{"imported page", source, Base, "a/index.htm", "a/index.htm"},
+                          Case{"linked local page", small, file + "small.htm", "b/small.htm",
+                               "b/small.htm-links/big.htm"}}) {
+        SCOPED_TRACE(c.name);
+        sink.notScanned.clear();
+        auto context = this->context();
+        ASSERT_TRUE(LoadLocalAndSaveLocal(context, c.source, c.base, 2, dir.path() + c.page));
+        EXPECT_EQ(dir.read(c.bigCopy), big);
+        EXPECT_EQ(sink.notScanned, (std::vector<std::pair<std::string, std::int64_t>>{{dir.path() + c.bigCopy, size}}));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + c.bigCopy + "-links"));
+    }
     EXPECT_TRUE(sink.queue.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "import/QueueRecord.h"
 #include "platform/SecretProtection.h"
 #include "support/ScopedEnvVar.h"
@@ -49,6 +51,50 @@ TEST_F(StoredLogin, PasswordThatCannotBeOpenedIsLeftOut) {
                              "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA|http://example.com/a.htm\";;;\"/dl/a.htm\";0;1;0;";
     const QueueRecord record = readQueueRecord(withPlainLogin(line));
     EXPECT_EQ(record.address, "http://example.com/a.htm");
+}
+
+TEST_F(StoredLogin, LoginWrittenIntoTheAddressBecomesAPrefix) {
+    const struct {
+        std::string address, expected;
+    } cases[] = {
+        {"http://anna:pw@example.com/a.htm", "anna:pw|http://example.com/a.htm"},
+        {"https://anna:p%40ss%3Aw@example.com:8443/?q=a@b", "anna:p@ss:w|https://example.com:8443/?q=a@b"},
+        {"ftp://anna:pw@files.example/pub/", "anna:pw|ftp://files.example/pub/"},
+        // The prefix is the login sent; the one in the address goes.
+        {"me:pw|http://anna:other@example.com/", "me:pw|http://example.com/"},
+        // No password, nothing to protect.
+        {"http://anna@example.com/", "http://anna@example.com/"},
+        {"http://anna:@example.com/", "http://anna:@example.com/"},
+        {"http://example.com/a@b.htm", "http://example.com/a@b.htm"},
+        {"file:///home/a@b/x.htm", "file:///home/a@b/x.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(loginAsPrefix(c.address), c.expected);
+    }
+}
+
+TEST_F(StoredLogin, LineWithALoginInItsAddressIsStoredProtected) {
+    const std::string line =
+        "\"http://anna:s3cret@example.com/a.htm\";\"http://anna:s3cret@example.com/\";;\"/dl/a.htm\";0;1;0;";
+    const std::string stored = withProtectedLogin(line);
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos) << stored;
+    const QueueRecord record = readQueueRecord(stored);
+    EXPECT_EQ(record.URL(), "http://example.com/a.htm");
+    EXPECT_EQ(record.referer, "http://example.com/");
+    EXPECT_TRUE(isProtectedSecret(record.Password()));
+    EXPECT_EQ(readQueueRecord(withPlainLogin(stored)).address, "anna:s3cret|http://example.com/a.htm");
+}
+
+TEST_F(StoredLogin, PasswordThatCannotBeOpenedIsReportedAsDamaged) {
+    const std::string line = withProtectedLogin("\"me:pw|http://example.com/a.htm\";;;\"/dl/a.htm\";0;1;0;");
+    bool damaged = false;
+    EXPECT_EQ(readQueueRecord(withPlainLogin(line, &damaged)).Password(), "pw");
+    EXPECT_FALSE(damaged);
+    // Another key: the value can no longer be opened.
+    std::filesystem::remove(dir.path() + "pagoro/key");
+    EXPECT_EQ(readQueueRecord(withPlainLogin(line, &damaged)).address, "http://example.com/a.htm");
+    EXPECT_TRUE(damaged);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(ReportCreatorTest, WithoutImportsTheListFrameShowsThePermanentListOrThePlac
         "<TITLE>Report</TITLE></HEAD>\n"
         "<body text=\"#FFFFFF\" bgcolor=\"#001099\" link=\"#99FF99\" vlink=\"#CCCCCC\" alink=\"#FFCC33\">\n"
         "<font face=\"Arial,Helvetica\"><font size=@SIZE@>\n"
-        "<nobr><A HREF=\"file:///@ROOT@prog/configs.htm\" TARGET=\"links\">\n"
+        "<nobr><A HREF=\"file:///@ROOT@data/configs.htm\" TARGET=\"links\">\n"
         "{{Configurations|Konfigurationen}}\n"
         "</A></nobr><BR>\n"
         "<HR><B><center>news.pgr</center></B><HR>\n"
@@ -126,7 +126,7 @@ TEST(ReportCreatorTest, WithoutImportsTheListFrameShowsThePermanentListOrThePlac
         "</HEAD>\n"
         "<body text=\"#FFFFFF\" bgcolor=\"#001099\" link=\"#99FF99\" vlink=\"#CCCCCC\" alink=\"#FFCC33\">\n"
         "<font face=\"Arial,Helvetica\"><font size=@SIZE@>\n"
-        "<nobr><A HREF=\"file:///@ROOT@prog/configs.htm\">\n"
+        "<nobr><A HREF=\"file:///@ROOT@data/configs.htm\">\n"
         "{{Configurations|Konfigurationen}}\n"
         "</A></nobr><BR><HR>\n"
         "<B>{{No entries found..|Keine Einträge gefunden..}}<BR><BR>...für news.pgr</B><BR><HR>\n"
@@ -159,7 +159,7 @@ TEST(ReportCreatorTest, WithoutImportsTheListFrameShowsThePermanentListOrThePlac
         EXPECT_EQ(tree.exists("dl/p-report.log"), c.permanentFiles);
         EXPECT_TRUE(tree.exists("dl/all.htm"));
         EXPECT_TRUE(tree.exists("dl/empty.htm"));
-        EXPECT_TRUE(tree.exists("prog/configs.htm"));
+        EXPECT_TRUE(tree.exists("data/configs.htm"));
     }
 }
 
@@ -170,7 +170,7 @@ TEST(ReportCreatorTest, ExportDestinationGetsASelfContainedReportRelativeToItsel
                       "[InternetShortcut]\r\nURL=http://news.example/\r\n");
     tree.m_temp.write("export/12-24-1998/Daily news/document.htm", "<HTML></HTML>");
     tree.addFile("export/perm/a/daily.jpg", at(1998, 12, 28));
-    const std::string groupLog = tree.read("prog/configs.log");
+    const std::string groupLog = tree.read("data/configs.log");
     const std::string exportDir = tree.root + "export";  // without the trailing "/"
 
     ASSERT_TRUE(reportcreator(false, exportDir, false, tree.context()));
@@ -190,8 +190,8 @@ TEST(ReportCreatorTest, ExportDestinationGetsASelfContainedReportRelativeToItsel
     EXPECT_NE(tree.read("export/report.htm").find("<A HREF=\"p-report.htm\">"), std::string::npos);
     // The download directory, its group log and configurations page stay as they were.
     EXPECT_FALSE(tree.exists("dl/all.htm"));
-    EXPECT_FALSE(tree.exists("prog/configs.htm"));
-    EXPECT_EQ(tree.read("prog/configs.log"), groupLog);
+    EXPECT_FALSE(tree.exists("data/configs.htm"));
+    EXPECT_EQ(tree.read("data/configs.log"), groupLog);
 }
 
 TEST(ReportCreatorTest, CreatingAllNewAsksFirstAndStopsUnlessConfirmed) {
@@ -261,7 +261,7 @@ TEST(ReportCreatorTest, PageThatCannotBeWrittenIsReportedAndTheWindowsGetTheirSt
         EXPECT_EQ(tree.dialogs.asked[0].buttons, static_cast<unsigned>(mbOK));
         EXPECT_EQ(tree.enableCalls, (std::vector<bool>{false, c.windowsEnabled}));
         EXPECT_FALSE(tree.dialogs.progressVisible);
-        EXPECT_FALSE(tree.exists("prog/configs.htm"));  // the generation ended before it
+        EXPECT_FALSE(tree.exists("data/configs.htm"));  // the generation ended before it
     }
 }
 

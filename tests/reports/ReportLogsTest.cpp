@@ -76,10 +76,10 @@ protected:
 
     void SetUp() override {
         context.DownloadDir = dir.path() + "dl/";
-        context.ProgramDir = dir.path() + "program/";
+        context.DataDir = dir.path() + "data/";
         context.ConfigFileName = dir.write("news.pgr", "[config]\r\n");
         context.dialogs = &dialogs;
-        fs::create_directories(context.ProgramDir);
+        fs::create_directories(context.DataDir);
         context.createPermanentReportHTML = [this](bool importWritten, const std::string& reportDirectory) {
             permanentPages.emplace_back(importWritten, reportDirectory);
         };
@@ -96,7 +96,7 @@ TEST_F(SaveReportLists, NothingPendingDoesNothing) {
     dir.write("dl/report.htm", "");
     EXPECT_EQ(savereportlists(lists, context), "");
     EXPECT_EQ(mainReports, 0);
-    EXPECT_FALSE(fs::exists(context.ProgramDir + "configs.log"));
+    EXPECT_FALSE(fs::exists(context.DataDir + "configs.log"));
 }
 
 TEST_F(SaveReportLists, WritesEveryListAndKeepsRecordsWhoseFileIsMissing) {
@@ -129,7 +129,7 @@ TEST_F(SaveReportLists, WritesEveryListAndKeepsRecordsWhoseFileIsMissing) {
     EXPECT_FALSE(lists.ReportListsBusy);
     EXPECT_TRUE(dialogs.asked.empty());
     // No report was generated in the download directory yet, so no group log.
-    EXPECT_FALSE(fs::exists(context.ProgramDir + "configs.log"));
+    EXPECT_FALSE(fs::exists(context.DataDir + "configs.log"));
 
     // The record that waited is written once its file exists; no import record this time.
     dir.write("dl/perm/later.gif", "GIF");
@@ -150,12 +150,12 @@ TEST_F(SaveReportLists, UpdatesTheGroupLogOnceAReportExists) {
     dir.write("dl/report.htm", "");
     lists.StaleReportFiles = {dl() + "gone.htm"};
     savereportlists(lists, context);
-    EXPECT_EQ(test::readFile(context.ProgramDir + "configs.log"),
+    EXPECT_EQ(test::readFile(context.DataDir + "configs.log"),
               "\"" + context.ConfigFileName + "\";\"" + dl() + "\"\r\n");
     // Saving again leaves exactly one record for the configuration.
     lists.StaleReportFiles = {dl() + "gone.htm"};
     savereportlists(lists, context);
-    EXPECT_EQ(test::readFile(context.ProgramDir + "configs.log"),
+    EXPECT_EQ(test::readFile(context.DataDir + "configs.log"),
               "\"" + context.ConfigFileName + "\";\"" + dl() + "\"\r\n");
 }
 
@@ -191,6 +191,41 @@ TEST_F(SaveReportLists, AFailedWriteShowsTheErrorAndKeepsTheRecordsPending) {
     savereportlists(lists, context);
     EXPECT_TRUE(lists.PendingPermanentLines.empty());
     EXPECT_EQ(test::readFile(dl() + "p-report.log"), "036161;\"perm/sun.gif\";\"Sun\"\r\n");
+}
+
+// The reasons inside the message are in its language too: a log that cannot be read and a download
+// directory that cannot be created.
+TEST_F(SaveReportLists, TheReasonOfAFailedWriteIsInTheLanguageOfTheMessage) {
+    struct Case {
+        char language;
+        std::string unreadableLog, uncreatableDirectory;
+    };
+    const Case cases[] = {
+        {'e', "Input/output error:\n\rCould not read \"" + dayLog() + "\": Is a directory\n\r",
+         "Input/output error:\n\rCould not create the directory \"" + dl() + "\"\n\r"},
+        {'g', "Ein-/Ausgabefehler:\n\r\"" + dayLog() + "\" konnte nicht gelesen werden: Ist ein Verzeichnis\n\r",
+         "Ein-/Ausgabefehler:\n\rDas Verzeichnis \"" + dl() + "\" konnte nicht erstellt werden\n\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        context.LanguageFlag = c.language;
+        dialogs.asked.clear();
+        fs::create_directories(dayLog());
+        lists.PendingImportLines = {"036161;\"../a/a.htm\";\"a\""};
+        savereportlists(lists, context);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text.substr(0, c.unreadableLog.size()), c.unreadableLog);
+
+        fs::remove_all(dl());
+        dir.write("dl", "a file where the download directory belongs");
+        lists.PendingImportLines.clear();
+        lists.PendingPermanentLines = {"036161;\"perm/sun.gif\";\"Sun\""};
+        savereportlists(lists, context);
+        ASSERT_EQ(dialogs.asked.size(), 2u);
+        EXPECT_EQ(dialogs.asked[1].text.substr(0, c.uncreatableDirectory.size()), c.uncreatableDirectory);
+        fs::remove(dir.path() + "dl");
+        lists.PendingPermanentLines.clear();
+    }
 }
 
 TEST_F(SaveReportLists, ACallFromInsideARunningOneLeavesTheListsToIt) {

@@ -23,6 +23,7 @@ QDateTime at(int year, int month, int day, int hour) {
 ReportTree::ReportTree()
     : root(m_temp.path()),
       programDir(root + "prog/"),
+      dataDir(root + "data/"),
       downloadDir(root + "dl/"),
       configFile(root + "cfg/news.pgr") {
     m_temp.write("prog/pagoro.gif", "GIF89a logo");
@@ -30,6 +31,7 @@ ReportTree::ReportTree()
     std::filesystem::create_directories(downloadDir);
     logs.DownloadDir = downloadDir;
     logs.ProgramDir = programDir;
+    logs.DataDir = dataDir;
     logs.ConfigFileName = configFile;
     logs.dialogs = &dialogs;
 }
@@ -76,7 +78,7 @@ void ReportTree::buildStandard() {
                             "perm/\";0;1;0;;0;0;");
     // Two more configurations of the group: one with a report, one without.
     m_temp.write("other/report.htm", "other report");
-    m_temp.write("prog/configs.log", "\"" + root + "cfg/other.pgr\";\"" + root + "other/\"\r\n\"" + root +
+    m_temp.write("data/configs.log", "\"" + root + "cfg/other.pgr\";\"" + root + "other/\"\r\n\"" + root +
                                          "cfg/gone.pgr\";\"" + root + "gone/\"\r\n");
     stampLater("dl/12-20-1998/", at(1998, 12, 20));
     stampLater("dl/12-22-1998/", at(1998, 12, 22));

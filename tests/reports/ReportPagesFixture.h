@@ -1,6 +1,6 @@
 #pragma once
-// A small download tree for the report page tests: a program directory with the logo and a group
-// log, a configuration file, a download directory with day directories, import directories and
+// A small download tree for the report page tests: a program directory with the logo, a data
+// directory with a group log, a configuration file, a download directory with day directories, import directories and
 // permanent files, all with fixed time stamps, and the context the page writers are called with.
 // The expected pages live in tests/reports/fixtures/ as templates (see expandTemplate).
 
@@ -52,7 +52,7 @@ public:
     bool exists(const std::string& relativePath) const;
 
     TempDirectory m_temp;
-    std::string root, programDir, downloadDir, configFile;
+    std::string root, programDir, dataDir, downloadDir, configFile;
     ConfigSettings settings;
     ScriptedDialogs dialogs;
     ReportContext logs;

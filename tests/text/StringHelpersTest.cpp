@@ -3,6 +3,7 @@
 #include <string>
 
 #include "text/StringHelpers.h"
+#include "text/UrlHelpers.h"
 
 namespace pagoro {
 namespace {
@@ -35,6 +36,32 @@ TEST(StringHelpers, CutUtf8NeverSplitsASequence) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " / " + std::to_string(c.max));
         EXPECT_EQ(cutUtf8(c.text, c.max), c.expected);
+    }
+}
+
+// Text that is no valid UTF-8 loses only what a split sequence would: a stray continuation byte
+// is cut like any byte, and the cut steps back at most three bytes to a lead byte whose sequence
+// reaches past it.
+TEST(StringHelpers, CutsOfTextThatIsNoValidUtf8) {
+    const std::string a57(57, 'a'), a56(56, 'a'), a52(52, 'a'), cont60(60, '\x80'), cont1100(1100, '\xA0');
+    const struct {
+        const char* what;
+        std::string result, expected;
+    } cases[] = {
+        {"57 x a + stray byte, filename", textToFilename(a57 + "\x80"), a57},
+        {"60 stray bytes, filename", textToFilename(cont60), std::string(57, '\x80')},
+        {"1,100 stray bytes, URL name", decodeURLName(cont1100), std::string(1000, '\xA0')},
+        {"stray bytes after a complete sequence", cutUtf8("a\xC3\xA9\x80\x80", 4), "a\xC3\xA9\x80"},
+        {"lead byte four back is out of reach", cutUtf8("a\xF0\x9F\x98\x80\x80", 5), "a\xF0\x9F\x98\x80"},
+        {"two-byte lead whose sequence ends at the cut", cutUtf8("\xC3\xA9\xA9", 2), "\xC3\xA9"},
+        {"four-byte sequence split after its lead", cutUtf8("ab\xF0\x9F\x98\x80", 3), "ab"},
+        {"four-byte sequence split before its last byte", cutUtf8("ab\xF0\x9F\x98\x80", 5), "ab"},
+        {"filename with a split sequence", textToFilename(a56 + "\xC3\xA9"), a56},
+        {"filename keeping its extension", textToFilename(a52 + "\xE2\x82\xAC.htm"), a52 + ".htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result, c.expected);
     }
 }
 

@@ -72,6 +72,11 @@ TEST(UrlHelpers, GetURLFilenameTakesTheLastSegmentOrTheDefault) {
         {"mailto:a@b.c", "", "document.htm"},
         {"", "", "document.htm"},
         {"", "index.htm", "index.htm"},
+        // The default name is cut like a name from the address.
+        {"http://x/dir/", "index.htm#top", "index.htm"},
+        {"", "page.htm;v=2", "page.htm"},
+        {"http://x/", "#top", "document.htm"},
+        {"http://x/dir/", "find?q#a", "find?q"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url + " / " + c.defaultName);
@@ -383,6 +388,59 @@ TEST(UrlHelpers, FitURLToWidthShortensUntilItFitsOrStopsChanging) {
     EXPECT_EQ(fitURLToWidth(url, length, 34), "http://host/../beta/gamma/page.htm");
     EXPECT_EQ(fitURLToWidth(url, length, 5), "http://host/../beta/gamma/page.htm");
     EXPECT_EQ(fitURLToWidth("x/y", length, 1), "x/y");
+}
+
+TEST(UrlHelpers, DisplayURLRemovesEveryPasswordAndKeepsTheUserName) {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"http://anna:pw@h/a.htm", "http://anna@h/a.htm"},
+        {"https://anna:p@ss:w@h:8080/?q=a:b@c", "https://anna@h:8080/?q=a:b@c"},
+        {"ftp://anna:pw@h", "ftp://anna@h"},
+        {"anna:pw|http://h/a.htm", "anna|http://h/a.htm"},
+        {"anna:se|cret; x|HTTPS://h/", "anna|HTTPS://h/"},  // a prefix read as splitLogin reads it
+        {"anna:a b:c|ftp://h/", "anna|ftp://h/"},
+        {"anna:pw|http://bob:pw2@h/", "anna|http://bob@h/"},
+        // Inside a message: each address on its own.
+        {"Load anna:pw|http://h/ and http://bob:pw2@g/x?", "Load anna|http://h/ and http://bob@g/x?"},
+        {"line 3 (\"anna:my pw|http://h/\")", "line 3 (\"anna|http://h/\")"},
+        {"a \"http://u:p@h/\" b", "a \"http://u@h/\" b"},
+        // Nothing to remove.
+        {"http://anna@h/", "http://anna@h/"},
+        {"http://h:81/a:b@c", "http://h:81/a:b@c"},
+        {"mailto:anna@example.com", "mailto:anna@example.com"},
+        {"a|b http://h/", "a|b http://h/"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(displayURL(c.text), c.expected);
+    }
+}
+
+TEST(UrlHelpers, WithoutUserInfoLeavesNoLoginInAnAddress) {
+    EXPECT_EQ(withoutUserInfo("http://anna:pw@h/a.htm"), "http://h/a.htm");
+    EXPECT_EQ(withoutUserInfo("http://anna@h:81/"), "http://h:81/");
+    EXPECT_EQ(withoutUserInfo("anna:pw|https://h/a?x=u@v"), "https://h/a?x=u@v");
+    EXPECT_EQ(withoutUserInfo("http://h/a@b"), "http://h/a@b");
+    EXPECT_EQ(withoutUserInfo(""), "");
+}
+
+TEST(UrlHelpers, ConsoleTextEscapesControlBytesAndHidesPasswords) {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"http://h/\x1b]0;owned\x07x", "http://h/%1B]0;owned%07x"},
+        {"a\rb\bc\td\ne\x7f" "f", "a%0Db%08c%09d%0Ae%7Ff"},
+        {std::string("n\0ul", 4), "n%00ul"},
+        {"\xc2\x9b" "31m \xc2\xa0 \xe2\x82\xac", "%C2%9B31m \xc2\xa0 \xe2\x82\xac"},  // C1 CSI escaped, NBSP and euro kept
+        {"lone \x9b and \xe9t\xe9", "lone %9B and \xe9t\xe9"},
+        {"anna:pw|http://h/\x1b", "anna|http://h/%1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(consoleText(c.text), c.expected);
+    }
 }
 
 }  // namespace

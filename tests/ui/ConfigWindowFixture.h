@@ -38,7 +38,7 @@ protected:
     ConfigWindowFixture() {
         ensureWidgetApplication();
         programDir.program = dir.path() + "prog/";
-        window = std::make_unique<TForm1>(session, dialogs, help, languages);
+        window = std::make_unique<ConfigWindow>(session, dialogs, help, languages);
     }
 
     // The run started with a configuration whose downloads go to dir/dl/.
@@ -78,7 +78,7 @@ protected:
     Session session{SessionServices{dialogs, shell, observer, browser}};
     HelpPages help{shell, dir.path() + "help/"};
     LanguageRegistry languages;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<ConfigWindow> window;
 };
 
 }  // namespace pagoro::test

@@ -15,7 +15,7 @@
 #include "config/IniFile.h"
 #include "engine/DownloadEngine.h"
 #include "ui/ConfigWindowTexts.h"
-#include "ui/TAddTypeForm.h"
+#include "ui/FileTypeDialog.h"
 
 namespace pagoro {
 namespace {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <map>
 
 #include "MainWindowFixture.h"
 #include "engine/DownloadEngine.h"
@@ -116,6 +117,37 @@ TEST_F(ConnectionPanelsTest, RetryStartsTheTransferAgainInANewPanel) {
     ASSERT_TRUE(waitForPanels(0, 10000));
     EXPECT_EQ(dir.read("dl/big.bin"), std::string(3000, 'x'));
     EXPECT_EQ(engine().DoneCount, 1);
+}
+
+// A long count text (gigabytes and the rest time) is shown whole up to the panel's right edge: the
+// bar gives way; a short one leaves the bar its full length.
+TEST_F(MainWindowTest, CountTextIsNeverCutAtThePanelsEdge) {
+    start();
+    window->move(0, 100);
+    window->show();
+    window->slotAppeared(1, "http://example.org/big.iso", false);
+    window->layoutChanged(1);
+    std::map<std::string, int> barWidths;
+    for (const std::string text :
+         {"connecting..", "1234", "4294967296 / 8589934592 (12:34:56s)", "99999999999 / 99999999999 (99:59:59s)"}) {
+        SCOPED_TRACE(text);
+        window->slotCountText(1, text);
+        window->refreshPanels();
+        QCoreApplication::processEvents();
+        const ConnectionPanel* panel = window->panel(1);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_GE(panel->width(), 290);
+        const QLabel* count = panel->labcount();
+        EXPECT_EQ(count->text().toStdString(), text);
+        EXPECT_GE(count->width(), count->sizeHint().width());
+        EXPECT_LE(count->geometry().right(), panel->contentsRect().right());
+        EXPECT_LT(panel->bar()->geometry().right(), count->x());
+        EXPECT_GE(panel->bar()->width(), 40);
+        barWidths[text] = panel->bar()->width();
+    }
+    EXPECT_EQ(barWidths["1234"], barWidths["connecting.."]);
+    EXPECT_GT(barWidths["1234"], barWidths["4294967296 / 8589934592 (12:34:56s)"]);
+    window->hide();
 }
 
 TEST_F(MainWindowTest, WindowHeightAndScrollRangeFollowThePanelCount) {

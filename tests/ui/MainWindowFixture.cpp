@@ -21,7 +21,7 @@ MainWindowTest::~MainWindowTest() {
 
 void MainWindowTest::start(const std::string& extraConfig, MainWindowHooks hooks) {
     dir.write("job.pgr", "[config]\r\nDir=" + dl() + "\r\nShowDir=0\r\nSaveDateDir=0\r\n" + extraConfig);
-    window = std::make_unique<TDownloadform>();
+    window = std::make_unique<MainWindow>();
     session =
         std::make_unique<Session>(SessionServices{dialogs, shell, *window, browser}, window->sessionHooks());
     window->attach(*session, std::move(hooks));

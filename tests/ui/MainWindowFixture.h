@@ -15,13 +15,25 @@
 #include "support/ScopedEnvVar.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
-#include "ui/TDownloadform.h"
+#include "ui/MainWindow.h"
 
 namespace pagoro::test {
 
 struct ProgramDirEnvironment : Environment {
     std::string program;
     std::string programDir() const override { return program; }
+};
+
+// Also notes the extra button each message offered, and presses it when told to.
+struct ExtraButtonDialogs : ScriptedDialogs {
+    std::vector<std::string> extraButtons;
+    bool pressExtraButton = false;
+    DialogResult ShowMessageDialog(const std::string& text, MessageKind kind, char language,
+                                   unsigned buttons) override {
+        extraButtons.push_back(options.ExtraButtonCaption);
+        if (pressExtraButton && options.OnExtraButton) options.OnExtraButton();
+        return ScriptedDialogs::ShowMessageDialog(text, kind, language, buttons);
+    }
 };
 
 struct RecordingShell : Shell {
@@ -49,10 +61,10 @@ protected:
     ScopedEnvVar configHome{"XDG_CONFIG_HOME", dir.path() + "cfg"};
     ProgramDirEnvironment environmentForTest;
     ScopedEnvironment useEnvironment{environmentForTest};
-    ScriptedDialogs dialogs;
+    ExtraButtonDialogs dialogs;
     RecordingShell shell;
     NoBrowserBridge browser;
-    std::unique_ptr<TDownloadform> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<Session> session;
 };
 

@@ -11,25 +11,32 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
+#include <memory>
 
 #include "MainWindowFixture.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "support/EventLoop.h"
 #include "support/TestHttpServer.h"
+#include "ui/AddressDialog.h"
 
 namespace pagoro::test {
 namespace {
 
-QAction* action(const TDownloadform& window, const char* name) {
+QAction* action(const MainWindow& window, const char* name) {
     QAction* found = window.findChild<QAction*>(name);
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-void closeMenus(const TDownloadform& window) {
+void closeMenus(const MainWindow& window) {
     for (QMenu* menu : window.findChildren<QMenu*>()) menu->hide();
 }
 
@@ -94,6 +101,8 @@ TEST_F(MainWindowTest, SwitchesToGermanAndBack) {
          "Importieren vom Browser oder einer URL"},
         {[&] { return action(*window, "processtodolist1")->text(); }, "process todo-list",
          "Warteliste verarbeiten"},
+        {[&] { return action(*window, "ImportAddress1")->text(); }, "import address...",
+         "Adresse importieren..."},
         {[&] { return window->findChild<QMenu*>("showreport2")->title(); }, "show report..",
          "Report anzeigen.."},
         {[&] { return action(*window, "Help1")->text(); }, "Help  F1", "Hilfe  F1"},
@@ -143,6 +152,7 @@ TEST_F(MainWindowTest, MenusOfferWhatTheRunAndTheModulesAllow) {
         EXPECT_EQ(action(*window, "processtodolist1")->isEnabled(), row.todoCommands);
         EXPECT_EQ(action(*window, "processpermanenttodolist1")->isEnabled(), row.permanentRun);
         EXPECT_TRUE(action(*window, "check")->isEnabled());
+        EXPECT_TRUE(action(*window, "ImportAddress1")->isEnabled());
         closeMenus(*window);
 
         window->Popup2show(Qt::NoModifier);
@@ -343,6 +353,161 @@ TEST_F(MainWindowTest, DropWithoutAnAddressDoesNothing) {
     EXPECT_TRUE(window->Import()->isEnabled());
     spinFor(20);
     EXPECT_FALSE(std::filesystem::exists(dl() + "import.log"));
+}
+
+// The maker's name on the logo is never cut: none of it touches the plate's ends, and the plate
+// is shown whole inside the bar, right of the Options button.
+TEST_F(MainWindowTest, LogoIsShownWhole) {
+    MainWindow shown;
+    shown.show();
+    QCoreApplication::processEvents();
+    const QLabel* logo = shown.Image1();
+    const QImage picture = logo->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    // The name is white on a shade without red: the columns with red in them hold the name.
+    int first = -1, last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixelColor(x, y).red() > 60) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0) << "no name on the logo";
+    EXPECT_GE(first, 2);
+    EXPECT_LE(last, picture.width() - 3);
+    EXPECT_GE(logo->width(), picture.width());
+    EXPECT_TRUE(shown.ButtonsPanel()->contentsRect().contains(logo->geometry())) << logo->x() << " " << logo->width();
+    EXPECT_GT(logo->x(), shown.ShowPopup2()->geometry().right());
+    shown.hide();
+}
+
+// Acts on the address field once it is open (looked for every 10 ms, for 3 s): types the text
+// and presses OK, or (without a text) presses Cancel. Notes what the field proposed.
+void answerAddressField(const std::string& typed, QString* proposed = nullptr) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* field = dynamic_cast<AddressDialog*>(QApplication::activeModalWidget());
+        if (!field && ++*tries < 300) return;
+        poll->stop();
+        poll->deleteLater();
+        ASSERT_NE(field, nullptr) << "no address field";
+        if (proposed) *proposed = field->AddressEdit()->text();
+        if (typed.empty()) {
+            field->cancelButton()->click();
+            return;
+        }
+        field->AddressEdit()->setText(QString::fromStdString(typed));
+        field->OKButton()->click();
+    });
+    poll->start(10);
+}
+
+// The saved copies of a file of that name below the directory.
+std::vector<std::string> copiesOf(const std::string& directory, const std::string& name) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().filename() == name) found.push_back(it->path().string());
+    return found;
+}
+
+// "import address...": the typed address is imported as a dropped link: fetched at once, or with
+// "later" put on the to-do list without fetching; the field proposes the clipboard's address.
+TEST_F(MainWindowTest, TypedAddressIsImportedAsADroppedLink) {
+    TestHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve("/page.htm", HttpResponse::ok("<html><head><title>x</title></head><body>page</body></html>"));
+    start("LoadFromNet=1\r\n");
+    const std::string address = server.url("/page.htm");
+    QGuiApplication::clipboard()->setText(QString::fromStdString(address) + "\nsome more text");
+
+    for (const bool later : {true, false}) {
+        SCOPED_TRACE(later ? "later" : "now");
+        window->LaterCheckBox()->setChecked(later);
+        server.clearRequests();
+        const std::size_t todoBefore = engine().TodoList.size();
+        QString proposed;
+        answerAddressField("  " + address + " ", &proposed);
+        action(*window, "ImportAddress1")->trigger();
+        EXPECT_EQ(proposed.toStdString(), address);
+        EXPECT_TRUE(window->Import()->isEnabled());
+        if (later) {
+            ASSERT_EQ(engine().TodoList.size(), todoBefore + 1);
+            EXPECT_NE(engine().TodoList.front().find(address), std::string::npos) << engine().TodoList.front();
+            spinFor(100);
+            EXPECT_TRUE(server.requests().empty());
+            EXPECT_TRUE(copiesOf(dl(), "page.htm").empty());
+        } else {
+            ASSERT_TRUE(server.waitForRequests(1));
+            EXPECT_EQ(server.requests()[0].target, "/page.htm");
+            EXPECT_EQ(engine().TodoList.size(), todoBefore);
+            ASSERT_TRUE(spinUntil([&] { return copiesOf(dl(), "page.htm").size() == 1; }, 5000));
+            EXPECT_NE(dir.read(copiesOf(dl(), "page.htm")[0].substr(dir.path().size())).find("page"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_NE(dir.read("dl/import.log").find(address), std::string::npos);
+
+    // Cancelled, nothing is imported; a clipboard without an address proposes nothing.
+    QGuiApplication::clipboard()->setText("just some words");
+    const std::string log = dir.read("dl/import.log");
+    QString proposed = "unset";
+    answerAddressField("", &proposed);
+    window->ImportAddressClick();
+    EXPECT_EQ(proposed, "");
+    EXPECT_EQ(dir.read("dl/import.log"), log);
+}
+
+// The messages that found no address offer "enter address": the message closes and the field
+// opens; what is typed there is imported.
+TEST_F(MainWindowTest, MessagesWithoutAnAddressOfferTheField) {
+    struct Case {
+        std::string browser;
+        char language;
+        std::string message, button;
+    };
+    const Case cases[] = {
+        {"", 'e', "You wanted to import an URL from an Browser", "enter address"},
+        {"/usr/bin/browser", 'g', "Es konnte keine URL gefunden werden.", "Adresse eingeben"},
+    };
+    start("BrowserImport=1\r\n");
+    window->LaterCheckBox()->setChecked(true);
+    dialogs.pressExtraButton = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        session->settings.setText(Setting::Browser, c.browser);
+        session->settings.setText(Setting::Language, std::string(1, c.language));
+        dialogs.asked.clear();
+        dialogs.extraButtons.clear();
+        const std::size_t todoBefore = engine().TodoList.size();
+        answerAddressField("127.0.0.1:9/typed-" + std::string(1, c.language) + ".htm");
+        window->ImportClick();
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text.rfind(c.message, 0), 0u) << dialogs.asked[0].text;
+        EXPECT_EQ(dialogs.extraButtons, std::vector<std::string>{c.button});
+        ASSERT_EQ(engine().TodoList.size(), todoBefore + 1);
+        EXPECT_NE(engine().TodoList.front().find("http://127.0.0.1:9/typed-" + std::string(1, c.language) + ".htm"),
+                  std::string::npos)
+            << engine().TodoList.front();
+        EXPECT_TRUE(window->Import()->isEnabled());
+    }
+
+    // Without the button pressed, the import just ends (a field opened by mistake is closed).
+    dialogs.pressExtraButton = false;
+    bool fieldOpened = false;
+    QTimer::singleShot(500, [&] {
+        if (auto* field = dynamic_cast<AddressDialog*>(QApplication::activeModalWidget())) {
+            fieldOpened = true;
+            field->reject();
+        }
+    });
+    const std::size_t todoBefore = engine().TodoList.size();
+    window->ImportClick();
+    spinFor(600);
+    EXPECT_FALSE(fieldOpened);
+    EXPECT_EQ(engine().TodoList.size(), todoBefore);
 }
 
 // "re-check old download": the address of a chosen Pagoro.url is imported anew into its directory;

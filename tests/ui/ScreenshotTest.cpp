@@ -2,6 +2,7 @@
 // variable PAGORO_SCREENSHOT_DIR names a directory (tools/screenshot.sh sets it); skipped otherwise.
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,10 +12,11 @@
 #include "ConfigWindowFixture.h"
 #include "config/FileTypes.h"
 #include "text/TextCatalogue.h"
-#include "ui/TAddTypeForm.h"
-#include "ui/TDownloadform.h"
-#include "ui/TFrameForm.h"
-#include "ui/Tform2.h"
+#include "ui/AddressDialog.h"
+#include "ui/FileTypeDialog.h"
+#include "ui/FrameChooserDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageDialog.h"
 
 namespace pagoro {
 namespace {
@@ -47,9 +49,9 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
     startRun("types=0;2;\r\nSlideShow=1\r\n");
     auto* pages = control<QTabWidget>("PageControl2");
     auto* downloadPages = control<QTabWidget>("downloadPages");
-    TDownloadform mainWindow;
+    MainWindow mainWindow;
     DialogOptions options;
-    Tform2 messages(options);
+    MessageDialog messages(options);
 
     for (const char language : {'e', 'g'}) {
         const QString suffix = language == 'g' ? "-de" : "-en";
@@ -62,39 +64,44 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
                 for (int sub = 0; sub < downloadPages->count(); ++sub) {
                     downloadPages->setCurrentIndex(sub);
                     save(*window,
-                         "TForm1-" + pageName + "-" + downloadPages->widget(sub)->objectName() + suffix);
+                         "ConfigWindow-" + pageName + "-" + downloadPages->widget(sub)->objectName() + suffix);
                 }
                 continue;
             }
-            save(*window, "TForm1-" + pageName + suffix);
+            save(*window, "ConfigWindow-" + pageName + suffix);
         }
         window->hide();
 
         session.fileTypes.select(0);
         window->typeForm().typePropertiesClick();
-        save(window->typeForm(), "TAddTypeForm" + suffix);
+        save(window->typeForm(), "FileTypeDialog" + suffix);
         window->typeForm().hide();
 
         mainWindow.LanguageCaptions(language);
-        save(mainWindow, "TDownloadform" + suffix);
+        save(mainWindow, "MainWindow" + suffix);
         mainWindow.hide();
+
+        AddressDialog address;
+        address.LanguageCaptions(language);
+        address.AddressEdit()->setText("https://example.org/");
+        save(address, "AddressDialog" + suffix);
 
         messages.LanguageCaptions(language);
         QTimer::singleShot(0, [&] {
-            save(messages, "Tform2-message" + suffix);
+            save(messages, "MessageDialog-message" + suffix);
             messages.buttons().back()->click();
         });
         messages.ShowMessageDialog(pick(texts::ReallyClearTodoList, language, {"12"}), MessageKind::Warning,
                                    language, mbOK | mbCancel);
         messages.ShowProgress(pick(texts::CompressImportLog, language, {session.state.DownloadDir}), 40,
                               language);
-        save(messages, "Tform2-progress" + suffix);
+        save(messages, "MessageDialog-progress" + suffix);
         messages.HideProgress();
 
-        TFrameForm frames;  // a fresh one per picture: its miniature is built once
+        FrameChooserDialog frames;  // a fresh one per picture: its miniature is built once
         frames.LanguageCaptions(language);
         frames.showFrames(FramesetPage, "http://example.org/index.htm");
-        save(frames, "TFrameForm" + suffix);
+        save(frames, "FrameChooserDialog" + suffix);
         frames.hide();
     }
 }

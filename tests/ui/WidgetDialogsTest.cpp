@@ -5,13 +5,13 @@
 #include <QTimer>
 
 #include "WidgetTestApplication.h"
-#include "ui/Tform2.h"
+#include "ui/MessageDialog.h"
 #include "ui/WidgetDialogs.h"
 
 namespace pagoro {
 namespace {
 
-QPushButton* buttonCaptioned(const Tform2& form, const QString& caption) {
+QPushButton* buttonCaptioned(const MessageDialog& form, const QString& caption) {
     for (QPushButton* button : form.buttons())
         if (button->text() == caption) return button;
     return nullptr;
@@ -23,10 +23,10 @@ TEST(WidgetDialogsTest, ExtraButtonHandlerMayAskAQuestion) {
     test::ensureWidgetApplication();
     WidgetDialogs dialogs;
     DialogResult inner = DialogResult::None;
-    Tform2* nested = nullptr;
+    MessageDialog* nested = nullptr;
     dialogs.options.OnExtraButton = [&] {
         QTimer::singleShot(0, [&] {
-            nested = dynamic_cast<Tform2*>(QApplication::activeModalWidget());
+            nested = dynamic_cast<MessageDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(nested, nullptr);
             buttonCaptioned(*nested, "yes")->click();
         });

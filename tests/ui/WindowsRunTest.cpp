@@ -7,13 +7,15 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "MainWindowFixture.h"
 #include "WidgetTestApplication.h"
 #include "support/EventLoop.h"
 #include "support/TempDirectory.h"
 #include "ui/ConfigWindow.h"
-#include "ui/TDownloadform.h"
+#include "ui/MainWindow.h"
 #include "ui/WindowsRun.h"
 
 namespace pagoro::test {
@@ -53,7 +55,7 @@ protected:
 TEST_F(WindowsRunTest, MainWindowAppearsOnlyWhenTheStartUpIsCompleteAtItsSavedPlace) {
     const std::string job = configuration("SavePos=1\r\nwidth=200\r\ntop=50\r\nleft=10\r\n", true);
     WindowsRun run(parseCommandLine({job}), &dialogs);
-    TDownloadform& main = run.mainWindow();
+    MainWindow& main = run.mainWindow();
     dialogs.mainWindow = &main;
     dialogs.answers.push_back(DialogResult::No);  // the to-do list stays for later
 
@@ -75,10 +77,10 @@ TEST_F(WindowsRunTest, ConfigSwitchPlacesTheConfigurationWindowBelowTheMainWindo
     const std::string job =
         configuration("SavePos=1\r\ntop=" + std::to_string(screen - 100) + "\r\nleft=20\r\n", false);
     WindowsRun run(parseCommandLine({job, "/config"}), &dialogs);
-    TDownloadform& main = run.mainWindow();
+    MainWindow& main = run.mainWindow();
     ASSERT_FALSE(run.startUp().has_value());
 
-    const TForm1& configuration = run.configurationWindow();
+    const ConfigWindow& configuration = run.configurationWindow();
     spinFor(20);  // the frames are known once the windows are shown
     EXPECT_TRUE(configuration.isVisible());
     EXPECT_TRUE(main.isVisible());
@@ -89,6 +91,29 @@ TEST_F(WindowsRunTest, ConfigSwitchPlacesTheConfigurationWindowBelowTheMainWindo
     EXPECT_EQ(configuration.frameGeometry().left(), 20);
     EXPECT_EQ(main.windowTitle().toStdString(), "job.pgr");
     EXPECT_EQ(main.applicationTitle().toStdString(), "job.pgr - Pagoro");
+    main.close();
+}
+
+// "/config": the main window never covers the configuration window's title bar or tabs, also when
+// the window manager moves it as it frames the windows after they are shown.
+TEST_F(WindowsRunTest, ConfigSwitchKeepsTheConfigurationWindowUncoveredWhileTheWindowsAreFramed) {
+    WindowsRun run(parseCommandLine({configuration("", false), "/config"}), &dialogs);
+    MainWindow& main = run.mainWindow();
+    ASSERT_FALSE(run.startUp().has_value());
+    const ConfigWindow& configuration = run.configurationWindow();
+    const auto* tabs = configuration.findChild<QTabWidget*>("PageControl2");
+    ASSERT_NE(tabs, nullptr);
+    auto uncovered = [&] {
+        const QRect mainFrame = main.frameGeometry();
+        const QRect configurationFrame = configuration.frameGeometry();
+        const QRect tabBar(tabs->tabBar()->mapToGlobal(QPoint(0, 0)), tabs->tabBar()->size());
+        return configurationFrame.top() == mainFrame.bottom() + 1 && configurationFrame.left() == mainFrame.left() &&
+               !mainFrame.intersects(tabBar) && !mainFrame.intersects(configurationFrame);
+    };
+    EXPECT_TRUE(spinUntil(uncovered, 1000));
+    // The window manager makes room for the main window's frame and moves it down.
+    main.move(main.frameGeometry().left(), main.frameGeometry().top() + 24);
+    EXPECT_TRUE(spinUntil(uncovered, 1000));
     main.close();
 }
 

@@ -19,9 +19,9 @@
 #include "import/PagoroShortcut.h"
 #include "reports/ReportConstants.h"
 #include "text/StringHelpers.h"
+#include "ui/MainWindow.h"
 #include "ui/MainWindowGeometry.h"
 #include "ui/MainWindowTexts.h"
-#include "ui/TDownloadform.h"
 
 namespace pagoro {
 namespace {
@@ -54,9 +54,10 @@ void guarded(Call&& call) {
 
 }  // namespace
 
-void TDownloadform::buildMenus() {
+void MainWindow::buildMenus() {
     m_popupMenu1 = menuNamed(this, "PopupMenu1");
     m_importfromBrowser1 = item(m_popupMenu1, "ImportfromBrowser1");
+    m_importAddress1 = item(m_popupMenu1, "ImportAddress1");
     m_usepassword = item(m_popupMenu1, "usepassword");
     m_usepassword->setCheckable(true);
     m_popupMenu1->addSeparator()->setObjectName("N3");
@@ -64,6 +65,7 @@ void TDownloadform::buildMenus() {
     m_processtodolist1 = item(m_popupMenu1, "processtodolist1");
     m_processpermanenttodolist1 = item(m_popupMenu1, "processpermanenttodolist1");
     connect(m_importfromBrowser1, &QAction::triggered, this, [this] { ImportClick(); });
+    connect(m_importAddress1, &QAction::triggered, this, [this] { ImportAddressClick(); });
     connect(m_usepassword, &QAction::triggered, this, [this](bool checked) { usepasswordClick(checked); });
     connect(m_check, &QAction::triggered, this, [this] { CheckNewClick(); });
     connect(m_processtodolist1, &QAction::triggered, this, [this] {
@@ -122,7 +124,7 @@ void TDownloadform::buildMenus() {
     connect(m_help1, &QAction::triggered, this, [this] { Help1Click(); });
 }
 
-void TDownloadform::LanguageCaptions(char language) {
+void MainWindow::LanguageCaptions(char language) {
     m_language = language;
     m_import->setText(text(t::ImportCaption, language));
     m_import->setToolTip(text(t::ImportHint, language));
@@ -139,6 +141,7 @@ void TDownloadform::LanguageCaptions(char language) {
     m_image1->setToolTip(text(t::LogoHint, language));
 
     m_importfromBrowser1->setText(text(t::ImportfromBrowser, language));
+    m_importAddress1->setText(text(t::ImportAddress, language));
     m_usepassword->setText(text(t::UsePassword, language));
     m_check->setText(text(t::Check, language));
     m_processtodolist1->setText(text(t::ProcessTodoList, language));
@@ -161,10 +164,11 @@ void TDownloadform::LanguageCaptions(char language) {
 }
 
 // What the menus offer depends on the lists of the run and on the modules that exist.
-void TDownloadform::updateMenuEnabling() {
+void MainWindow::updateMenuEnabling() {
     const bool running = m_session && m_session->started();
     const bool todo = running && m_session->todoCommandsEnabled();
     m_importfromBrowser1->setEnabled(running);
+    m_importAddress1->setEnabled(running);
     m_usepassword->setEnabled(m_session != nullptr);
     m_check->setEnabled(running);
     m_processtodolist1->setEnabled(todo);
@@ -183,17 +187,17 @@ void TDownloadform::updateMenuEnabling() {
 
 // ---- The Import menu ----
 
-void TDownloadform::ImportMenuShow() {
+void MainWindow::ImportMenuShow() {
     updateMenuEnabling();
     m_popupMenu1->popup(m_import->mapToGlobal(QPoint(20, 29)));
 }
 
-void TDownloadform::usepasswordClick(bool checked) {
+void MainWindow::usepasswordClick(bool checked) {
     if (m_session) m_session->settings.setBool(Setting::UsePassword, checked);
     QTimer::singleShot(0, this, [this] { ImportMenuShow(); });
 }
 
-void TDownloadform::CheckNewClick() {
+void MainWindow::CheckNewClick() {
     if (!m_session || !m_session->started()) return;
     m_laterCheckBox->setChecked(false);
     if (m_hooks.clearLinkList) m_hooks.clearLinkList();
@@ -215,7 +219,7 @@ void TDownloadform::CheckNewClick() {
 
 // ---- The Options menus ----
 
-void TDownloadform::Popup2show(Qt::KeyboardModifiers modifiers) {
+void MainWindow::Popup2show(Qt::KeyboardModifiers modifiers) {
     m_useexistingwindow1->setChecked(m_useExistingWindowTag == 1);
     if (modifiers & Qt::ControlModifier) m_useexistingwindow1->setChecked(false);
     if (modifiers & Qt::ShiftModifier) {
@@ -226,36 +230,36 @@ void TDownloadform::Popup2show(Qt::KeyboardModifiers modifiers) {
     }
 }
 
-void TDownloadform::popupOptionsMenu(int topOffset) {
+void MainWindow::popupOptionsMenu(int topOffset) {
     updateMenuEnabling();
     m_popupMenu2->popup(m_showPopup2->mapToGlobal(QPoint(20, topOffset)));
 }
 
-void TDownloadform::useexistingwindow1Click(bool checked) {
+void MainWindow::useexistingwindow1Click(bool checked) {
     m_useExistingWindowTag = checked ? 1 : 0;
     if (m_session) m_session->settings.setBool(Setting::SlideShowNewWindow, !checked);
     QTimer::singleShot(0, this, [this] { popupOptionsMenu(4); });
 }
 
-void TDownloadform::configButtonClick() {
+void MainWindow::configButtonClick() {
     if (m_hooks.showConfiguration) guarded([&] { m_hooks.showConfiguration(); });
 }
 
 // From the Options menu the report is shown, in a new browser window when "use existing window"
 // shows no check mark (Ctrl held); from the report menu it is only built.
-void TDownloadform::showreport1Click(bool fromOptionsMenu) {
+void MainWindow::showreport1Click(bool fromOptionsMenu) {
     runReport(true, fromOptionsMenu, fromOptionsMenu && !m_useexistingwindow1->isChecked());
 }
 
-void TDownloadform::reportcreator1Click(bool fromOptionsMenu) {
+void MainWindow::reportcreator1Click(bool fromOptionsMenu) {
     runReport(false, fromOptionsMenu, fromOptionsMenu && !m_useexistingwindow1->isChecked());
 }
 
-void TDownloadform::runReport(bool onlyNewFiles, bool show, bool newWindow) {
+void MainWindow::runReport(bool onlyNewFiles, bool show, bool newWindow) {
     if (m_hooks.report) guarded([&] { m_hooks.report(onlyNewFiles, show, newWindow); });
 }
 
-void TDownloadform::FileManagement1Click() {
+void MainWindow::FileManagement1Click() {
     QWidget* manager = m_hooks.fileManager;
     if (!manager) return;
     if (m_hooks.checkAutoReport) m_hooks.checkAutoReport();
@@ -278,28 +282,28 @@ void TDownloadform::FileManagement1Click() {
     }
 }
 
-void TDownloadform::CloseFileManager1Click() {
+void MainWindow::CloseFileManager1Click() {
     if (m_hooks.closeRenameDialog) m_hooks.closeRenameDialog();
     if (m_hooks.fileManager) m_hooks.fileManager->close();
 }
 
-void TDownloadform::opensavedirectory1Click() {
+void MainWindow::opensavedirectory1Click() {
     if (!m_session || !m_session->started()) return;
     m_session->imports().shell.openDirectory(m_session->state.DownloadDir);
 }
 
-void TDownloadform::stayontop1Click(bool checked) {
+void MainWindow::stayontop1Click(bool checked) {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, checked);
     if (shown) show();  // a window changing its flags is hidden by Qt
 }
 
-void TDownloadform::Image1Click() {
+void MainWindow::Image1Click() {
     if (!m_session || !m_session->started()) return;
     m_session->imports().shell.openPage(std::string(PagoroHomePage), false);
 }
 
-void TDownloadform::allenabled(bool enabled) {
+void MainWindow::allenabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{m_import, m_removeConnection, m_addConnection,
                                                             m_laterCheckBox, m_autocloseCheckBox})
         control->setEnabled(enabled);
@@ -310,13 +314,13 @@ void TDownloadform::allenabled(bool enabled) {
 
 // ---- Help ----
 
-void TDownloadform::showHelp(int context) {
+void MainWindow::showHelp(int context) {
     m_helpContext = context;
     updateMenuEnabling();
     m_helpMenu->popup(QCursor::pos());
 }
 
-void TDownloadform::Help1Click() {
+void MainWindow::Help1Click() {
     if (m_hooks.openHelp) guarded([&] { m_hooks.openHelp(m_helpContext); });
 }
 

@@ -19,10 +19,10 @@ namespace pagoro {
 
 class FrameLayout;
 
-class TFrameForm : public QDialog, public FrameChooser, public LanguageAware {
+class FrameChooserDialog : public QDialog, public FrameChooser, public LanguageAware {
 public:
-    explicit TFrameForm(QWidget* parent = nullptr);
-    ~TFrameForm() override;
+    explicit FrameChooserDialog(QWidget* parent = nullptr);
+    ~FrameChooserDialog() override;
 
     // Shows the miniature modally; the chosen frame's address as written in the page, or empty.
     std::string getFrame(std::string_view page, std::string_view pageURL) override;

@@ -57,14 +57,14 @@ struct MainWindowHooks {
     std::function<void(int context)> openHelp;
 };
 
-class TDownloadform : public QWidget, public TransferObserver, public LanguageAware {
+class MainWindow : public QWidget, public TransferObserver, public LanguageAware {
 public:
     // Marks a file manager that has had its first place above the main window; from then on it
     // stays where the user puts it.
     static constexpr const char* FixedPositionProperty = "pagoroFixedPosition";
 
-    explicit TDownloadform(QWidget* parent = nullptr);
-    ~TDownloadform() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The run the window serves. detach() before that Session ends.
     void attach(Session& session, MainWindowHooks hooks = {});
@@ -99,6 +99,9 @@ public:
     // A drop on the Import button; true when it carried an address and its import was started
     // (on the event loop, after the drop has completed).
     bool DropURLTarget1Drop(const DropOffer& offer);
+    // "import address...": the address field; what the user typed is imported as a dropped link
+    // of that text would be.
+    void ImportAddressClick();
 
     // The connections and the autoclose box.
     void addConnectionClick();
@@ -187,6 +190,8 @@ private:
     bool m_fileManagerMode = false;
     bool m_dropDummyArmed = true;
     bool m_importDragAccepted = false;
+    bool m_importRunning = false;   // the Import button's import is asking its questions
+    bool m_addressWanted = false;   // its message asked for the address field
     int m_useExistingWindowTag = 1;
     int m_helpContext = 3;
     int m_lastPanelCount = 0;
@@ -206,6 +211,7 @@ private:
 
     QMenu* m_popupMenu1 = nullptr;
     QAction* m_importfromBrowser1 = nullptr;
+    QAction* m_importAddress1 = nullptr;
     QAction* m_usepassword = nullptr;
     QAction* m_check = nullptr;
     QAction* m_processtodolist1 = nullptr;

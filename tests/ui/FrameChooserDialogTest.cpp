@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "WidgetTestApplication.h"
-#include "ui/TFrameForm.h"
+#include "ui/FrameChooserDialog.h"
 
 namespace pagoro {
 namespace {
@@ -33,15 +33,15 @@ bool isAqua(const QWidget* panel) {
     return panel->palette().color(QPalette::Window) == QColor(0, 255, 255);
 }
 
-class TFrameFormTest : public ::testing::Test {
+class FrameChooserDialogTest : public ::testing::Test {
 protected:
     const bool application = (test::ensureWidgetApplication(), true);  // before any widget
-    TFrameForm form;
+    FrameChooserDialog form;
 };
 
 // The miniature follows the page: 30 % on the left, the rest a borderless box holding the nested
 // rows (120 pixels of 480, the rest); it keeps its proportions when the dialog is resized.
-TEST_F(TFrameFormTest, MiniatureFromNestedFrameset) {
+TEST_F(FrameChooserDialogTest, MiniatureFromNestedFrameset) {
     form.showFrames(NestedPage, "http://site.example/index.htm");
     ASSERT_EQ(form.panels().size(), 4u);
     const auto& panels = form.panels();
@@ -70,7 +70,7 @@ TEST_F(TFrameFormTest, MiniatureFromNestedFrameset) {
 
 // Clicking a frame turns it aqua (and the one before back), enables "selected frame" and makes its
 // address the answer; "load all" answers nothing, "cancel" keeps the frame clicked.
-TEST_F(TFrameFormTest, PickingAFrame) {
+TEST_F(FrameChooserDialogTest, PickingAFrame) {
     struct Case {
         const char* press;
         std::string expected;
@@ -104,7 +104,7 @@ TEST_F(TFrameFormTest, PickingAFrame) {
 }
 
 // A frameset that starts after the 500th piece leaves the area empty: nothing to pick.
-TEST_F(TFrameFormTest, FramesetTooFarDownGivesEmptyArea) {
+TEST_F(FrameChooserDialogTest, FramesetTooFarDownGivesEmptyArea) {
     std::string page;
     for (int i = 0; i < 500; ++i) page += "<p>";
     page += "<frameset cols=\"*\"><frame name=a src=a.htm></frameset>";
@@ -120,7 +120,7 @@ TEST_F(TFrameFormTest, FramesetTooFarDownGivesEmptyArea) {
     EXPECT_FALSE(enabled);
 }
 
-TEST_F(TFrameFormTest, LanguageSwitch) {
+TEST_F(FrameChooserDialogTest, LanguageSwitch) {
     form.LanguageCaptions('g');
     EXPECT_EQ(form.windowTitle(), "Auswahl des zu ladenden Rahmens:");
     EXPECT_EQ(form.selectedFrameButton()->text(), "gewählter Rahmen");

@@ -23,11 +23,11 @@ class QPushButton;
 
 namespace pagoro {
 
-class Tform2 : public QDialog, public LanguageAware {
+class MessageDialog : public QDialog, public LanguageAware {
 public:
     enum class Mode { Hidden, Message, Choice, Progress };
 
-    explicit Tform2(DialogOptions& options, QWidget* parent = nullptr);
+    explicit MessageDialog(DialogOptions& options, QWidget* parent = nullptr);
 
     DialogResult ShowMessageDialog(const std::string& text, MessageKind kind, char language,
                                    unsigned buttons);

@@ -9,12 +9,12 @@
 #include "config/UserStore.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
-#include "ui/TAddTypeForm.h"
+#include "ui/FileTypeDialog.h"
 
 namespace pagoro {
 namespace {
 
-class TAddTypeFormTest : public ::testing::Test {
+class FileTypeDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { types.load('e', store); }
     const bool application = (test::ensureWidgetApplication(), true);  // before any widget
@@ -22,11 +22,11 @@ protected:
     UserStore store{dir.path()};
     FileTypes types;
     test::ScriptedDialogs dialogs;
-    TAddTypeForm form{types, store, dialogs};
+    FileTypeDialog form{types, store, dialogs};
 };
 
 // "add" opens the empty dialog; OK refuses an empty name and stays open, then stores the type at once.
-TEST_F(TAddTypeFormTest, AddedTypeIsCheckedAndStored) {
+TEST_F(FileTypeDialogTest, AddedTypeIsCheckedAndStored) {
     form.addTypeClick();
     ASSERT_TRUE(form.isVisible());
     EXPECT_TRUE(form.NameEdit()->text().isEmpty());
@@ -46,7 +46,7 @@ TEST_F(TAddTypeFormTest, AddedTypeIsCheckedAndStored) {
 }
 
 // Cancel, and Escape alike, take back an entry just added; a built-in type shows but cannot change.
-TEST_F(TAddTypeFormTest, CancelEscapeAndBuiltInTypes) {
+TEST_F(FileTypeDialogTest, CancelEscapeAndBuiltInTypes) {
     form.addTypeClick();
     form.cancelButton()->click();
     EXPECT_FALSE(form.isVisible());
@@ -68,7 +68,7 @@ TEST_F(TAddTypeFormTest, CancelEscapeAndBuiltInTypes) {
     EXPECT_EQ(types.count(), 3u);
 }
 
-TEST_F(TAddTypeFormTest, LanguageSwitch) {
+TEST_F(FileTypeDialogTest, LanguageSwitch) {
     form.LanguageCaptions('g');
     EXPECT_EQ(form.windowTitle(), "Eigenschaften");
     EXPECT_EQ(form.cancelButton()->text(), "Abbrechen");

@@ -21,11 +21,11 @@ class CurlMulti;
 class Dialogs;
 class HttpTransfer;
 
-class TDownloadform2 : public QDialog, public LanguageAware {
+class PageLoadingBox : public QDialog, public LanguageAware {
 public:
     // dialogs shows the failure message.
-    explicit TDownloadform2(Dialogs& dialogs, QWidget* parent = nullptr);
-    ~TDownloadform2() override;
+    explicit PageLoadingBox(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~PageLoadingBox() override;
 
     // The settings that name the proxy (none: no proxy).
     void setSettings(const ConfigSettings* settings) { m_settings = settings; }

@@ -1,4 +1,4 @@
-#include "ui/Tform2.h"
+#include "ui/MessageDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,9 +49,9 @@ constexpr int TextMargin = 2;  // the text's own margin on each side
 
 }  // namespace
 
-Tform2::Tform2(DialogOptions& options, QWidget* parent) : QDialog(parent), m_options(options) {
+MessageDialog::MessageDialog(DialogOptions& options, QWidget* parent) : QDialog(parent), m_options(options) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    setObjectName("form2");
+    setObjectName("MessageDialog");
     m_maxClientWidth = std::min(screenGeometry().width() * 3 / 4, 500);
 
     auto* outer = new QVBoxLayout(this);
@@ -131,24 +131,24 @@ Tform2::Tform2(DialogOptions& options, QWidget* parent) : QDialog(parent), m_opt
     LanguageCaptions(m_language);
 }
 
-void Tform2::LanguageCaptions(char language) {
+void MessageDialog::LanguageCaptions(char language) {
     m_language = language;
     m_checkBox->setText(caption(dt::AskAgain, language));
 }
 
-int Tform2::buttonWidth(const QString& caption) {
+int MessageDialog::buttonWidth(const QString& caption) {
     return 70 + 6 * std::max<int>(0, static_cast<int>(caption.size()) - 9);
 }
 
-QStringList Tform2::splitLines(const std::string& text) {
+QStringList MessageDialog::splitLines(const std::string& text) {
     return QString::fromStdString(trim(text)).split(QStringLiteral("\n\r"));
 }
 
-std::vector<QPushButton*> Tform2::buttons() const {
+std::vector<QPushButton*> MessageDialog::buttons() const {
     return m_buttons;
 }
 
-DialogResult Tform2::ShowMessageDialog(const std::string& text, MessageKind kind, char language,
+DialogResult MessageDialog::ShowMessageDialog(const std::string& text, MessageKind kind, char language,
                                        unsigned buttons) {
     if (m_mode == Mode::Progress) closeProgress();
     m_mode = Mode::Message;
@@ -238,7 +238,7 @@ DialogResult Tform2::ShowMessageDialog(const std::string& text, MessageKind kind
     return static_cast<DialogResult>(result);
 }
 
-std::vector<std::string> Tform2::ChooseItems(const std::vector<std::string>& items, const std::string& text,
+std::vector<std::string> MessageDialog::ChooseItems(const std::vector<std::string>& items, const std::string& text,
                                              char language) {
     if (items.empty()) return {};
     if (m_mode == Mode::Progress) closeProgress();
@@ -292,7 +292,7 @@ std::vector<std::string> Tform2::ChooseItems(const std::vector<std::string>& ite
     return chosen;
 }
 
-void Tform2::ShowProgress(const std::string& text, int position, char language) {
+void MessageDialog::ShowProgress(const std::string& text, int position, char language) {
     if (isVisible()) closeProgress();
     // The progress box takes its options with it: options set while it shows belong to the next
     // dialog and survive its closing.
@@ -326,15 +326,15 @@ void Tform2::ShowProgress(const std::string& text, int position, char language) 
     raise();
 }
 
-void Tform2::SetProgress(int position) {
+void MessageDialog::SetProgress(int position) {
     m_progressBar1->setValue(std::clamp(position, 0, 100));
 }
 
-void Tform2::HideProgress() {
+void MessageDialog::HideProgress() {
     if (m_mode == Mode::Progress) closeProgress();
 }
 
-void Tform2::closeProgress() {
+void MessageDialog::closeProgress() {
     hide();
     m_memo1->clear();
     destroyButtons();
@@ -344,13 +344,13 @@ void Tform2::closeProgress() {
     m_mode = Mode::Hidden;
 }
 
-void Tform2::FormClose() {
+void MessageDialog::FormClose() {
     m_options.resetAfterClose();
     m_checkBox->hide();
     m_mode = Mode::Hidden;
 }
 
-void Tform2::reject() {
+void MessageDialog::reject() {
     // Escape answers Cancel in a message or a choice; a progress box ignores it.
     if (isModalBusy())
         done(static_cast<int>(DialogResult::Cancel));
@@ -358,7 +358,7 @@ void Tform2::reject() {
         QDialog::reject();
 }
 
-bool Tform2::eventFilter(QObject* watched, QEvent* event) {
+bool MessageDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_checkListBox && event->type() == QEvent::KeyPress && m_mode == Mode::Choice &&
         !m_buttons.empty()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -370,12 +370,12 @@ bool Tform2::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void Tform2::CheckListBoxDblClick() {
+void MessageDialog::CheckListBoxDblClick() {
     for (QListWidgetItem* item : m_checkListBox->selectedItems())
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-void Tform2::prepare(int clientWidth, int clientHeight, int pictureWidth) {
+void MessageDialog::prepare(int clientWidth, int clientHeight, int pictureWidth) {
     m_memo1->clear();
     m_memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_memo1->setMinimumHeight(0);
@@ -387,11 +387,11 @@ void Tform2::prepare(int clientWidth, int clientHeight, int pictureWidth) {
     setFixedSize(clientWidth, clientHeight);
 }
 
-void Tform2::setPicture(const QPixmap& picture) {
+void MessageDialog::setPicture(const QPixmap& picture) {
     m_image1->setPixmap(picture);
 }
 
-QPixmap Tform2::kindPicture(MessageKind kind) const {
+QPixmap MessageDialog::kindPicture(MessageKind kind) const {
     switch (kind) {
         case MessageKind::Warning:
             return style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32);
@@ -407,16 +407,16 @@ QPixmap Tform2::kindPicture(MessageKind kind) const {
     return {};
 }
 
-QPixmap Tform2::logo() const {
+QPixmap MessageDialog::logo() const {
     const QIcon icon = QApplication::windowIcon();
     return (icon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : icon).pixmap(32, 32);
 }
 
-int Tform2::textAreaWidth(int clientWidth) const {
+int MessageDialog::textAreaWidth(int clientWidth) const {
     return clientWidth - m_picPanel->width() - RightWidth;
 }
 
-void Tform2::showLines(const QStringList& lines, int& clientWidth) {
+void MessageDialog::showLines(const QStringList& lines, int& clientWidth) {
     const QFontMetrics metrics(m_memo1->font());
     for (const QString& line : lines) {
         const int width = metrics.horizontalAdvance(line) + 2 * TextMargin + 2;
@@ -426,7 +426,7 @@ void Tform2::showLines(const QStringList& lines, int& clientWidth) {
     }
 }
 
-QPushButton* Tform2::addButton(const QString& caption, int width, DialogResult result) {
+QPushButton* MessageDialog::addButton(const QString& caption, int width, DialogResult result) {
     auto* button = new QPushButton(caption, m_bottomPanel);
     button->setObjectName(QStringLiteral("but%1").arg(m_buttons.size() + 1));
     button->setAutoDefault(false);
@@ -446,7 +446,7 @@ QPushButton* Tform2::addButton(const QString& caption, int width, DialogResult r
     return button;
 }
 
-void Tform2::placeButtons(int left0) {
+void MessageDialog::placeButtons(int left0) {
     int left = left0;
     for (QPushButton* button : m_buttons) {
         button->move(left, 5);
@@ -454,7 +454,7 @@ void Tform2::placeButtons(int left0) {
     }
 }
 
-void Tform2::destroyButtons() {
+void MessageDialog::destroyButtons() {
     // A button may be destroyed from its own click (an extra button whose handler shows a
     // message), so it goes when the loop is back.
     for (QPushButton* button : m_buttons) {
@@ -464,7 +464,7 @@ void Tform2::destroyButtons() {
     m_buttons.clear();
 }
 
-void Tform2::centre() {
+void MessageDialog::centre() {
     const QRect screen = screenGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
 }

@@ -1,4 +1,4 @@
-#include "ui/TAddTypeForm.h"
+#include "ui/FileTypeDialog.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -22,9 +22,9 @@ QString qs(const BilingualText& text, char language) {
 
 }  // namespace
 
-TAddTypeForm::TAddTypeForm(FileTypes& types, UserStore& store, Dialogs& dialogs, QWidget* parent)
+FileTypeDialog::FileTypeDialog(FileTypes& types, UserStore& store, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_types(types), m_store(store), m_dialogs(dialogs) {
-    setObjectName("AddTypeForm");
+    setObjectName("FileTypeDialog");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // The configuration window stays disabled until the dialog is left.
     setWindowModality(Qt::ApplicationModal);
@@ -61,7 +61,7 @@ TAddTypeForm::TAddTypeForm(FileTypes& types, UserStore& store, Dialogs& dialogs,
     resize(sizeHint().expandedTo(QSize(223, 132)));
 }
 
-void TAddTypeForm::LanguageCaptions(char language) {
+void FileTypeDialog::LanguageCaptions(char language) {
     m_language = language;
     setWindowTitle(qs(texts::AddTypeCaption, language));
     m_label1->setText(qs(texts::AddTypeNameLabel, language));
@@ -70,11 +70,11 @@ void TAddTypeForm::LanguageCaptions(char language) {
     m_cancelButton->setText(qs(texts::CancelButton, language));
 }
 
-void TAddTypeForm::addTypeClick() {
+void FileTypeDialog::addTypeClick() {
     if (m_types.addTypeClick(m_dialogs, m_language)) typePropertiesClick();
 }
 
-bool TAddTypeForm::typePropertiesClick() {
+bool FileTypeDialog::typePropertiesClick() {
     const auto entry = m_types.typePropertiesClick();
     if (!entry) return false;
     m_nameEdit->setText(QString::fromStdString(entry->first));
@@ -85,7 +85,7 @@ bool TAddTypeForm::typePropertiesClick() {
     return true;
 }
 
-void TAddTypeForm::OKButtonClick() {
+void FileTypeDialog::OKButtonClick() {
     switch (m_types.OKButtonClick(m_nameEdit->text().toStdString(), m_typeEdit->text().toStdString(),
                                   m_dialogs, m_language, m_store)) {
         case FileTypes::EditResult::StayOpen:
@@ -102,17 +102,17 @@ void TAddTypeForm::OKButtonClick() {
     }
 }
 
-void TAddTypeForm::cancelButtonClick() {
+void FileTypeDialog::cancelButtonClick() {
     m_types.cancelButtonClick();
     hide();
 }
 
-void TAddTypeForm::reject() {
+void FileTypeDialog::reject() {
     // Escape or closing the window is cancel: an entry just added and left empty goes again.
     cancelButtonClick();
 }
 
-void TAddTypeForm::contextMenuEvent(QContextMenuEvent* event) {
+void FileTypeDialog::contextMenuEvent(QContextMenuEvent* event) {
     if (popUpHelp) popUpHelp(helpcontext::TypesPage, event->globalPos());
 }
 

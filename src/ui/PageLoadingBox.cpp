@@ -1,4 +1,4 @@
-#include "ui/TDownloadform2.h"
+#include "ui/PageLoadingBox.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -37,7 +37,7 @@ QString qs(const std::string& text) {
 
 }  // namespace
 
-struct TDownloadform2::Outcome {
+struct PageLoadingBox::Outcome {
     QEventLoop loop;
     bool finished = false;
     bool received = false;
@@ -46,8 +46,8 @@ struct TDownloadform2::Outcome {
     std::string reason;
 };
 
-TDownloadform2::TDownloadform2(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs) {
-    setObjectName("Downloadform2");
+PageLoadingBox::PageLoadingBox(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs) {
+    setObjectName("PageLoadingBox");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -80,20 +80,20 @@ TDownloadform2::TDownloadform2(Dialogs& dialogs, QWidget* parent) : QDialog(pare
     LanguageCaptions(m_language);
 }
 
-TDownloadform2::~TDownloadform2() {
+PageLoadingBox::~PageLoadingBox() {
     // The transfers are children of the box and go with it, before the multi handle they run on.
     delete m_transfer;
     m_transfer = nullptr;
 }
 
-void TDownloadform2::LanguageCaptions(char language) {
+void PageLoadingBox::LanguageCaptions(char language) {
     m_language = language;
     setWindowTitle(qs(pick(dt::LoadingCaption, language)));
     if (!isLoading()) m_label2->setText(qs(pick(dt::Connecting, language)));
     m_cancelButton->setToolTip(qs(pick(dt::CancelLoadingHint, language)));
 }
 
-std::string TDownloadform2::shownTitle(std::string_view title) {
+std::string PageLoadingBox::shownTitle(std::string_view title) {
     const std::u32string text =
         QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).toStdU32String();
     if (text.size() <= 42) return std::string(title);
@@ -101,7 +101,7 @@ std::string TDownloadform2::shownTitle(std::string_view title) {
     return QString::fromStdU32String(shown).toStdString();
 }
 
-bool TDownloadform2::loadStreamFromNet(const std::string& address, const std::string& referrer,
+bool PageLoadingBox::loadStreamFromNet(const std::string& address, const std::string& referrer,
                                        const std::string& title, std::string& target) {
     if (m_transfer) return false;  // one page at a time
     if (!m_multi) m_multi = std::make_unique<CurlMulti>();
@@ -132,7 +132,7 @@ bool TDownloadform2::loadStreamFromNet(const std::string& address, const std::st
     return false;
 }
 
-void TDownloadform2::startRequest(const std::string& url, const std::string& firstURL,
+void PageLoadingBox::startRequest(const std::string& url, const std::string& firstURL,
                                   const std::string& referrer, int redirects, Outcome& outcome) {
     HttpRequest request;
     request.url = url;
@@ -180,7 +180,7 @@ void TDownloadform2::startRequest(const std::string& url, const std::string& fir
     transfer->start();
 }
 
-void TDownloadform2::showReceived(std::int64_t received, std::int64_t announced) {
+void PageLoadingBox::showReceived(std::int64_t received, std::int64_t announced) {
     if (announced < 1) {
         m_label2->setText(QString::number(received) + " Bytes");
         return;
@@ -189,21 +189,21 @@ void TDownloadform2::showReceived(std::int64_t received, std::int64_t announced)
     m_progressBar1->setValue(static_cast<int>(std::min<std::int64_t>(received * 100 / announced, 100)));
 }
 
-void TDownloadform2::cancelButtonClick() {
+void PageLoadingBox::cancelButtonClick() {
     if (m_transfer) m_transfer->abort();
 }
 
-void TDownloadform2::closeEvent(QCloseEvent* event) {
+void PageLoadingBox::closeEvent(QCloseEvent* event) {
     cancelButtonClick();
     QDialog::closeEvent(event);
 }
 
-void TDownloadform2::reject() {
+void PageLoadingBox::reject() {
     cancelButtonClick();
     QDialog::reject();
 }
 
-void TDownloadform2::place() {
+void PageLoadingBox::place() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     if (!m_mainWindow) {

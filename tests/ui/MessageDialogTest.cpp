@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "WidgetTestApplication.h"
-#include "ui/Tform2.h"
+#include "ui/MessageDialog.h"
 
 namespace pagoro {
 namespace {
@@ -29,33 +29,33 @@ void pressEscape(QWidget* widget) {
     QApplication::sendEvent(widget, &press);
 }
 
-QStringList captions(const Tform2& form) {
+QStringList captions(const MessageDialog& form) {
     QStringList result;
     for (const QPushButton* button : form.buttons()) result << button->text();
     return result;
 }
 
-QPushButton* buttonCaptioned(const Tform2& form, const QString& caption) {
+QPushButton* buttonCaptioned(const MessageDialog& form, const QString& caption) {
     for (QPushButton* button : form.buttons())
         if (button->text() == caption) return button;
     ADD_FAILURE() << "no button " << caption.toStdString();
     return nullptr;
 }
 
-QStringList shownLines(const Tform2& form) {
+QStringList shownLines(const MessageDialog& form) {
     return form.Memo1()->toPlainText().split('\n');
 }
 
-class Tform2Test : public ::testing::Test {
+class MessageDialogTest : public ::testing::Test {
 protected:
     const bool application = (test::ensureWidgetApplication(), true);  // before any widget
     DialogOptions options;
-    Tform2 form{options};
+    MessageDialog form{options};
 };
 
 // Buttons stand left to right as extra, cancel, OK, no, yes, named but1.. in that order, 70 pixels
 // wide plus 6 per character beyond 9, 8 apart, the row centred; each answers its own result.
-TEST_F(Tform2Test, ButtonRowOrderWidthsAndResults) {
+TEST_F(MessageDialogTest, ButtonRowOrderWidthsAndResults) {
     struct Case {
         unsigned buttons;
         char language;
@@ -95,13 +95,15 @@ TEST_F(Tform2Test, ButtonRowOrderWidthsAndResults) {
         whenShown([&] {
             EXPECT_EQ(captions(form), c.expected);
             const auto buttons = form.buttons();
-            int row = Tform2::ButtonGap * (static_cast<int>(buttons.size()) - 1);
+            int row = MessageDialog::ButtonGap * (static_cast<int>(buttons.size()) - 1);
             for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
                 EXPECT_EQ(buttons[i]->objectName(), QString("but%1").arg(i + 1));
                 EXPECT_EQ(buttons[i]->width(), c.widths.value(i));
-                EXPECT_EQ(buttons[i]->height(), Tform2::ButtonHeight);
+                EXPECT_EQ(buttons[i]->height(), MessageDialog::ButtonHeight);
                 row += buttons[i]->width();
-                if (i > 0) EXPECT_EQ(buttons[i]->x(), buttons[i - 1]->x() + buttons[i - 1]->width() + 8);
+                if (i > 0) {
+                    EXPECT_EQ(buttons[i]->x(), buttons[i - 1]->x() + buttons[i - 1]->width() + 8);
+                }
             }
             EXPECT_EQ(buttons.front()->x(), (form.BottomPanel()->width() - row) / 2);
             buttonCaptioned(form, c.press)->click();
@@ -114,7 +116,7 @@ TEST_F(Tform2Test, ButtonRowOrderWidthsAndResults) {
 }
 
 // The text is trimmed and cut at "\n\r" only; fewer than two lines are padded at the top.
-TEST_F(Tform2Test, TextLinesSplitAndShortTextOnSecondLine) {
+TEST_F(MessageDialogTest, TextLinesSplitAndShortTextOnSecondLine) {
     struct Case {
         std::string text;
         QStringList lines;
@@ -138,7 +140,7 @@ TEST_F(Tform2Test, TextLinesSplitAndShortTextOnSecondLine) {
 }
 
 // Window title and picture by kind; a message has no picture and a narrow picture panel.
-TEST_F(Tform2Test, TitleAndPictureByKind) {
+TEST_F(MessageDialogTest, TitleAndPictureByKind) {
     struct Case {
         MessageKind kind;
         char language;
@@ -165,7 +167,7 @@ TEST_F(Tform2Test, TitleAndPictureByKind) {
 
 // A long line widens the window up to 500 pixels; a text taller than the screen gets a scroll bar
 // and the screen's height less 40, 25 pixels wider.
-TEST_F(Tform2Test, WidthAndHeightRules) {
+TEST_F(MessageDialogTest, WidthAndHeightRules) {
     QSize small, wide, tall;
     bool tallScrolls = false;
     whenShown([&] {
@@ -198,7 +200,7 @@ TEST_F(Tform2Test, WidthAndHeightRules) {
 
 // The extra button runs its handler and leaves the dialog open; closing resets every option but
 // the state of the ask-again box, which stays until the next dialog that shows the box.
-TEST_F(Tform2Test, ExtraButtonStaysOpenAndOptionsResetOnClose) {
+TEST_F(MessageDialogTest, ExtraButtonStaysOpenAndOptionsResetOnClose) {
     int extraRuns = 0;
     bool openAfterExtra = false;
     bool boxShown = false;
@@ -210,7 +212,7 @@ TEST_F(Tform2Test, ExtraButtonStaysOpenAndOptionsResetOnClose) {
     whenShown([&] {
         buttonCaptioned(form, "help")->click();
         buttonCaptioned(form, "help")->click();
-        openAfterExtra = form.isVisible() && form.mode() == Tform2::Mode::Message;
+        openAfterExtra = form.isVisible() && form.mode() == MessageDialog::Mode::Message;
         boxShown = form.CheckBox()->isVisible() && form.CheckBox()->isChecked();
         bottomHeight = form.BottomPanel()->height();
         form.CheckBox()->setChecked(false);
@@ -242,7 +244,7 @@ TEST_F(Tform2Test, ExtraButtonStaysOpenAndOptionsResetOnClose) {
 }
 
 // Escape answers Cancel in a message and in a choice list, and is ignored by a progress box.
-TEST_F(Tform2Test, EscapeGivesCancelExceptInProgress) {
+TEST_F(MessageDialogTest, EscapeGivesCancelExceptInProgress) {
     whenShown([&] { pressEscape(form.buttons().back()); });
     EXPECT_EQ(form.ShowMessageDialog("Sure?", MessageKind::Confirmation, 'e', mbYes | mbNo),
               DialogResult::Cancel);
@@ -253,14 +255,14 @@ TEST_F(Tform2Test, EscapeGivesCancelExceptInProgress) {
     form.ShowProgress("working", 10, 'e');
     pressEscape(&form);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.mode(), Tform2::Mode::Progress);
+    EXPECT_EQ(form.mode(), MessageDialog::Mode::Progress);
     form.HideProgress();
     EXPECT_FALSE(form.isVisible());
 }
 
 // The list shows field 2 of an item, or field 0 when field 2 is empty, and returns checked items
 // whole in list order; a double click inverts the selected marks.
-TEST_F(Tform2Test, ChooseItemsShowsTitlesAndReturnsWholeItems) {
+TEST_F(MessageDialogTest, ChooseItemsShowsTitlesAndReturnsWholeItems) {
     const std::vector<std::string> items = {"\"http://a/x.htm\";\"0\";\"Page; one\"",
                                             "\"http://b/y.htm\";\"0\";\"\"", "\"http://c/\";\"1\";\"Third\""};
     QStringList shown;
@@ -298,7 +300,7 @@ TEST_F(Tform2Test, ChooseItemsShowsTitlesAndReturnsWholeItems) {
 
 // The progress box shows its text on the second line, its bar, and an extra button that runs its
 // handler; a message closes it and drops that button, while options set for the message hold.
-TEST_F(Tform2Test, ProgressBoxAndMessageThatClosesIt) {
+TEST_F(MessageDialogTest, ProgressBoxAndMessageThatClosesIt) {
     int cancels = 0;
     options.OnExtraButton = [&] { ++cancels; };
     options.ExtraButtonCaption = "stop";

@@ -18,10 +18,10 @@ class Dialogs;
 class FileTypes;
 class UserStore;
 
-class TAddTypeForm : public QDialog, public LanguageAware {
+class FileTypeDialog : public QDialog, public LanguageAware {
 public:
     // Its owner (the configuration window) stays disabled while the dialog is open.
-    TAddTypeForm(FileTypes& types, UserStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
+    FileTypeDialog(FileTypes& types, UserStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // "add": a new empty entry, then its properties; refused with a message when the list is full.
     void addTypeClick();

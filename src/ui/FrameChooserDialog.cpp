@@ -1,4 +1,4 @@
-#include "ui/TFrameForm.h"
+#include "ui/FrameChooserDialog.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -52,8 +52,8 @@ private:
 
 }  // namespace
 
-TFrameForm::TFrameForm(QWidget* parent) : QDialog(parent) {
-    setObjectName("FrameForm");
+FrameChooserDialog::FrameChooserDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("FrameChooserDialog");
     auto* layout = new QVBoxLayout(this);
     auto* addressRow = new QHBoxLayout;
     m_mainLabel = new QLabel(this);
@@ -91,17 +91,17 @@ TFrameForm::TFrameForm(QWidget* parent) : QDialog(parent) {
     resize(440, 360);
 }
 
-TFrameForm::~TFrameForm() = default;
+FrameChooserDialog::~FrameChooserDialog() = default;
 
-void TFrameForm::LanguageCaptions(char language) {
-    setWindowTitle(qs(dt::FrameFormCaption, language));
+void FrameChooserDialog::LanguageCaptions(char language) {
+    setWindowTitle(qs(dt::FrameChooserCaption, language));
     m_mainLabel->setText(qs(dt::MainDocument, language));
     m_selectedButton->setText(qs(dt::SelectedFrameButton, language));
     m_cancelButton->setText(qs(dt::CancelButton, language));
     m_loadAllButton->setText(qs(dt::LoadAllButton, language));
 }
 
-std::string TFrameForm::getFrame(std::string_view page, std::string_view pageURL) {
+std::string FrameChooserDialog::getFrame(std::string_view page, std::string_view pageURL) {
     freePanels();
     m_layout = std::make_unique<FrameLayout>(page, pageURL);
     buildPanels();
@@ -110,14 +110,14 @@ std::string TFrameForm::getFrame(std::string_view page, std::string_view pageURL
     return m_chosen;
 }
 
-void TFrameForm::showFrames(std::string_view page, std::string_view pageURL) {
+void FrameChooserDialog::showFrames(std::string_view page, std::string_view pageURL) {
     freePanels();
     m_layout = std::make_unique<FrameLayout>(page, pageURL);
     buildPanels();
     show();
 }
 
-void TFrameForm::showEvent(QShowEvent* event) {
+void FrameChooserDialog::showEvent(QShowEvent* event) {
     m_chosen.clear();
     m_selectedButton->setEnabled(false);
     QDialog::showEvent(event);
@@ -125,7 +125,7 @@ void TFrameForm::showEvent(QShowEvent* event) {
     arrangePanels();
 }
 
-void TFrameForm::buildPanels() {
+void FrameChooserDialog::buildPanels() {
     const auto& boxes = m_layout->boxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         QWidget* parent = boxes[i].parent < 0 ? m_rootPanel : m_panels[boxes[i].parent];
@@ -145,7 +145,7 @@ void TFrameForm::buildPanels() {
     arrangePanels();
 }
 
-void TFrameForm::arrangePanels() {
+void FrameChooserDialog::arrangePanels() {
     if (!m_layout) return;
     // Every size is a share of the enclosing box, so laying out again for the new size is the
     // same as scaling every panel by the ratio of new to old size.
@@ -158,7 +158,7 @@ void TFrameForm::arrangePanels() {
     }
 }
 
-void TFrameForm::fitAddress() {
+void FrameChooserDialog::fitAddress() {
     if (!m_layout) {
         m_addressLine->clear();
         return;
@@ -171,7 +171,7 @@ void TFrameForm::fitAddress() {
     m_addressLine->setText(QString::fromStdString(fitted));
 }
 
-void TFrameForm::panelclick(int box) {
+void FrameChooserDialog::panelclick(int box) {
     if (!m_layout || box < 0 || box >= static_cast<int>(m_panels.size())) return;
     for (QWidget* panel : m_panels) {
         if (!dynamic_cast<FramePanel*>(panel)) continue;
@@ -186,7 +186,7 @@ void TFrameForm::panelclick(int box) {
     m_selectedButton->setEnabled(true);
 }
 
-bool TFrameForm::eventFilter(QObject* watched, QEvent* event) {
+bool FrameChooserDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_rootPanel && event->type() == QEvent::Resize) {
         arrangePanels();
         fitAddress();
@@ -194,7 +194,7 @@ bool TFrameForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TFrameForm::freePanels() {
+void FrameChooserDialog::freePanels() {
     // Nested panels go with their parents.
     for (QWidget* panel : m_panels)
         if (panel->parentWidget() == m_rootPanel) delete panel;

@@ -1,7 +1,7 @@
 // The main window's frame: the button bar, the connection panels drawn from the engine's reports,
 // the layout arithmetic, the drop zones and the close of the window.
 
-#include "ui/TDownloadform.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,13 +20,16 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/Session.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "import/ImportFlows.h"
 #include "text/StringHelpers.h"
+#include "ui/AddressDialog.h"
 #include "ui/BusyAnimation.h"
 #include "ui/ConnectionPanel.h"
 #include "ui/DropZone.h"
@@ -50,23 +53,37 @@ void guarded(Call&& call) {
     }
 }
 
-QPixmap logoPicture() {
-    QPixmap pixmap(100, 20);
+// The logo: the maker's name on a shaded plate right of the Options button. The plate is as wide
+// as the name needs in the font at hand, up to the end of the bar; only a name that would still
+// not fit gets a smaller font. Never cut.
+constexpr int LogoLeft = 186;
+constexpr int LogoHeight = 20;
+constexpr int LogoMargin = 5;  // between the name and the plate's rounded ends
+constexpr const char* LogoText = "TORVALE Pagoro";
+
+QPixmap logoPicture(int maxWidth) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(12);
+    int textWidth = QFontMetrics(font).horizontalAdvance(LogoText);
+    while (textWidth + 2 * LogoMargin > maxWidth && font.pixelSize() > 7) {
+        font.setPixelSize(font.pixelSize() - 1);
+        textWidth = QFontMetrics(font).horizontalAdvance(LogoText);
+    }
+    const int width = std::clamp(textWidth + 2 * LogoMargin, 100, maxWidth);
+    QPixmap pixmap(width, LogoHeight);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient shade(0, 0, 100, 0);
+    QLinearGradient shade(0, 0, width, 0);
     shade.setColorAt(0, QColor(0, 64, 128));
     shade.setColorAt(1, QColor(0, 128, 160));
     painter.setBrush(shade);
     painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 99, 19), 4, 4);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(12);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, width - 1, LogoHeight - 1), 4, 4);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 100, 20), Qt::AlignCenter, "TORVALE Pagoro");
+    painter.drawText(QRect(0, 0, width, LogoHeight), Qt::AlignCenter, LogoText);
     return pixmap;
 }
 
@@ -81,8 +98,8 @@ void acceptAsLink(QDropEvent* event) {
 
 }  // namespace
 
-TDownloadform::TDownloadform(QWidget* parent) : QWidget(parent) {
-    setObjectName("Downloadform");
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName("MainWindow");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_applicationTitle = QString::fromUtf8(texts::ApplicationTitle.en.data(),
@@ -130,9 +147,9 @@ TDownloadform::TDownloadform(QWidget* parent) : QWidget(parent) {
     resize(DesignedWidth, ButtonBarHeight);
 }
 
-TDownloadform::~TDownloadform() = default;
+MainWindow::~MainWindow() = default;
 
-void TDownloadform::buildButtonBar() {
+void MainWindow::buildButtonBar() {
     m_buttonsPanel = new QFrame;
     m_buttonsPanel->setObjectName("ButtonsPanel");
     m_buttonsPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -189,8 +206,9 @@ void TDownloadform::buildButtonBar() {
 
     m_image1 = new QLabel(m_buttonsPanel);
     m_image1->setObjectName("Image1");
-    m_image1->setPixmap(logoPicture());
-    m_image1->setGeometry(190, 10, 100, 20);
+    const QPixmap logo = logoPicture(DesignedWidth - 2 * m_buttonsPanel->frameWidth() - LogoLeft - 2);
+    m_image1->setPixmap(logo);
+    m_image1->setGeometry(LogoLeft, 10, logo.width(), logo.height());
     m_image1->setCursor(Qt::PointingHandCursor);
     m_image1->installEventFilter(this);
 
@@ -199,7 +217,7 @@ void TDownloadform::buildButtonBar() {
     m_animatedSymbol1->setGeometry(185, 4, 111, 32);
 }
 
-void TDownloadform::attach(Session& session, MainWindowHooks hooks) {
+void MainWindow::attach(Session& session, MainWindowHooks hooks) {
     detach();
     m_session = &session;
     m_hooks = std::move(hooks);
@@ -209,13 +227,13 @@ void TDownloadform::attach(Session& session, MainWindowHooks hooks) {
         settingChanged(static_cast<int>(setting));
 }
 
-void TDownloadform::detach() {
+void MainWindow::detach() {
     if (m_session) m_session->settings.unsubscribe(m_subscription);
     m_session = nullptr;
     m_subscription = 0;
 }
 
-SessionHooks TDownloadform::sessionHooks() {
+SessionHooks MainWindow::sessionHooks() {
     SessionHooks hooks;
     hooks.closeMainWindow = [this] { close(); };
     hooks.bringToFront = [this] {
@@ -228,6 +246,14 @@ SessionHooks TDownloadform::sessionHooks() {
         if (m_session) m_session->settings.setBool(Setting::AutoClose, false);
     };
     hooks.later = [this] { return m_laterCheckBox->isChecked(); };
+    // "enter address" in a message that found no address: the message closes, then the field opens.
+    hooks.enterAddress = [this] {
+        if (auto* message = qobject_cast<QDialog*>(QApplication::activeModalWidget())) message->reject();
+        if (m_importRunning)
+            m_addressWanted = true;
+        else
+            QTimer::singleShot(0, this, [this] { ImportAddressClick(); });
+    };
     // The report after a batch opens as the settings say, whatever the menu showed last.
     hooks.showReport = [this] { runReport(true, true, false); };
     hooks.windowsEnabled = [this] { return isEnabled(); };
@@ -239,7 +265,7 @@ SessionHooks TDownloadform::sessionHooks() {
 }
 
 // The boxes and menu items that mirror a setting follow it, whoever changed it.
-void TDownloadform::settingChanged(int changed) {
+void MainWindow::settingChanged(int changed) {
     if (!m_session) return;
     const ConfigSettings& settings = m_session->settings;
     switch (static_cast<Setting>(changed)) {
@@ -260,12 +286,12 @@ void TDownloadform::settingChanged(int changed) {
 
 // ---- The engine's reports ----
 
-ConnectionPanel* TDownloadform::panel(int slot) const {
+ConnectionPanel* MainWindow::panel(int slot) const {
     const auto found = m_panels.find(slot);
     return found == m_panels.end() ? nullptr : found->second.data();
 }
 
-void TDownloadform::slotAppeared(int slot, const std::string& label, bool ftp) {
+void MainWindow::slotAppeared(int slot, const std::string& label, bool ftp) {
     slotRemoved(slot);
     auto* panel = new ConnectionPanel(slot, ftp, m_loadPanel);
     panel->setLabel(label);
@@ -288,34 +314,34 @@ void TDownloadform::slotAppeared(int slot, const std::string& label, bool ftp) {
     panel->show();
 }
 
-void TDownloadform::slotLabel(int slot, const std::string& label) {
+void MainWindow::slotLabel(int slot, const std::string& label) {
     if (ConnectionPanel* shown = panel(slot)) shown->setLabel(label);
 }
 
-void TDownloadform::slotProgress(int slot, int percent) {
+void MainWindow::slotProgress(int slot, int percent) {
     if (ConnectionPanel* shown = panel(slot)) {
         shown->noteProgress(percent);
         if (!m_refreshTimer.isActive()) m_refreshTimer.start(RefreshMs);
     }
 }
 
-void TDownloadform::slotCountText(int slot, const std::string& text) {
+void MainWindow::slotCountText(int slot, const std::string& text) {
     if (ConnectionPanel* shown = panel(slot)) {
         shown->noteCountText(text);
         if (!m_refreshTimer.isActive()) m_refreshTimer.start(RefreshMs);
     }
 }
 
-void TDownloadform::slotColour(int slot, PanelColour colour) {
+void MainWindow::slotColour(int slot, PanelColour colour) {
     if (ConnectionPanel* shown = panel(slot)) shown->setColour(colour);
 }
 
-void TDownloadform::slotButtonsEnabled(int slot, bool retry, bool cancel) {
+void MainWindow::slotButtonsEnabled(int slot, bool retry, bool cancel) {
     if (ConnectionPanel* shown = panel(slot)) shown->setButtonsEnabled(retry, cancel);
 }
 
 // The panel may be the one whose button is being clicked: it goes once the click is over.
-void TDownloadform::slotRemoved(int slot) {
+void MainWindow::slotRemoved(int slot) {
     const auto found = m_panels.find(slot);
     if (found == m_panels.end()) return;
     if (ConnectionPanel* shown = found->second) {
@@ -326,21 +352,21 @@ void TDownloadform::slotRemoved(int slot) {
     m_panels.erase(found);
 }
 
-void TDownloadform::refreshPanels() {
+void MainWindow::refreshPanels() {
     for (const auto& [slot, shown] : m_panels)
         if (shown) shown->applyNoted();
 }
 
-void TDownloadform::layoutChanged(int panelCount) {
+void MainWindow::layoutChanged(int panelCount) {
     updateform(panelCount);
 }
 
-QRect TDownloadform::screenGeometry() const {
+QRect MainWindow::screenGeometry() const {
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     return shown ? shown->geometry() : QRect(0, 0, 800, 600);
 }
 
-void TDownloadform::updateform(int panelCount) {
+void MainWindow::updateform(int panelCount) {
     const int height = formHeight(panelCount, !m_buttonsPanel->isHidden());
     const QRect screenArea = screenGeometry();
     m_loadPanel->setFixedHeight(panelCount * PanelRowHeight);
@@ -357,26 +383,50 @@ void TDownloadform::updateform(int panelCount) {
         showNormal();
 }
 
-void TDownloadform::titleChanged(const std::string& title) {
+void MainWindow::titleChanged(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
     m_applicationTitle = windowTitle();
 }
 
-void TDownloadform::busyChanged(bool busy) {
+void MainWindow::busyChanged(bool busy) {
     m_animatedSymbol1->setActive(busy);
 }
 
 // ---- Import, connections, autoclose ----
 
-void TDownloadform::ImportClick() {
+void MainWindow::ImportClick() {
     if (!m_session || !m_session->started()) return;
     QCoreApplication::processEvents();
     m_import->setEnabled(false);
+    m_importRunning = true;
+    m_addressWanted = false;
     guarded([&] { getallClick(m_session->imports()); });
+    m_importRunning = false;
+    m_import->setEnabled(true);
+    // "enter address" in a message of the import: the field, now that the import has ended.
+    if (std::exchange(m_addressWanted, false)) ImportAddressClick();
+}
+
+void MainWindow::ImportAddressClick() {
+    if (!m_session || !m_session->started() || m_importRunning) return;
+    AddressDialog field(this);
+    field.LanguageCaptions(m_language);
+    const auto typed = field.askAddress();
+    if (!typed || !m_session || !m_session->started()) return;
+    // The typed address is read as a dropped text would be: the same title, "later", login and
+    // naming rules.
+    DropOffer offer;
+    offer.formats["text/plain"] = *typed;
+    const auto link = readDroppedLink(offer);
+    if (!link) return;
+    m_import->setEnabled(false);
+    ImportContext& imports = m_session->imports();
+    imports.importFinished = false;
+    guarded([&] { newdragdropdivideClick(imports, link->address, link->title, true, link->shortcutPath); });
     m_import->setEnabled(true);
 }
 
-bool TDownloadform::DropURLTarget1Drop(const DropOffer& offer) {
+bool MainWindow::DropURLTarget1Drop(const DropOffer& offer) {
     raise();
     activateWindow();
     const auto link = readDroppedLink(offer);
@@ -397,26 +447,26 @@ bool TDownloadform::DropURLTarget1Drop(const DropOffer& offer) {
     return true;
 }
 
-void TDownloadform::addConnectionClick() {
+void MainWindow::addConnectionClick() {
     if (!m_session) return;
     ConfigSettings& settings = m_session->settings;
     const int connections = settings.integer(Setting::Connections);
     if (connections < DownloadEngine::SlotCount) settings.setInteger(Setting::Connections, connections + 1);
 }
 
-void TDownloadform::removeConnectionClick() {
+void MainWindow::removeConnectionClick() {
     if (!m_session) return;
     ConfigSettings& settings = m_session->settings;
     settings.setInteger(Setting::Connections, settings.integer(Setting::Connections) - 1);  // held at 1
 }
 
-void TDownloadform::AutocloseCheckBoxClick(bool checked) {
+void MainWindow::AutocloseCheckBoxClick(bool checked) {
     if (m_session) m_session->settings.setBool(Setting::AutoClose, checked);
 }
 
 // ---- Mouse, keys and drops on the buttons ----
 
-bool TDownloadform::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_import) {
         if (dropOnImport(event)) return true;
         return importKeyOrMouse(event);
@@ -442,7 +492,7 @@ bool isMenuKey(const QKeyEvent* key) {
 }  // namespace
 
 // The Import menu opens on a right click, on a click with Shift, on the menu key and on "m".
-bool TDownloadform::importKeyOrMouse(QEvent* event) {
+bool MainWindow::importKeyOrMouse(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton ||
@@ -459,7 +509,7 @@ bool TDownloadform::importKeyOrMouse(QEvent* event) {
 
 // Options opens its menu on the mouse going down; while the file manager is open, only a
 // click does something (it offers to close the file manager).
-bool TDownloadform::optionsKeyOrMouse(QEvent* event) {
+bool MainWindow::optionsKeyOrMouse(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && !m_fileManagerMode) {
         Popup2show(static_cast<QMouseEvent*>(event)->modifiers());
         return true;
@@ -476,7 +526,7 @@ bool TDownloadform::optionsKeyOrMouse(QEvent* event) {
     return false;
 }
 
-void TDownloadform::OptionsButtonClick() {
+void MainWindow::OptionsButtonClick() {
     if (m_fileManagerMode)
         m_closeFileManagerPopup->popup(m_showPopup2->mapToGlobal(QPoint(20, 4)));
     else
@@ -484,7 +534,7 @@ void TDownloadform::OptionsButtonClick() {
 }
 
 // The Import button takes links: a drag is welcome when it offers something a link can be read from.
-bool TDownloadform::dropOnImport(QEvent* event) {
+bool MainWindow::dropOnImport(QEvent* event) {
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -517,7 +567,7 @@ bool TDownloadform::dropOnImport(QEvent* event) {
 }
 
 // Anything dragged over Options opens or closes the file manager, once per entry.
-bool TDownloadform::dragOverOptions(QEvent* event) {
+bool MainWindow::dragOverOptions(QEvent* event) {
     switch (event->type()) {
         case QEvent::DragEnter: {
             auto* drag = static_cast<QDragEnterEvent*>(event);
@@ -543,7 +593,7 @@ bool TDownloadform::dragOverOptions(QEvent* event) {
     }
 }
 
-void TDownloadform::mousePressEvent(QMouseEvent* event) {
+void MainWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         showHelp(3);
         event->accept();
@@ -554,7 +604,7 @@ void TDownloadform::mousePressEvent(QMouseEvent* event) {
 
 // ---- The end ----
 
-void TDownloadform::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_session && m_session->started()) {
         if (!m_session->FormCloseQuery()) {
             event->ignore();

@@ -7,7 +7,7 @@
 #include "WidgetTestApplication.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
-#include "ui/TDownloadform2.h"
+#include "ui/PageLoadingBox.h"
 
 namespace pagoro {
 namespace {
@@ -15,17 +15,17 @@ namespace {
 using test::HttpFault;
 using test::HttpResponse;
 
-class TDownloadform2Test : public ::testing::Test {
+class PageLoadingBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
     const bool application = (test::ensureWidgetApplication(), true);  // before any widget
     test::TestHttpServer server;
     test::ScriptedDialogs dialogs;
-    TDownloadform2 form{dialogs};
+    PageLoadingBox form{dialogs};
 };
 
 // The page arrives in memory, through a redirect, with the referrer sent; the box closes.
-TEST_F(TDownloadform2Test, ReceivesAPage) {
+TEST_F(PageLoadingBoxTest, ReceivesAPage) {
     const std::string page = "<html><body>" + std::string(5000, 'x') + "</body></html>";
     server.serve("/old.htm", HttpResponse::redirect(302, "/page.htm"));
     server.serve("/page.htm", HttpResponse::ok(page));
@@ -44,7 +44,7 @@ TEST_F(TDownloadform2Test, ReceivesAPage) {
 }
 
 // A failed fetch is reported as a warning naming the address; the target stays as it was.
-TEST_F(TDownloadform2Test, FailureIsReported) {
+TEST_F(PageLoadingBoxTest, FailureIsReported) {
     std::string target = "kept";
     EXPECT_FALSE(form.loadStreamFromNet(server.url("/missing.htm"), "", "", target));
     EXPECT_EQ(target, "kept");
@@ -57,7 +57,7 @@ TEST_F(TDownloadform2Test, FailureIsReported) {
 }
 
 // The cancel button and closing the box both abort the fetch, without a message.
-TEST_F(TDownloadform2Test, CancelAndCloseAbort) {
+TEST_F(PageLoadingBoxTest, CancelAndCloseAbort) {
     HttpResponse hang = HttpResponse::ok("never");
     hang.fault = HttpFault::Hang;
     server.serve("/hang.htm", hang);
@@ -83,10 +83,10 @@ TEST_F(TDownloadform2Test, CancelAndCloseAbort) {
     }
 }
 
-TEST_F(TDownloadform2Test, LongTitlesShortenedAndLanguageSwitch) {
+TEST_F(PageLoadingBoxTest, LongTitlesShortenedAndLanguageSwitch) {
     const std::string exact(42, 'a');
-    EXPECT_EQ(TDownloadform2::shownTitle(exact), exact);
-    EXPECT_EQ(TDownloadform2::shownTitle("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789abcdefghij"),
+    EXPECT_EQ(PageLoadingBox::shownTitle(exact), exact);
+    EXPECT_EQ(PageLoadingBox::shownTitle("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789abcdefghij"),
               "ABCDEFGHIJKLMNOPQRSTUVWXYZ_ ... 89abcdefghij");
     // characters, not bytes: 43 umlauts are cut at character boundaries
     std::string umlauts;
@@ -95,7 +95,7 @@ TEST_F(TDownloadform2Test, LongTitlesShortenedAndLanguageSwitch) {
     for (int i = 0; i < 27; ++i) expected += "ä";
     expected += " ... ";
     for (int i = 0; i < 12; ++i) expected += "ä";
-    EXPECT_EQ(TDownloadform2::shownTitle(umlauts), expected);
+    EXPECT_EQ(PageLoadingBox::shownTitle(umlauts), expected);
 
     form.LanguageCaptions('g');
     EXPECT_EQ(form.Label2()->text(), "verbinden..");

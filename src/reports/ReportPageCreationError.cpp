@@ -1,4 +1,4 @@
-#include "reports/Erstellungsfehler.h"
+#include "reports/ReportPageCreationError.h"
 
 #include "platform/Dialogs.h"
 #include "reports/ReportPageTexts.h"

@@ -1,0 +1,35 @@
+#pragma once
+// The session's messages about the to-do lines it refuses and the download directory another run
+// is using.
+
+#include "text/TextCatalogue.h"
+
+namespace pagoro::texts::session {
+
+// %1 the number of lines, %2 the to-do list, %3 the reasons, %4 the file they went to.
+inline constexpr BilingualText TodoLinesMoved{
+    "The todo-list \"%2\" holds %1 unusable line(s) (%3).\n\rThey were not loaded and were moved to \"%4\".",
+    "Die Warteliste \"%2\" enthält %1 unbrauchbare Zeile(n) (%3).\n\rSie wurden nicht geladen und nach \"%4\" "
+    "verschoben."};
+inline constexpr BilingualText TodoLinesKept{
+    "The todo-list \"%2\" holds %1 unusable line(s) (%3).\n\rThey were not loaded; they could not be moved to "
+    "\"%4\" and stay in the todo-list.",
+    "Die Warteliste \"%2\" enthält %1 unbrauchbare Zeile(n) (%3).\n\rSie wurden nicht geladen; sie konnten nicht "
+    "nach \"%4\" verschoben werden und bleiben in der Warteliste."};
+inline constexpr BilingualText UnclosedQuote{"cut inside quotes", "innerhalb von Anführungszeichen abgeschnitten"};
+inline constexpr BilingualText MissingFields{"fields missing", "Felder fehlen"};
+inline constexpr BilingualText SavePathOutside{"save path outside the download directory",
+                                               "Speicherort außerhalb des Download-Verzeichnisses"};
+
+// %1 the download directory.
+inline constexpr BilingualText DownloadDirInUse{
+    "Another Pagoro is working with the download directory \"%1\".\n\rThis one ends now; start it again when the "
+    "other one has finished.",
+    "Ein anderes Pagoro arbeitet mit dem Download-Verzeichnis \"%1\".\n\rDieses wird jetzt beendet; starten Sie es "
+    "erneut, wenn das andere fertig ist."};
+// %1 the directory chosen, %2 the download directory that stays.
+inline constexpr BilingualText ChosenDirInUse{
+    "Another Pagoro is working with the directory \"%1\".\n\rThe download directory stays \"%2\".",
+    "Ein anderes Pagoro arbeitet mit dem Verzeichnis \"%1\".\n\rDas Download-Verzeichnis bleibt \"%2\"."};
+
+}  // namespace pagoro::texts::session

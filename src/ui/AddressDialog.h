@@ -1,0 +1,48 @@
+#pragma once
+// The field in which the user types or pastes an address to import: one line, filled in from the
+// clipboard when that holds an address, with OK and Cancel. OK is offered once the field holds
+// something.
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "ui/LanguageAware.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pagoro {
+
+class AddressDialog : public QDialog, public LanguageAware {
+public:
+    explicit AddressDialog(QWidget* parent = nullptr);
+
+    // Shows the field (modal), proposing the clipboard's address; the address to import when the
+    // user pressed OK, nothing when he cancelled.
+    std::optional<std::string> askAddress();
+
+    // The address the clipboard holds (its first line, when it begins with http://, https:// or
+    // ftp://), else "".
+    static QString clipboardAddress();
+    // What a typed text imports: trimmed; a path ("/...") as a "file:" address, and a name
+    // without a scheme ("www.example.org/x") as an http address, as a browser's address bar reads it.
+    static std::string addressOf(const QString& typed);
+
+    void LanguageCaptions(char language) override;
+
+    QLabel* Label1() const { return m_label1; }
+    QLineEdit* AddressEdit() const { return m_addressEdit; }
+    QPushButton* OKButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+
+private:
+    QLabel* m_label1 = nullptr;
+    QLineEdit* m_addressEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};
+
+}  // namespace pagoro
