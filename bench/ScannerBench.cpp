@@ -205,7 +205,7 @@ void BM_RepeatsComplete(benchmark::State& state, Repeat kind) {
     std::size_t entries = 0;
     for (auto _ : state) {
         LinkLists lists = ancestors;
-        generateLists(splitHtmlPieces(page), PageURL, lists, options);
+        generateLists(completeScanPieces(page), PageURL, lists, options);
         entries = lists.size();
         std::unordered_map<std::string, std::string> replacements;
         for (std::size_t i = 0; i < lists.size(); ++i) {

@@ -70,7 +70,7 @@ std::string describe(const char* what, const LinkLists& fast, const LinkLists& s
 std::string completeCopy(std::string_view page, std::string_view pageURL, ScanOptions options) {
     options.completeCopy = true;
     LinkLists lists;
-    generateLists(splitHtmlPieces(page), pageURL, lists, options);
+    generateLists(completeScanPieces(page), pageURL, lists, options);
     if (lists.pagelinks.size() != lists.savelinks.size() || lists.pagelinks.size() != lists.loadinglinks.size())
         return "complete generateLists: the lists differ in length";
     for (const std::string& name : lists.savelinks) {

@@ -138,15 +138,7 @@ private:
 // panels' cancel buttons do. With SaveAborteds on, they and the queued lines go to the to-do list.
 void stopRun(DownloadEngine& engine, bool keep) {
     engine.HaltNewTransfers = true;
-    if (keep) {
-        for (std::string& queued : engine.DownloadQueue) {
-            engine.TodoList.push_back(std::move(queued));
-            ++engine.TodoCount;
-            --engine.TotalCount;
-        }
-        engine.DownloadQueue.clear();
-        engine.updatetitle();
-    }
+    if (keep) engine.putQueueAside();
     for (int n = 1; n <= DownloadEngine::SlotCount; ++n) {
         const ConnectionSlot* slot = engine.slot(n);
         if (!slot || !slot->busy) continue;
@@ -217,6 +209,8 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
     runUntilIdle(engine, observer);
+    // The report of new files (ShowReport) follows the last transfer, as in the windows.
+    if (!stopping) engine.endBatchNow();
     session.FormClose();
     const int stopSignal = stopSignals.take();
     out << "Pagoro: " << observer.succeeded << " saved, unchanged or from the cache; " << observer.failed

@@ -273,13 +273,7 @@ bool Session::FormCloseQuery() {
         if (!engine.DownloadQueue.empty()) {
             const DialogResult answer = ask(texts::QueuedFilesAtClose);
             if (answer == DialogResult::Yes) {
-                for (std::string& line : engine.DownloadQueue) {
-                    engine.TodoList.push_back(std::move(line));
-                    ++engine.TodoCount;
-                    --engine.TotalCount;
-                }
-                engine.DownloadQueue.clear();
-                engine.updatetitle();
+                engine.putQueueAside();
                 engine.HaltNewTransfers = true;
                 return false;
             }
@@ -466,14 +460,14 @@ std::vector<std::string> Session::withOpenedLogins(const std::vector<std::string
         m_keptTodo += line + "\r\n";
         if (++damagedCount > 5) continue;  // the message names the first few
         if (!named.empty()) named += ", ";
-        named += pick(texts::TodoLoginLine, language(),
+        named += pick(texts::session::TodoLoginLine, language(),
                       {std::to_string(lineNumberOf(m_takenTodo.value_or(std::string()), line)),
                        displayURL(readQueueRecord(line).address)});
     }
     if (damagedCount > 5) named += ", ...";
     if (damagedCount > 0)
         m_services.dialogs.ShowMessageDialog(
-            pick(texts::TodoLoginsUnreadable, language(), {std::to_string(damagedCount), todoFile(), named}),
+            pick(texts::session::TodoLoginsUnreadable, language(), {std::to_string(damagedCount), todoFile(), named}),
             MessageKind::Warning, language(), mbOK);
     return opened;
 }

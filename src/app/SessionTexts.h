@@ -1,6 +1,6 @@
 #pragma once
-// The session's messages about the to-do lines it refuses and the download directory another run
-// is using.
+// The session's messages about the to-do lines it refuses or cannot open and the download directory
+// another run is using.
 
 #include "text/TextCatalogue.h"
 
@@ -20,6 +20,16 @@ inline constexpr BilingualText UnclosedQuote{"cut inside quotes", "innerhalb von
 inline constexpr BilingualText MissingFields{"fields missing", "Felder fehlen"};
 inline constexpr BilingualText SavePathOutside{"save path outside the download directory",
                                                "Speicherort außerhalb des Download-Verzeichnisses"};
+
+// %1 the number of lines, %2 the to-do list, %3 the lines named.
+inline constexpr BilingualText TodoLoginsUnreadable{
+    "The saved password of %1 line(s) of the todo-list \"%2\" could not be read: %3.\n\rThe value was "
+    "changed, or the key file of your configuration directory is missing, unreadable or another one.\n\r"
+    "These lines are not loaded; they stay in the todo-list.",
+    "Das gespeicherte Passwort von %1 Zeile(n) der Warteliste \"%2\" kann nicht gelesen werden: %3.\n\rDer "
+    "Wert wurde verändert, oder die Schlüsseldatei Ihres Konfigurationsverzeichnisses fehlt, ist unlesbar oder "
+    "eine andere.\n\rDiese Zeilen werden nicht geladen; sie bleiben in der Warteliste."};
+inline constexpr BilingualText TodoLoginLine{"line %1 (%2)", "Zeile %1 (%2)"};
 
 // %1 the download directory.
 inline constexpr BilingualText DownloadDirInUse{

@@ -293,6 +293,12 @@ void DownloadEngine::checkBatchEnd() {
     if (m_settings.boolean(Setting::AutoClose)) m_closeTimer.start(BatchPauseMs);
 }
 
+void DownloadEngine::endBatchNow() {
+    if (!m_batchTimer.isActive()) return;
+    m_batchTimer.stop();
+    checkBatchEnd();
+}
+
 void DownloadEngine::checkAutoClose() {
     if (m_activeConnections < 1 && m_settings.boolean(Setting::AutoClose) && closeMainWindow)
         closeMainWindow();

@@ -64,6 +64,9 @@ public:
     // is cleared) and closing the main window (AutoClose).
     std::function<void()> showReport;
     std::function<void()> closeMainWindow;
+    // The end of the batch at once, for a run that ends as soon as nothing runs and so would not
+    // see the pause after the last completion end; only when a completion started that pause.
+    void endBatchNow();
 
     // Lines waiting for a free connection, front first, and lines put aside for a later run
     // (plain logins: protection happens when the to-do list is written to a file).
@@ -102,6 +105,8 @@ public:
     int createdownload(const TDownload& values, const LinkLists& lists);
 
     // The panel buttons of slot n.
+    // The waiting lines of the download list go to the to-do list (the run ends before them).
+    void putQueueAside();
     void canceldownload(int n);
     void retrydownload(int n);
     void FTPcanceldownload(int n);

@@ -1,6 +1,7 @@
 // The two buttons of a connection panel: cancel (optionally keeping the link in the to-do list)
-// and retry (a new transfer takes over). Neither frees the slot: the aborted transfer's completion
-// does that, so the slot stays reserved until it has run.
+// and retry (a new transfer takes over), and putting the waiting lines aside at the end of a run.
+// Neither button frees the slot: the aborted transfer's completion does that, so the slot stays
+// reserved until it has run.
 
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
@@ -17,6 +18,16 @@ bool isRunning(const CurlTransfer* transfer) {
 }
 
 }  // namespace
+
+void DownloadEngine::putQueueAside() {
+    for (std::string& line : DownloadQueue) {
+        TodoList.push_back(std::move(line));
+        ++TodoCount;
+        --TotalCount;
+    }
+    DownloadQueue.clear();
+    updatetitle();
+}
 
 void DownloadEngine::canceldownload(int n) {
     m_observer.slotButtonsEnabled(n, false, false);

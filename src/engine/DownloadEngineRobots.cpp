@@ -18,6 +18,7 @@
 #include "engine/DownloadEngine.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpTransfer.h"
+#include "engine/ParsedURL.h"
 #include "engine/RedirectTarget.h"
 #include "engine/RobotsRules.h"
 #include "import/QueueRecord.h"
@@ -38,14 +39,6 @@ struct RobotsAddress {
     std::string pathAndQuery;  // what the rules are asked about
 };
 
-std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return {};
-    std::string result(text);
-    curl_free(text);
-    return result;
-}
-
 // The server and path of a line's address when the line must be checked: a link found on a page
 // (referer given) to a web address. Parsed as libcurl parses the request, so the server and the
 // path are those the request goes to.
@@ -54,19 +47,18 @@ std::optional<RobotsAddress> robotsAddress(const std::string& address, const std
     std::string url = splitLogin(address).url;
     url.resize(std::min(url.size(), url.find("??")));  // a form's body is no part of the address
     if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return std::nullopt;
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, escapeRequestURL(url).c_str(), 0) != CURLUE_OK)
-        return std::nullopt;
-    const std::string scheme = asciiLower(urlPart(parsed.get(), CURLUPART_SCHEME, 0));
-    const std::string host = asciiLower(urlPart(parsed.get(), CURLUPART_HOST, 0));
-    const std::string port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    const std::string ownPort = urlPart(parsed.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+    const std::optional<ParsedURL> parsed = ParsedURL::parse(url);
+    if (!parsed) return std::nullopt;
+    const std::string scheme = asciiLower(parsed->part(CURLUPART_SCHEME));
+    const std::string host = asciiLower(parsed->part(CURLUPART_HOST));
+    const std::string port = parsed->part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const std::string ownPort = parsed->part(CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
     if (host.empty()) return std::nullopt;
     RobotsAddress result;
     result.server = scheme + "://" + host + ":" + port;
     result.robotsURL = scheme + "://" + host + (ownPort.empty() ? "" : ":" + ownPort) + "/robots.txt";
-    result.pathAndQuery = urlPart(parsed.get(), CURLUPART_PATH, 0);
-    if (const std::string query = urlPart(parsed.get(), CURLUPART_QUERY, 0); !query.empty())
+    result.pathAndQuery = parsed->part(CURLUPART_PATH);
+    if (const std::string query = parsed->part(CURLUPART_QUERY); !query.empty())
         result.pathAndQuery += "?" + query;
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/ParsedURL.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {
@@ -16,21 +17,13 @@ namespace {
 constexpr const char* acceptList = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
 constexpr const char* userAgent = "Mozilla/3.0 (compatible)";
 
-std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return {};
-    std::string result(text);
-    curl_free(text);
-    return result;
-}
-
 }  // namespace
 
 std::string hostHeaderValue(const std::string& url) {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, escapeRequestURL(url).c_str(), 0) != CURLUE_OK) return {};
-    const std::string port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
-    return urlPart(parsed.get(), CURLUPART_HOST, 0) + (port.empty() ? "" : ":" + port);
+    const std::optional<ParsedURL> parsed = ParsedURL::parse(url);
+    if (!parsed) return {};
+    const std::string port = parsed->part(CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+    return parsed->part(CURLUPART_HOST) + (port.empty() ? "" : ":" + port);
 }
 
 std::string httpDate(const QDateTime& time) {

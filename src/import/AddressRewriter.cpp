@@ -90,27 +90,33 @@ std::string rewriteStylesheetAddresses(std::string_view css, const AddressLookup
 
 std::string rewritePageAddresses(std::string_view page, const AddressLookup& lookup) {
     std::string out;
-    out.reserve(page.size() + page.size() / 8);
+    // Local names are mostly longer than the addresses they replace. Room for twice the page keeps
+    // a large one from being copied as it grows; untouched room of a large block takes no memory.
+    out.reserve(2 * page.size() + 4096);
     std::string contentOf;  // "script" or "style" while their contents are due
-    for (const std::string& piece : splitHtmlPieces(page)) {
+    // Piece by piece, never holding a list of them: a large page has millions.
+    forEachHtmlPiece(page, [&](std::string_view piece) {
         const std::string name = tagNameOf(piece);
         if (!contentOf.empty()) {
             const bool endTag = name == "/" + contentOf;
             if (!endTag) {
-                out += contentOf == "style" ? rewriteStylesheetAddresses(piece, lookup) : piece;
+                if (contentOf == "style")
+                    out += rewriteStylesheetAddresses(piece, lookup);
+                else
+                    out += piece;
                 contentOf.clear();
-                continue;
+                return;
             }
             contentOf.clear();
         }
         if (name.empty() || name.front() == '/') {
             out += piece;  // text, comments, end tags
-            continue;
+            return;
         }
-        if (name == "base") continue;
+        if (name == "base") return;
         out += rewriteTag(piece, lookup);
         if (name == "script" || name == "style") contentOf = name;
-    }
+    });
     return out;
 }
 

@@ -25,6 +25,9 @@ struct LinkLists {
     std::size_t size() const;
     void append(std::string page, std::string loading, std::string save);
     void removeAt(std::size_t index);
+    // Drops the entries whose savelinks value is "Z" (links only made absolute) in one pass, each
+    // list as far as it reaches; `alongside`, a flag per entry, loses the same positions.
+    void removeMadeAbsolute(std::vector<char>* alongside = nullptr);
     bool operator==(const LinkLists&) const = default;
 };
 

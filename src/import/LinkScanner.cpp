@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -101,7 +103,7 @@ public:
     // visited once more for its src (srcPass).
     bool visit(const std::string& piece, bool srcPass);
     // A complete copy: every address of the piece (a tag, or the text of a style block).
-    void visitComplete(const std::string& piece, bool styleText);
+    void visitComplete(std::string_view piece, bool styleText);
 
 private:
     // Positions of the entries whose link text is "Z", for one loadinglinks value, in list order.
@@ -244,7 +246,7 @@ void Scanner::recordDropped(const std::string& raw) {
     append(raw, getFullURL(raw, m_base), "Z");
 }
 
-void Scanner::visitComplete(const std::string& piece, bool styleText) {
+void Scanner::visitComplete(std::string_view piece, bool styleText) {
     if (styleText) {
         if (m_options.pictures) takeCss(piece);
         return;
@@ -415,7 +417,7 @@ void removeScriptPieces(std::vector<std::string>& pieces) {
     pieces.resize(kept);
 }
 
-void removeScriptContents(std::vector<std::string>& pieces) {
+void removeScriptContents(std::vector<std::string_view>& pieces) {
     // With pieces from splitHtmlPieces the contents are one piece; with others, any number.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pieces.size();) {
@@ -430,9 +432,37 @@ void removeScriptContents(std::vector<std::string>& pieces) {
     pieces.resize(kept);
 }
 
-std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
-                          const ScanOptions& options) {
-    const std::string baseHref = getBaseHref(pieces);
+std::vector<std::string_view> completeScanPieces(std::string_view page) {
+    std::vector<std::string_view> pieces;
+    bool afterStyle = false;
+    forEachHtmlPiece(page, [&](std::string_view piece) {
+        const std::string name = tagNameOf(piece);
+        if (!name.empty() || afterStyle) pieces.push_back(piece);
+        afterStyle = name == "style";
+    });
+    return pieces;
+}
+
+namespace {
+
+// The base tag's href among the first pieces, up to the head's end tag.
+std::string baseHrefOf(const std::vector<std::string>& pieces) { return getBaseHref(pieces); }
+std::string baseHrefOf(const std::vector<std::string_view>& pieces) {
+    for (const std::string_view piece : pieces) {
+        const std::string tagName = asciiLower(getTagName(piece));
+        if (tagName == "base") return getTagAttribute(piece, "href");
+        if (tagName == "/head") break;
+    }
+    return {};
+}
+
+// Both kinds of pieces: owned, trimmed ones from loadTagList (the description's reading), or views
+// into the page from splitHtmlPieces (complete copies).
+template <typename Piece>
+std::string scanPieces(std::vector<Piece> pieces, std::string_view pageURL, LinkLists& lists,
+                       const ScanOptions& options) {
+    constexpr bool complete = std::is_same_v<Piece, std::string_view>;
+    const std::string baseHref = baseHrefOf(pieces);
     std::string base = baseHref.empty() ? std::string(pageURL) : baseHref;
     std::string pageFile = options.pageFileName.empty() ? std::string("document.htm") : options.pageFileName;
 
@@ -447,27 +477,24 @@ std::string generateLists(std::vector<std::string> pieces, std::string_view page
     for (std::string& entry : lists.pagelinks) entry.assign(1, 'Z');
     for (std::string& entry : lists.savelinks) entry.insert(0, "../");
 
-    if (options.completeCopy) {
-        removeScriptContents(pieces);
-    } else {
-        removeScriptPieces(pieces);
-    }
-
     // The contents of style blocks hold addresses too: the piece behind a style tag, unless it is
     // the end tag.
     std::vector<bool> styleText;
-    if (options.completeCopy) {
+    if constexpr (complete) {
+        removeScriptContents(pieces);
         styleText.resize(pieces.size(), false);
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
             if (tagNameOf(pieces[i]) == "style" && tagNameOf(pieces[i + 1]) != "/style") styleText[i + 1] = true;
         }
+    } else {
+        removeScriptPieces(pieces);
     }
 
     // Most tags of a page with many links are links; half the pieces is a fair guess.
     Scanner scanner(lists, options, pageURL, std::move(base), pageFile, pieces.size() / 2);
     for (std::size_t i = pieces.size(); i > 0; --i) {
         if (options.serveEvents) options.serveEvents();
-        if (options.completeCopy) {
+        if constexpr (complete) {
             scanner.visitComplete(pieces[i - 1], styleText[i - 1]);
         } else if (scanner.visit(pieces[i - 1], false)) {
             scanner.visit(pieces[i - 1], true);
@@ -476,6 +503,25 @@ std::string generateLists(std::vector<std::string> pieces, std::string_view page
 
     lists.append("Z", std::string(pageURL), fileNamePart(pageFile));
     return baseHref;
+}
+
+}  // namespace
+
+std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
+                          const ScanOptions& options) {
+    if (options.completeCopy) {
+        // Rarely: owned pieces for a complete copy (tests); read as views of themselves.
+        return scanPieces(std::vector<std::string_view>(pieces.begin(), pieces.end()), pageURL, lists, options);
+    }
+    return scanPieces(std::move(pieces), pageURL, lists, options);
+}
+
+std::string generateLists(std::vector<std::string_view> pieces, std::string_view pageURL, LinkLists& lists,
+                          const ScanOptions& options) {
+    if (!options.completeCopy) {
+        return scanPieces(std::vector<std::string>(pieces.begin(), pieces.end()), pageURL, lists, options);
+    }
+    return scanPieces(std::move(pieces), pageURL, lists, options);
 }
 
 }  // namespace pagoro

@@ -31,11 +31,15 @@ struct ScanOptions {
     std::function<void()> serveEvents;  // called once per piece, so a window stays responsive
 };
 
+// The pieces of splitHtmlPieces that a complete copy's scan reads: the tags and the contents of
+// style blocks. Other text holds no address, and a page is mostly text and tags by halves.
+std::vector<std::string_view> completeScanPieces(std::string_view page);
+
 // Deletes every script section: from a "script" tag up to, not including, its "/script" tag (the
 // rest of the page when there is none), so links written by scripts are never seen.
 void removeScriptPieces(std::vector<std::string>& pieces);
 // The same, but the "script" tags themselves stay, so their src can be collected.
-void removeScriptContents(std::vector<std::string>& pieces);
+void removeScriptContents(std::vector<std::string_view>& pieces);
 
 // Adds the links of the page (pieces from loadTagList, visited last to first) to the lists and
 // closes them with the page's own entry: "Z", the page URL, the page's file name. Entries already
@@ -43,8 +47,11 @@ void removeScriptContents(std::vector<std::string>& pieces);
 // get "../" in front. The result is the href of the page's base tag, empty when there is none.
 // Links already listed, ancestor entries and taken local names are looked up through indexes, so a
 // page costs about in proportion to its links, not their square.
-// With completeCopy on, the pieces come from splitHtmlPieces, as the address rewriter reads them.
 std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
+                          const ScanOptions& options);
+// A complete copy (completeCopy on): the pieces come from completeScanPieces (or splitHtmlPieces),
+// as the address rewriter reads them.
+std::string generateLists(std::vector<std::string_view> pieces, std::string_view pageURL, LinkLists& lists,
                           const ScanOptions& options);
 
 }  // namespace pagoro

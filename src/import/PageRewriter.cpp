@@ -197,19 +197,7 @@ std::string newlocalizeLinks(std::string_view source, LinkLists& lists, const st
     // The rest: an unclosed tag is localized, trailing text stays as it is.
     writePiece(source.substr(start));
 
-    // One pass per list: removing the entries one by one would move the rest of the list each time.
-    // Each list loses the positions whose savelinks value is "Z", as far as it reaches.
-    std::vector<char> drop(lists.savelinks.size(), 0);
-    for (std::size_t i = 0; i < drop.size(); ++i) drop[i] = lists.savelinks[i] == "Z";
-    for (auto* list : {&lists.savelinks, &lists.pagelinks, &lists.loadinglinks}) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            if (i < drop.size() && drop[i]) continue;
-            if (kept != i) (*list)[kept] = std::move((*list)[i]);
-            ++kept;
-        }
-        list->resize(kept);
-    }
+    lists.removeMadeAbsolute();
     return destination;
 }
 

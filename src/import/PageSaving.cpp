@@ -170,11 +170,7 @@ std::string rewriteComplete(std::string_view data, LinkLists& lists, std::vector
         if (found == replacements.end()) return std::nullopt;
         return found->second;
     });
-    for (std::size_t i = lists.size(); i-- > 0;) {
-        if (lists.savelinks[i] != "Z") continue;
-        lists.removeAt(i);
-        if (i < queued.size()) queued.erase(queued.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    lists.removeMadeAbsolute(&queued);
     return rewritten;
 }
 
@@ -374,8 +370,10 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         import = &context.copies->importOf(pagePath, true);
         context.copies->saved(pagePath, pagePath, addressKey(baseURL));
     }
-    generateLists(complete ? splitHtmlPieces(*data) : loadTagList(*data), baseURL, lists,
-                  scanOptions(context, level, pagePath));
+    if (complete)
+        generateLists(completeScanPieces(*data), baseURL, lists, scanOptions(context, level, pagePath));
+    else
+        generateLists(loadTagList(*data), baseURL, lists, scanOptions(context, level, pagePath));
     if (complete) {
         entries = resolveCopies(context, *import, lists, pageDir);
         if (!writePage(pagePath, rewriteComplete(*data, lists, entries.queued))) return false;
@@ -464,7 +462,7 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         ScanOptions options = scanOptions(context, level, pagePath);
         options.pictures = record.WithThumbs;
         options.mustContain = record.MustContain;
-        generateLists(splitHtmlPieces(data), record.URL, lists, options);
+        generateLists(completeScanPieces(data), record.URL, lists, options);
         entries = resolveCopies(context, *import, lists, pageDir);
         rewritten = rewriteComplete(data, lists, entries.queued);
         content = rewritten;

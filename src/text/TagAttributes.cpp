@@ -44,12 +44,17 @@ bool startsTag(std::string_view page, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::string> splitHtmlPieces(std::string_view page) {
-    std::vector<std::string> pieces;
+std::vector<std::string_view> splitHtmlPieces(std::string_view page) {
+    std::vector<std::string_view> pieces;
+    forEachHtmlPiece(page, [&](std::string_view piece) { pieces.push_back(piece); });
+    return pieces;
+}
+
+void forEachHtmlPiece(std::string_view page, const std::function<void(std::string_view)>& visit) {
     std::size_t i = 0;
     std::size_t textFrom = 0;
     const auto flushText = [&](std::size_t end) {
-        if (end > textFrom) pieces.emplace_back(page.substr(textFrom, end - textFrom));
+        if (end > textFrom) visit(page.substr(textFrom, end - textFrom));
     };
     while (i < page.size()) {
         const std::size_t open = page.find('<', i);
@@ -67,7 +72,7 @@ std::vector<std::string> splitHtmlPieces(std::string_view page) {
             end = htmlTagEnd(page, open);
         }
         const std::string_view tag = page.substr(open, end - open);
-        pieces.emplace_back(tag);
+        visit(tag);
         i = end;
         textFrom = end;
         const std::string name = tagNameOf(tag);
@@ -80,7 +85,6 @@ std::vector<std::string> splitHtmlPieces(std::string_view page) {
         }
     }
     flushText(page.size());
-    return pieces;
 }
 
 std::string tagNameOf(std::string_view tag) {

@@ -4,6 +4,7 @@
 // blank or ">". Used where an attribute's value must be replaced in place, byte for byte around it.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,11 @@ std::size_t htmlTagEnd(std::string_view page, std::size_t open);
 
 // The page cut into text and tag pieces as a browser reads it (htmlTagEnd), with line breaks kept:
 // a comment is one piece, and the contents of a script or style element are one text piece up to
-// its end tag, whatever they hold.
-std::vector<std::string> splitHtmlPieces(std::string_view page);
+// its end tag, whatever they hold. The pieces are views into the page, which must outlive them: a
+// page of millions of pieces then costs a view each, not a copy of itself.
+std::vector<std::string_view> splitHtmlPieces(std::string_view page);
+// The same pieces handed over one by one, front to back, without a list of them.
+void forEachHtmlPiece(std::string_view page, const std::function<void(std::string_view)>& visit);
 
 // The tag's name in lower case ("a", "img", "/style"), empty for text, comments and declarations.
 std::string tagNameOf(std::string_view tag);

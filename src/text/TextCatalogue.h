@@ -58,14 +58,6 @@ inline constexpr BilingualText LowDiskSpace{
 inline constexpr BilingualText TodoFilesAtStart{
     "There are %1 files in the todo-list of \"%2\" !\n\rLoad them now?",
     "Es stehen noch %1 Dateien in der Warteliste für \"%2\" !\n\rSollen diese jetzt bearbeitet werden?"};
-inline constexpr BilingualText TodoLoginsUnreadable{
-    "The saved password of %1 line(s) of the todo-list \"%2\" could not be read: %3.\n\rThe value was "
-    "changed, or the key file of your configuration directory is missing, unreadable or another one.\n\r"
-    "These lines are not loaded; they stay in the todo-list.",
-    "Das gespeicherte Passwort von %1 Zeile(n) der Warteliste \"%2\" kann nicht gelesen werden: %3.\n\rDer "
-    "Wert wurde verändert, oder die Schlüsseldatei Ihres Konfigurationsverzeichnisses fehlt, ist unlesbar oder "
-    "eine andere.\n\rDiese Zeilen werden nicht geladen; sie bleiben in der Warteliste."};
-inline constexpr BilingualText TodoLoginLine{"line %1 (%2)", "Zeile %1 (%2)"};
 inline constexpr BilingualText QueuedFilesAtClose{
     "There are files in the todo-list!\n\rPut them down for later download?",
     "Es sind noch Dateien in der Warteliste!\n\rWollen Sie diese für einen späteren Download vormerken?"};

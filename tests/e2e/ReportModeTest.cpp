@@ -60,6 +60,26 @@ TEST_F(ReportModeTest, AHeadlessMirrorGetsACompleteReport) {
     EXPECT_NE(rebuilt.find(">Level One</A>"), std::string::npos) << rebuilt;
 }
 
+// With ShowReport on, the run itself ends with the report of what it fetched, as the windows do a
+// moment after the last transfer; a run stopped by a signal or one that fetched nothing makes none.
+TEST_F(ReportModeTest, ShowReportEndsAMirrorWithItsReport) {
+    const std::string job = writeJob("ShowReport=1\r\nSaveDateDir=1\r\n");
+    auto result = run({job, "--import", server.url("/index.htm"), "--title", "Site News", "--no-gui"});
+    ASSERT_TRUE(result.ended);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(dl() + "all.htm\n"), std::string::npos) << result.out;
+    const std::vector<std::string> days = dayDirectories(dl(), "Site News");
+    ASSERT_EQ(days.size(), 1u);
+    const std::string dayPage = readWholeFile(dl() + days[0] + "/report.htm").value_or("");
+    EXPECT_NE(dayPage.find(">Site News</A>"), std::string::npos) << dayPage;
+
+    fs::remove(dl() + "all.htm");
+    result = run({job, "--no-gui"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(dl() + "all.htm"));
+    EXPECT_EQ(result.out.find("all.htm"), std::string::npos) << result.out;
+}
+
 TEST_F(ReportModeTest, ReportModeWithoutADirectoryWarnsAndEnds) {
     // An empty Dir: the report has nothing to show.
     dir.write("empty.pgr", "[config]\r\nDir=\r\n");

@@ -49,8 +49,16 @@ ScanOptions plainOptions() {
 
 LinkLists scan(std::string_view page, const ScanOptions& options, std::string* base = nullptr,
                LinkLists lists = {}, std::string_view pageURL = PageURL) {
-    const std::string href =
-        generateLists(options.completeCopy ? splitHtmlPieces(page) : loadTagList(page), pageURL, lists, options);
+    if (options.completeCopy) {
+        // The scan reads only tags and style contents: leaving the other text out changes nothing.
+        LinkLists lean = lists;
+        const std::string href = generateLists(splitHtmlPieces(page), pageURL, lists, options);
+        EXPECT_EQ(generateLists(completeScanPieces(page), pageURL, lean, options), href);
+        EXPECT_EQ(lean, lists) << page;
+        if (base != nullptr) *base = href;
+        return lists;
+    }
+    const std::string href = generateLists(loadTagList(page), pageURL, lists, options);
     if (base != nullptr) *base = href;
     return lists;
 }
