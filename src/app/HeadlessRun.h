@@ -3,8 +3,10 @@
 // dropped on the Import button, every transfer run to its end, what survives the run written,
 // one line per finished transfer and a summary. Exit status 0 when every transfer ended saved,
 // unchanged or from the cache, 1 when any was given up, cancelled or failed, 2 for an import
-// that could not start or a configuration named on the command line that does not exist (nothing
-// is fetched then). Keys of the configuration that no setting reads are named on standard error.
+// that could not start, a configuration named on the command line that does not exist, or a
+// download directory another run holds (nothing is fetched then). Keys of the configuration that
+// no setting reads are named on standard error. With ShowReport on, the run ends with the report
+// of new files and prints the path of its frameset.
 // SIGTERM or SIGINT ends the run as closing the main window does: nothing
 // new starts, running transfers are cancelled, and with SaveAborteds on they and the queued lines
 // go to the to-do list; what survives the run is written, and the status is 128 + the signal's

@@ -16,6 +16,7 @@
 #include "engine/CurlMulti.h"
 #include "engine/HttpTransfer.h"
 #include "engine/RedirectTarget.h"
+#include "import/PageSaving.h"
 #include "platform/Dialogs.h"
 #include "text/StringHelpers.h"
 #include "ui/DialogTexts.h"
@@ -41,7 +42,8 @@ struct PageLoadingBox::Outcome {
     QEventLoop loop;
     bool finished = false;
     bool received = false;
-    bool aborted = false;
+    bool aborted = false;   // by the user: nothing to report
+    bool tooLarge = false;  // passed MaxScanSize: a page it is not
     std::string body;
     std::string reason;
 };
@@ -143,7 +145,18 @@ void PageLoadingBox::startRequest(const std::string& url, const std::string& fir
     }
     auto* transfer = new HttpTransfer(*m_multi, std::move(request), this);
     m_transfer = transfer;
-    transfer->onData = [this](std::int64_t received, std::int64_t announced) {
+    // The page is held in memory and scanned whole: a server that never ends it, or never sends
+    // another byte, must not keep the box open for ever.
+    const std::int64_t largest =
+        m_settings ? largestScannedPage(*m_settings) : std::int64_t{64} * 1024 * 1024;
+    if (m_settings) transfer->setStallLimit(m_settings->integer(Setting::StallLimit));
+    transfer->onData = [this, transfer, largest, &outcome](std::int64_t received, std::int64_t announced) {
+        if (received > largest && !outcome.tooLarge) {
+            outcome.tooLarge = true;
+            outcome.reason = "more than " + std::to_string(largest / (1024 * 1024)) + " MB";
+            transfer->abort();
+            return;
+        }
         showReceived(received, announced);
     };
     transfer->onDone = [this, transfer, firstURL, referrer, redirects, &outcome] {
@@ -153,8 +166,9 @@ void PageLoadingBox::startRequest(const std::string& url, const std::string& fir
             outcome.finished = true;
             outcome.loop.quit();
         };
+        if (outcome.tooLarge) return finish();
         if (transfer->wasAborted() || !transfer->errorText().empty()) {
-            outcome.aborted = transfer->wasAborted();
+            outcome.aborted = transfer->wasAborted() && !transfer->stalled();
             outcome.reason = transfer->errorText();
             return finish();
         }

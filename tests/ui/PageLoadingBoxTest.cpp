@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "WidgetTestApplication.h"
+#include "config/ConfigSettings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
 #include "ui/PageLoadingBox.h"
@@ -54,6 +56,39 @@ TEST_F(PageLoadingBoxTest, FailureIsReported) {
     EXPECT_EQ(dialogs.asked[0].text.rfind(
                   "Could not get the requested file!\n\r" + server.url("/missing.htm") + "\n\r\n\r( ", 0),
               0u);
+}
+
+// The page sits in memory: one larger than MaxScanSize, or a server that stops sending for
+// StallLimit seconds, ends the fetch with a message saying why.
+TEST_F(PageLoadingBoxTest, ATooLargeOrStalledPageEndsWithAMessage) {
+    ConfigSettings settings;
+    settings.setInteger(Setting::MaxScanSize, 1);
+    settings.setInteger(Setting::StallLimit, 1);
+    form.setSettings(&settings);
+    HttpResponse large = HttpResponse::generated(
+        3u * 1024 * 1024,
+        [](std::size_t, char* out, std::size_t count) { std::fill(out, out + count, 'x'); });
+    server.serve("/large.htm", large);
+    HttpResponse stalled = HttpResponse::ok(std::string(2000, 'y'));
+    stalled.fault = HttpFault::Slow;  // one byte, then a minute of silence
+    stalled.chunkSize = 1;
+    stalled.chunkDelayMs = 60000;
+    server.serve("/stalled.htm", stalled);
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"/large.htm", "more than 1 MB"},
+                          Case{"/stalled.htm", "No data received within the stall limit"}}) {
+        SCOPED_TRACE(c.path);
+        dialogs.asked.clear();
+        std::string target = "kept";
+        EXPECT_FALSE(form.loadStreamFromNet(server.url(c.path), "", "", target));
+        EXPECT_EQ(target, "kept");
+        EXPECT_FALSE(form.isLoading());
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_NE(dialogs.asked[0].text.find(c.reason), std::string::npos) << dialogs.asked[0].text;
+    }
 }
 
 // The cancel button and closing the box both abort the fetch, without a message.
