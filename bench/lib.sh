@@ -1,5 +1,5 @@
-# Shared by bench/mirror.sh and bench/transfer.sh (sourced, not run): the Pagoro binary, the work
-# directory, the loopback site server, and timing with the best of several runs.
+# Shared by bench/mirror.sh, bench/netns.sh and bench/transfer.sh (sourced, not run): the Pagoro
+# binary, the work directory, the loopback site server, and timing with the best of several runs.
 #
 #   PAGORO_BIN=path     use this Pagoro binary instead of building one in Release (build/release)
 #   SITE_SERVER=path    use this site server instead of building bench/SiteServer.cpp
@@ -14,6 +14,21 @@ bench_build="$bench_root/build/release"
 # The system's interpreter starts in a tenth of the time a version manager's shim needs.
 python=${PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
 
+# Installs those of the named Debian packages that are missing (the scripts' own dependency step,
+# sudo when not root); returns 1 when that fails.
+install_missing() {  # package...
+    local package missing=() sudo_cmd=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    (( ${#missing[@]} )) || return 0
+    echo "Installing: ${missing[*]}" >&2
+    [[ "$(id -u)" -eq 0 ]] || sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get update -qq >&2 &&
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+[[ -x /usr/bin/time ]] || install_missing time bc || true
 [[ -x /usr/bin/time ]] || { echo "the benchmarks need /usr/bin/time (Debian package time)" >&2; exit 1; }
 
 configure_release() {
@@ -78,6 +93,23 @@ stop_server() {
 }
 
 now() { date +%s.%N; }
+
+# The links of a copy's pages that open a file of the copy, counted as bench/fidelity_measure.py
+# counts them (links to the served host:port, or to a placeholder page for it, are not local);
+# prints "local counted".
+link_share() {  # copy-directory host[:port]
+    "$python" - "$bench_dir" "$1" "$2" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[1])
+import fidelity_measure
+counts = fidelity_measure.measure_links(fidelity_measure.Copy(sys.argv[2], sys.argv[3]))[0]
+print(sum(n for (local, _), n in counts.items() if local), sum(counts.values()))
+EOF
+}
+# "90.9% of 1405" for link_share's "local counted".
+share_text() {  # local counted
+    if (( $2 > 0 )); then printf '%.1f%% of %s' "$(echo "100 * $1 / $2" | bc -l)" "$2"; else echo "-"; fi
+}
 
 # Runs a command in a directory with its output in $work/stdout and $work/stderr; sets wall (seconds)
 # and memory (peak resident set, KiB).

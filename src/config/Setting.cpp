@@ -52,6 +52,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::ObeyRobots, "ObeyRobots", T::Bool, "1"},
     {S::MaxScanSize, "MaxScanSize", T::Integer, "64", 1, 4096},
     {S::StallLimit, "StallLimit", T::Integer, "120", 0, 86400},
+    {S::Http10, "Http10", T::Bool, "0"},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -52,6 +52,7 @@ enum class Setting {
     ObeyRobots,
     MaxScanSize,  // megabytes: a larger page is saved without its links being scanned
     StallLimit,   // seconds without a byte after which a transfer is given up; 0: none
+    Http10,       // HTTP/1.0 and a connection per request, for servers that need it
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -61,6 +61,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
     request.userName = record.UserName;
     request.password = record.Password;
     request.modifiedSinceUtc = modifiedSinceUtc(record.ModifiedMode);
+    request.http10 = m_settings.boolean(Setting::Http10);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

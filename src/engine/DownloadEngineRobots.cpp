@@ -155,6 +155,7 @@ bool DownloadEngine::robotsExcluded(const std::string& address, const std::strin
 void DownloadEngine::robotsFetch(const std::string& server, const std::string& url, int redirects) {
     HttpRequest request;
     request.url = url;
+    request.http10 = m_settings.boolean(Setting::Http10);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

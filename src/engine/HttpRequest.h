@@ -18,6 +18,9 @@ struct HttpRequest {
     std::optional<QDateTime> modifiedSinceUtc;  // sent as UTC (toUTC()): give it its true time zone
     std::string rangeBegin, rangeEnd;  // decimal texts, empty for none
     std::string postBody;
+    // HTTP/1.0 with a connection of its own (setting Http10); otherwise HTTP/1.1, or HTTP/2 over
+    // TLS where the server offers it, on a connection kept for the next request to the server.
+    bool http10 = false;
 };
 
 // The header lines after the request line, in the order and under the conditions servers have

@@ -32,7 +32,13 @@ HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* paren
     // The engine hands over web addresses only; this holds even when a check before it fails.
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    // A kept connection saves a handshake (two with TLS) per file; the header lines are the same.
+    if (m_request.http10) {
+        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+        curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    } else {
+        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+    }
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     // Decodes gzip bodies; the Accept-Encoding line itself comes from the list below.
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");

@@ -49,6 +49,7 @@ constexpr std::array CheckRows{
     CheckRow{&C::RefererCheckBox, S::AdressAsReferer, false},
     CheckRow{&C::ModifiedCheckBox, S::CheckModified, false},
     CheckRow{&C::LittlePicsCheckbox, S::LittleGIFs, true},
+    CheckRow{&C::Http10CheckBox, S::Http10, false},
     CheckRow{&C::AvoidCGIBINCheckBox, S::AviodCgiBin, false},
     CheckRow{&C::DateDirCheckBox, S::SaveDateDir, false},
     CheckRow{&C::SaveBrokenCheckBox, S::SaveBroken, false},
@@ -436,6 +437,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.Label4, t::TryAgain);
     set(ui.ModifiedCheckBox, t::CheckModified);
     set(ui.LittlePicsCheckbox, t::LittleGifs);
+    set(ui.Http10CheckBox, t::Http10);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
 

@@ -147,11 +147,13 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.TryAgainSpinEdit = spin("TryAgainSpinEdit", Setting::TryAgain);
     ui.ModifiedCheckBox = checkBox("ModifiedCheckBox");
     ui.LittlePicsCheckbox = checkBox("LittlePicsCheckbox");
+    ui.Http10CheckBox = checkBox("Http10CheckBox");
     auto* http = new QVBoxLayout(ui.httpPage);
     http->addWidget(ui.RefererCheckBox);
     http->addLayout(numberRow(ui.TryAgainSpinEdit, ui.Label4));
     http->addWidget(ui.ModifiedCheckBox);
     http->addWidget(ui.LittlePicsCheckbox);
+    http->addWidget(ui.Http10CheckBox);
     http->addStretch();
 
     ui.ftpPage = named(new QWidget, "ftpPage");

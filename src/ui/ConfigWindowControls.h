@@ -62,6 +62,7 @@ struct ConfigWindowControls {
     QSpinBox* TryAgainSpinEdit = nullptr;
     QCheckBox* ModifiedCheckBox = nullptr;
     QCheckBox* LittlePicsCheckbox = nullptr;
+    QCheckBox* Http10CheckBox = nullptr;
     QLabel* Label14 = nullptr;
     QSpinBox* FTPtryagainSpinEdit = nullptr;
     QLabel* Label15 = nullptr;

@@ -49,6 +49,8 @@ inline constexpr BilingualText TryAgain{"times try broken/unfinished links again
                                         "Wiederholungen der abgebrochenen Downloads"};
 inline constexpr BilingualText CheckModified{"check for modified size", "Größe überprüfen"};
 inline constexpr BilingualText LittleGifs{"avoid gifs < 5kB", "'gifs' < 5kB nicht laden"};
+inline constexpr BilingualText Http10{"HTTP/1.0, a new connection per file (old servers)",
+                                      "HTTP/1.0, eine neue Verbindung je Datei (alte Server)"};
 inline constexpr BilingualText FtpRestTime{"seconds rest time", "Sekunden Ruhezeit"};
 
 // Page "types"

@@ -139,6 +139,7 @@ void PageLoadingBox::startRequest(const std::string& url, const std::string& fir
     HttpRequest request;
     request.url = url;
     request.referer = referrer;
+    request.http10 = m_settings && m_settings->boolean(Setting::Http10);
     if (m_settings && m_settings->boolean(Setting::Proxies)) {
         request.proxyHost = m_settings->text(Setting::HTTPProxy);
         request.proxyPort = m_settings->text(Setting::HTTPProxyPort);

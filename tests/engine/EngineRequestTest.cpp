@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "EngineFixture.h"
 
 namespace pagoro {
@@ -34,7 +36,7 @@ TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
     // no referer, login, date or range.
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[0].head,
-              "GET /robots.txt HTTP/1.0\r\n"
+              "GET /robots.txt HTTP/1.1\r\n"
               "Accept-Language: de,en\r\n"
               "Accept-Charset: iso-8859-1,*,utf-8\r\n"
               "Accept-Encoding: gzip\r\n"
@@ -43,7 +45,7 @@ TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
               "Host: 127.0.0.1:" +
                   std::to_string(server.port()) + "\r\n\r\n");
     EXPECT_EQ(server.requests()[1].head,
-              "GET /file.bin HTTP/1.0\r\n"
+              "GET /file.bin HTTP/1.1\r\n"
               "Accept-Language: de,en\r\n"
               "Accept-Charset: iso-8859-1,*,utf-8\r\n"
               "Accept-Encoding: gzip\r\n"
@@ -90,12 +92,37 @@ TEST_F(EngineRequestTest, RangesCountFromTheStartOrAfterAHeadRequestFromTheEnd) 
         const bool fromEnd = c.range.front() == '-';
         ASSERT_EQ(requests.size(), fromEnd ? 2u : 1u);
         if (fromEnd) {
-            EXPECT_EQ(requests[0].requestLine, "HEAD /" + name + " HTTP/1.0");
+            EXPECT_EQ(requests[0].requestLine, "HEAD /" + name + " HTTP/1.1");
             EXPECT_FALSE(requests[0].header("Range"));
         }
-        EXPECT_EQ(requests.back().requestLine, "GET /" + name + " HTTP/1.0");
+        EXPECT_EQ(requests.back().requestLine, "GET /" + name + " HTTP/1.1");
         EXPECT_EQ(requests.back().header("Range").value_or(""), c.expected);
         EXPECT_EQ(observer.finished.back().result, TransferResult::Saved);
+    }
+}
+
+// The files of one server come over one kept connection, one after the other; with Http10 each
+// request asks in HTTP/1.0 on a connection of its own, even when the server would keep it.
+TEST_F(EngineRequestTest, AServersFilesShareAKeptConnectionUnlessHttp10IsOn) {
+    server.setKeepAlive(true);
+    settings.setInteger(Setting::Connections, 1);
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) server.serve(std::string("/") + name, HttpResponse::ok(name));
+    for (const bool http10 : {false, true}) {
+        SCOPED_TRACE(http10 ? "Http10" : "kept");
+        settings.setBool(Setting::Http10, http10);
+        server.clearRequests();
+        const std::size_t before = observer.finished.size();
+        for (const char* name : {"a.bin", "b.bin", "c.bin"})
+            queue(fileLine(server.url(name), dl() + (http10 ? "10/" : "11/") + name));
+        ASSERT_TRUE(waitFinished(before + 3));
+        ASSERT_EQ(server.requests().size(), 3u);
+        std::set<int> connections;
+        for (const auto& request : server.requests()) {
+            EXPECT_EQ(request.version, http10 ? "HTTP/1.0" : "HTTP/1.1") << request.requestLine;
+            connections.insert(request.connection);
+        }
+        EXPECT_EQ(connections.size(), http10 ? 3u : 1u);
+        EXPECT_EQ(dir.read(std::string("dl/") + (http10 ? "10/" : "11/") + "c.bin"), "c.bin");
     }
 }
 
@@ -107,7 +134,7 @@ TEST_F(EngineRequestTest, DoubleQuestionMarkSendsThePartAfterItAsPostBody) {
 
     ASSERT_EQ(server.requests().size(), 1u);
     const auto& request = server.requests()[0];
-    EXPECT_EQ(request.requestLine, "POST /find HTTP/1.0");
+    EXPECT_EQ(request.requestLine, "POST /find HTTP/1.1");
     EXPECT_EQ(request.body, "q=1&r=a%20b");
     EXPECT_EQ(request.header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
     EXPECT_EQ(request.header("Content-Length").value_or(""), "11");
@@ -129,8 +156,8 @@ TEST_F(EngineRequestTest, ProxyGetsTheWholeAddressAndNoRefererWhenSwitchedOff) {
 
     // The robots.txt of the link's server goes through the proxy too.
     ASSERT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(server.requests()[0].requestLine, "GET http://www.example.invalid/robots.txt HTTP/1.0");
-    EXPECT_EQ(server.requests()[1].requestLine, "GET http://www.example.invalid/x.bin HTTP/1.0");
+    EXPECT_EQ(server.requests()[0].requestLine, "GET http://www.example.invalid/robots.txt HTTP/1.1");
+    EXPECT_EQ(server.requests()[1].requestLine, "GET http://www.example.invalid/x.bin HTTP/1.1");
     EXPECT_FALSE(server.requests()[1].header("Referer"));
     EXPECT_EQ(dir.read("dl/x.bin"), "x");
 }

@@ -106,34 +106,40 @@ TEST_F(HttpTransferTest, SendsExactlyTheDescribedHeaderLinesInOrder) {
         std::int64_t announced;
     };
     const std::string ua = "User-Agent: Mozilla/3.0 (compatible)\r\n";
-    const std::vector<Case> cases{
-        {plain, "GET /page.htm?a=1 HTTP/1.0\r\n" + std::string(commonHead) + ua + hostLine() + "\r\n", 200,
-         "<p>page</p>", 11},
-        {full,
-         "GET /secret/file.bin HTTP/1.0\r\n" + std::string(commonHead) + "Referer: http://example.org/from.htm\r\n" +
-             ua + hostLine() + "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n" +
-             "Authorization: Basic YW5uYTpzM2NyZXQ6eA==\r\n" + "Range: bytes=5-9\r\n\r\n",
-         206, "56789", 5},
-        {post,
-         "POST /form.cgi HTTP/1.0\r\n" + std::string(commonHead) + "Referer: http://example.org/\r\n" +
-             "Content-Type: application/x-www-form-urlencoded\r\n" + ua + hostLine() + "Content-Length: 17\r\n\r\n",
-         200, "thanks", 6},
-        {head, "HEAD /page.htm HTTP/1.0\r\n" + std::string(commonHead) + ua + hostLine() + "\r\n", 200, "", 11},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request.method + " " + c.request.url);
-        server.clearRequests();
-        Events events;
-        auto http = transfer(c.request, events);
-        run(*http, events);
-        ASSERT_EQ(server.requests().size(), 1u);
-        EXPECT_EQ(server.requests()[0].head, c.expectedHead);
-        EXPECT_EQ(server.requests()[0].body, c.request.postBody);
-        EXPECT_EQ(http->statusCode(), c.status);
-        EXPECT_EQ(http->body(), c.body);
-        EXPECT_EQ(http->announcedLength(), c.announced);
-        EXPECT_EQ(http->errorText(), "");
-        EXPECT_EQ(events.done, 1);
+    // The same header lines in both versions; only the request line's version differs.
+    for (const bool http10 : {false, true}) {
+        const std::string version = http10 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n";
+        std::vector<Case> cases{
+            {plain, "GET /page.htm?a=1" + version + std::string(commonHead) + ua + hostLine() + "\r\n", 200,
+             "<p>page</p>", 11},
+            {full,
+             "GET /secret/file.bin" + version + std::string(commonHead) + "Referer: http://example.org/from.htm\r\n" +
+                 ua + hostLine() + "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n" +
+                 "Authorization: Basic YW5uYTpzM2NyZXQ6eA==\r\n" + "Range: bytes=5-9\r\n\r\n",
+             206, "56789", 5},
+            {post,
+             "POST /form.cgi" + version + std::string(commonHead) + "Referer: http://example.org/\r\n" +
+                 "Content-Type: application/x-www-form-urlencoded\r\n" + ua + hostLine() +
+                 "Content-Length: 17\r\n\r\n",
+             200, "thanks", 6},
+            {head, "HEAD /page.htm" + version + std::string(commonHead) + ua + hostLine() + "\r\n", 200, "", 11},
+        };
+        for (Case& c : cases) {
+            c.request.http10 = http10;
+            SCOPED_TRACE(c.request.method + " " + c.request.url + version);
+            server.clearRequests();
+            Events events;
+            auto http = transfer(c.request, events);
+            run(*http, events);
+            ASSERT_EQ(server.requests().size(), 1u);
+            EXPECT_EQ(server.requests()[0].head, c.expectedHead);
+            EXPECT_EQ(server.requests()[0].body, c.request.postBody);
+            EXPECT_EQ(http->statusCode(), c.status);
+            EXPECT_EQ(http->body(), c.body);
+            EXPECT_EQ(http->announcedLength(), c.announced);
+            EXPECT_EQ(http->errorText(), "");
+            EXPECT_EQ(events.done, 1);
+        }
     }
 }
 
@@ -148,7 +154,7 @@ TEST_F(HttpTransferTest, ThroughAProxyTheRequestNamesTheFullUrl) {
     run(*http, events);
 
     ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(proxy.requests()[0].head, "GET " + url + " HTTP/1.0\r\n" + commonHead +
+    EXPECT_EQ(proxy.requests()[0].head, "GET " + url + " HTTP/1.1\r\n" + commonHead +
                                             "User-Agent: Mozilla/3.0 (compatible)\r\n" + hostLine() + "\r\n");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(http->body(), "via proxy");
@@ -447,7 +453,7 @@ TEST_F(HttpTransferTest, AddressWithBlanksGoesOutEscapedAndKeepsItsNames) {
     auto http = transfer({.url = url}, events);
     run(*http, events);
     ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].requestLine, "GET /my%20page.htm?q=%22a%20b%22&r=%41 HTTP/1.0");
+    EXPECT_EQ(server.requests()[0].requestLine, "GET /my%20page.htm?q=%22a%20b%22&r=%41 HTTP/1.1");
     EXPECT_EQ(server.requests()[0].header("Host"), "127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(http->body(), "blank");
     // The names the engine derives stay as the page wrote them.

@@ -276,7 +276,7 @@ bool TestHttpServer::waitForRequests(std::size_t count, int timeoutMs) {
 
 void TestHttpServer::accept() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        m_connections[socket];
+        m_connections[socket].number = ++m_connectionCount;
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { receive(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QObject::destroyed, m_server.get(),
@@ -306,9 +306,18 @@ void TestHttpServer::receive(QTcpSocket* socket) {
     }
     if (connection.input.size() < connection.bodyLength) return;
     connection.request->body = connection.input.substr(0, connection.bodyLength);
+    connection.request->connection = connection.number;
     connection.answered = true;
     m_requests.push_back(*connection.request);
-    answer(socket, *connection.request);
+    const ReceivedRequest request = *connection.request;
+    if (!answer(socket, request)) return;
+    // Kept open: what came after this request's body is the start of the next one.
+    Connection& kept = m_connections[socket];
+    kept.input.erase(0, kept.bodyLength);
+    kept.request.reset();
+    kept.bodyLength = 0;
+    kept.answered = false;
+    if (!kept.input.empty()) receive(socket);
 }
 
 HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
@@ -345,9 +354,9 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
     return response;
 }
 
-void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) {
+bool TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) {
     const HttpResponse response = responseFor(request);
-    if (response.fault == HttpFault::Hang && !response.generate) return;
+    if (response.fault == HttpFault::Hang && !response.generate) return false;
 
     const bool bodyless =
         response.status == 204 || response.status == 304 || (response.status >= 100 && response.status < 200);
@@ -366,22 +375,29 @@ void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
                                                                                  : response.body.size();
         head += "Content-Length: " + std::to_string(announced) + "\r\n";
     }
-    head += "Connection: close\r\n\r\n";
+    const auto connectionHeader = request.header("Connection");
+    const bool keep = m_keepAlive && request.version == "HTTP/1.1" && response.fault == HttpFault::Normal &&
+                      !response.generate && !(connectionHeader && equalsIgnoringCase(*connectionHeader, "close"));
+    head += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     write(socket, head);
+    if (keep) {
+        write(socket, body);
+        return true;
+    }
 
     if (response.generate && !withoutBody) {
         sendGenerated(socket, response.generatedLength, response.generate);
-        return;
+        return false;
     }
     const std::string_view part = body.substr(0, std::min(response.faultBytes, body.size()));
     switch (response.fault) {
         case HttpFault::Slow:
             sendSlowly(socket, std::string(body), response.chunkSize, response.chunkDelayMs);
-            return;
+            return false;
         case HttpFault::ConnectionReset:
             write(socket, part);
             resetWhenSent(socket);
-            return;
+            return false;
         case HttpFault::Truncated:
             write(socket, part);
             break;
@@ -390,6 +406,7 @@ void TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
             break;
     }
     socket->disconnectFromHost();  // after everything written has gone out
+    return false;
 }
 
 }  // namespace pagoro::test

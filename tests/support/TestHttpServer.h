@@ -2,7 +2,8 @@
 // An HTTP/1.0 and 1.1 server on 127.0.0.1 for transfer tests. It runs on the test's Qt event loop
 // (the test spins the loop while it waits), answers from routes the test sets, misbehaves on
 // request and records every request it receives. Each connection carries one request and is
-// closed by the server after its answer ("Connection: close"). A request body is read by its
+// closed by the server after its answer ("Connection: close"), unless keep-alive is switched on:
+// then an HTTP/1.1 request answered normally leaves its connection open for the next one. A request body is read by its
 // Content-Length (chunked uploads are not understood); "Expect: 100-continue" is answered.
 
 #include <QtGlobal>
@@ -76,6 +77,7 @@ struct ReceivedRequest {
     std::string version;  // "HTTP/1.0"
     HeaderList headers;   // in the order received; values without the blanks around them
     std::string body;
+    int connection = 0;   // which connection carried it: 1 for the server's first, and so on
 
     // The value of the first header of that name (ignoring case).
     std::optional<std::string> header(std::string_view name) const;
@@ -98,6 +100,9 @@ public:
     // one without matches the path with any query. Unknown paths give 404.
     void serve(const std::string& path, HttpResponse response);
 
+    // Keeps HTTP/1.1 connections open after a normal answer ("Connection: keep-alive").
+    void setKeepAlive(bool on) { m_keepAlive = on; }
+
     const std::vector<ReceivedRequest>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until count requests have been received in all; false on time-out.
@@ -109,16 +114,20 @@ private:
         std::optional<ReceivedRequest> request;  // once its head is complete
         std::size_t bodyLength = 0;
         bool answered = false;
+        int number = 0;
     };
 
     void accept();
     void receive(QTcpSocket* socket);
     HttpResponse responseFor(const ReceivedRequest& request) const;
-    void answer(QTcpSocket* socket, const ReceivedRequest& request);
+    // True when the connection stays open for another request.
+    bool answer(QTcpSocket* socket, const ReceivedRequest& request);
 
     std::map<std::string, HttpResponse> m_routes;
     std::vector<ReceivedRequest> m_requests;
     std::map<QTcpSocket*, Connection> m_connections;
+    bool m_keepAlive = false;
+    int m_connectionCount = 0;
     quint16 m_port = 0;
     std::unique_ptr<QTcpServer> m_server;  // last: its sockets go before the state they use
 };

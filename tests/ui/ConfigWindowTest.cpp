@@ -72,6 +72,7 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
         {"CompleteCopyCheckBox", Setting::CompleteCopy, false},
         {"ObeyRobotsCheckBox", Setting::ObeyRobots, false},
         {"LittlePicsCheckbox", Setting::LittleGIFs, true},
+        {"Http10CheckBox", Setting::Http10, false},
         {"ExistingBrowserCheckBox", Setting::SlideShowNewWindow, true},
     };
     for (const auto& row : rows) {
