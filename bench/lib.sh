@@ -25,7 +25,8 @@ install_missing() {  # package...
     echo "Installing: ${missing[*]}" >&2
     [[ "$(id -u)" -eq 0 ]] || sudo_cmd=(sudo)
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get update -qq >&2 &&
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >&2
 }
 
 [[ -x /usr/bin/time ]] || install_missing time bc || true
@@ -96,18 +97,21 @@ now() { date +%s.%N; }
 
 # The links of a copy's pages that open a file of the copy, counted as bench/fidelity_measure.py
 # counts them (links to the served host:port, or to a placeholder page for it, are not local);
-# prints "local counted".
+# prints "local counted files", files being those of the site (not Pagoro's placeholder pages and
+# records).
 link_share() {  # copy-directory host[:port]
     "$python" - "$bench_dir" "$1" "$2" <<'EOF'
 import sys
 sys.path.insert(0, sys.argv[1])
 import fidelity_measure
-counts = fidelity_measure.measure_links(fidelity_measure.Copy(sys.argv[2], sys.argv[3]))[0]
-print(sum(n for (local, _), n in counts.items() if local), sum(counts.values()))
+copy = fidelity_measure.Copy(sys.argv[2], sys.argv[3])
+counts = fidelity_measure.measure_links(copy)[0]
+print(sum(n for (local, _), n in counts.items() if local), sum(counts.values()),
+      len(copy.files) - len(copy.placeholders) - len(copy.records))
 EOF
 }
 # "90.9% of 1405" for link_share's "local counted".
-share_text() {  # local counted
+share_text() {  # local counted [files]
     if (( $2 > 0 )); then printf '%.1f%% of %s' "$(echo "100 * $1 / $2" | bc -l)" "$2"; else echo "-"; fi
 }
 

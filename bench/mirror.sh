@@ -28,10 +28,11 @@
 # Columns: wall time in seconds; its ratio to the floor that the delay sets, addresses x delay /
 # connections, where addresses are the files within three levels (at 0 ms the ratio to Wget2's time
 # with as many threads); requests as each client logged them (Pagoro's line per transfer, Wget's
-# log, Wget2's --stats-site, curl's list; the site server keeps no count); files of the copy (for
-# Pagoro without its cache/ folder); peak memory (maximum resident set, KiB); the links of the saved
-# pages that open a file of the copy (bench/fidelity_measure.py's count: links to the large pictures
-# below the third level lead to the server or to a placeholder page, and are not local).
+# log, Wget2's --stats-site, curl's list; the site server keeps no count); files of the site in the
+# copy (not Pagoro's placeholder pages, Pagoro.lst and Pagoro.url, nor its cache/ folder); peak
+# memory (maximum resident set, KiB); the links of the saved pages that open a file of the copy
+# (bench/fidelity_measure.py's count: links to the large pictures below the third level lead to the
+# server or to a placeholder page, and are not local).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 large=${LARGE:-0}
@@ -72,8 +73,9 @@ run_pagoro() {  # connections latency cache
     cp "$work/stderr" "$work/pagoro-$1-$2-$3.err"
     local summary
     summary=$(tail -n 1 "$work/stdout")
-    [[ "$summary" == *" 0 given up or failed"* ]] || notes+=("pagoro -c $1 Cache=$3 at $2 ms: ${summary:-no summary line}")
-    [[ ! -s "$work/stderr" ]] || notes+=("pagoro -c $1 Cache=$3 at $2 ms wrote to stderr: $(head -n 3 "$work/stderr" | tr '\n' ' ')")
+    local run="pagoro -c $1 Cache=$3 at $2 ms"
+    [[ "$summary" == *" 0 given up or failed"* ]] || notes+=("$run: ${summary:-no summary line}")
+    [[ ! -s "$work/stderr" ]] || notes+=("$run wrote to stderr: $(head -n 3 "$work/stderr" | tr '\n' ' ')")
 }
 
 # The same requests as Pagoro's last run, fetched by curl in parallel and thrown away: what the
@@ -115,8 +117,10 @@ row() {  # latency label floor-connections ratio-base ratio-name command...
         ratio="$(echo "scale=2; $wall / $base" | bc -l)x $base_name"
     fi
     if [[ -n "$copy" ]]; then
-        files=$(find "$copy" -type f | wc -l)
-        share=$(share_text $(link_share "$copy" "127.0.0.1:$port"))
+        local links
+        links=$(link_share "$copy" "127.0.0.1:$port")
+        files=${links##* }
+        share=$(share_text $links)
     fi
     printf '%-7s %-20s %8.2f %12s %8s %7s %9s  %s\n' "${latency}ms" "$label" "$wall" "$ratio" "$requests" "$files" \
         "$memory" "$share"
@@ -140,11 +144,13 @@ for latency in $latencies; do
         if (( latency == 0 )); then
             cached_wall=$wall
             row "$latency" "pagoro -c $n Cache=0" "$n" "$wget2_wall" wget2 run_pagoro "$n" "$latency" 0
-            cache_lines+=("$(printf 'cache at 0 ms, %s connections: Cache=1 takes %.2f times the time of Cache=0 (goal: at most 1.10)' \
-                "$n" "$(echo "$cached_wall / $wall" | bc -l)")")
+            cache_lines+=("$(printf 'cache at 0 ms, %s connections: Cache=1 takes %.2f times the time of Cache=0' \
+                "$n" "$(echo "$cached_wall / $wall" | bc -l)") (goal: at most 1.10)")
         fi
         if [[ "$with_floors" == 1 ]]; then
-            for version in 1.0 1.1; do row "$latency" "curl $version -Z $n" "$n" "" "" run_curl_floor "$n" "$version"; done
+            for version in 1.0 1.1; do
+                row "$latency" "curl $version -Z $n" "$n" "" "" run_curl_floor "$n" "$version"
+            done
         fi
     done
     stop_server

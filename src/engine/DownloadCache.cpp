@@ -159,11 +159,8 @@ bool DownloadCache::storeInCache(std::string_view address, std::string_view data
 bool DownloadCache::storeFileInCache(std::string_view address, const std::string& sourceFile, Dialogs* dialogs,
                                      char languageFlag) {
     if (!m_settings.boolean(Setting::Cache) || sizeOfFile(sourceFile) <= 0) return false;
-    store(address, dialogs, languageFlag, [&sourceFile](const std::string& path) {
-        std::error_code error;
-        fs::copy_file(sourceFile, path, fs::copy_options::overwrite_existing, error);
-        return !error;
-    });
+    store(address, dialogs, languageFlag,
+          [&sourceFile](const std::string& path) { return placeSecondCopy(sourceFile, path); });
     return true;
 }
 
@@ -185,8 +182,10 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
     }
 
     // The directory is looked at before the first copy and again only when a copy fails (it may
-    // have been removed meanwhile).
+    // have been removed meanwhile). An old copy goes first: it may be a link to a saved file, which
+    // writing through it would change.
     const std::string path = cachePath(name);
+    ::unlink(path.c_str());
     if (!m_cacheDirSeen || !writeCopy(path)) {
         const std::string dir = cacheDir();
         std::error_code error;
@@ -229,9 +228,7 @@ bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::strin
     if (!hasUsableCopy(name) || target.empty()) return false;
     const std::string targetDir = directoryPart(target);
     if (!targetDir.empty() && !forceDirectories(targetDir)) return false;
-    std::error_code error;
-    fs::copy_file(cachePath(name), target, fs::copy_options::overwrite_existing, error);
-    return !error;
+    return placeSecondCopy(cachePath(name), target);
 }
 
 void DownloadCache::deleteCopy(const std::string& name) const {

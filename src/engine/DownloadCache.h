@@ -46,7 +46,9 @@ public:
     // true otherwise, also when the copy could not be written (the address then has no entry).
     // A failure to create the cache directory is shown through the dialogs when given.
     bool storeInCache(std::string_view address, std::string_view data, Dialogs* dialogs, char languageFlag);
-    // The same for data held in a file (a large body), copied without reading it into memory.
+    // The same for data held in a file (a saved file or a large body): the copy shares the file's
+    // blocks or the file itself where the file system allows (placeSecondCopy), so it costs next
+    // to nothing; the file must be replaced by renaming, never written in place, afterwards.
     bool storeFileInCache(std::string_view address, const std::string& sourceFile, Dialogs* dialogs,
                           char languageFlag);
 
@@ -54,8 +56,9 @@ public:
     // text and the file its name when the address has a copy on disk, else "0" and empty.
     void lookupCache(std::string_view address, std::string& modifiedMode, std::string& cacheFile) const;
 
-    // The cache answer: copies the cached file to the target, creating the target's directory and
-    // replacing an existing target. False when the name is not usable or copying failed.
+    // The cache answer: copies the cached file to the target (placeSecondCopy), creating the
+    // target's directory and replacing an existing target. False when the name is not usable or
+    // copying failed.
     bool copyCacheAnswer(std::string_view cacheFile, const std::string& target) const;
 
     // The housekeeping at program close, done only when there are entries: keeps the 100 newest

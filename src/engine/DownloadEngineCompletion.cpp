@@ -104,13 +104,12 @@ std::string DownloadEngine::httpTarget(const TDownload& record, const HttpTransf
     return getRealDateiName(target, name, 0);
 }
 
+// The cache's copy is made from the saved file, sharing it where the file system allows: a
+// second write of every file would cost as much as the first.
 bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target) {
-    const char language = m_settings.languageFlag();
-    if (body.inFile())
-        m_cache.storeFileInCache(record.URL, body.filePath(), nullptr, language);
-    else
-        m_cache.storeInCache(record.URL, body.memory(), nullptr, language);
-    return body.moveTo(target);
+    if (!body.moveTo(target)) return false;
+    m_cache.storeFileInCache(record.URL, target, nullptr, m_settings.languageFlag());
+    return true;
 }
 
 DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, ReceivedBody& body,

@@ -1,12 +1,16 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace pagoro {
 
@@ -89,6 +93,39 @@ std::optional<std::string> readWholeFile(const std::string& path) {
         content.append(chunk, static_cast<std::size_t>(got));
     }
     return content;
+}
+
+namespace {
+
+// File systems that refused a clone: asked once each, not once per file.
+thread_local std::vector<dev_t> cloneRefused;
+
+bool cloneRefusedOn(dev_t device) {
+    return std::find(cloneRefused.begin(), cloneRefused.end(), device) != cloneRefused.end();
+}
+
+}  // namespace
+
+bool placeSecondCopy(const std::string& source, const std::string& target) {
+    if (source.empty() || target.empty()) return false;
+    ::unlink(target.c_str());
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!in.valid() || ::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (!cloneRefusedOn(status.st_dev)) {
+        FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (out.valid()) {
+            if (::ioctl(out.get(), FICLONE, in.get()) == 0) return true;
+            if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == EXDEV || errno == ENOSYS)
+                cloneRefused.push_back(status.st_dev);
+            ::unlink(target.c_str());
+        }
+    }
+    if (::link(source.c_str(), target.c_str()) == 0) return true;
+    std::error_code error;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) ::unlink(target.c_str());
+    return !error;
 }
 
 }  // namespace pagoro

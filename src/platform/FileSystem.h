@@ -25,4 +25,11 @@ bool forceDirectories(const std::string& path);
 // The whole content of a file, byte for byte; nothing when it is missing, unreadable or not a regular file.
 std::optional<std::string> readWholeFile(const std::string& path);
 
+// A second copy of a regular file as cheap as the file system allows: a clone sharing its blocks
+// until either is changed, else a hard link, else a copy. Whatever had the target's name goes
+// first, so an old link is never written through. With a hard link, a change written into either
+// file in place would show in both: Pagoro itself replaces files by renaming, never in place.
+// False, with nothing left at the target, when no way worked.
+bool placeSecondCopy(const std::string& source, const std::string& target);
+
 }  // namespace pagoro

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -103,6 +104,31 @@ TEST_F(DownloadCacheTest, StoringAnAddressAgainKeepsOneEntryAtTheFrontAndItsFile
     EXPECT_EQ(cache.CacheList()[1], line(kNowText, "http://h/b.jpg", "b.jpg"));
     EXPECT_EQ(cached("a.jpg"), "second");
     EXPECT_FALSE(inCache("a-00001.jpg"));
+}
+
+// The copy of a saved file may share it (a link or a clone): a new copy for the address, and the
+// cache answer written over a saved file, replace names and never write through them.
+TEST_F(DownloadCacheTest, CopiesOfSavedFilesStayApartFromTheFilesSavedLater) {
+    const std::string saved = temp.write("dl/a.jpg", "first");
+    ASSERT_TRUE(cache.storeFileInCache("http://h/a.jpg", saved, &dialogs, 'e'));
+    EXPECT_EQ(cached("a.jpg"), "first");
+
+    // The next download of the address is renamed over the saved file, then stored again.
+    const std::string next = temp.write("dl/a.jpg.part", "second");
+    ASSERT_EQ(::rename(next.c_str(), saved.c_str()), 0);
+    EXPECT_EQ(cached("a.jpg"), "first");
+    ASSERT_TRUE(cache.storeFileInCache("http://h/a.jpg", saved, &dialogs, 'e'));
+    EXPECT_EQ(cached("a.jpg"), "second");
+
+    // An answer from the cache over an older copy of another file leaves that file alone.
+    const std::string elsewhere = temp.write("dl/b.jpg", "b picture");
+    ASSERT_TRUE(cache.storeFileInCache("http://h/b.jpg", elsewhere, &dialogs, 'e'));
+    const std::string target = temp.path() + "dl/other/b.jpg";
+    ASSERT_TRUE(cache.copyCacheAnswer("b.jpg", target));
+    ASSERT_TRUE(cache.copyCacheAnswer("a.jpg", target));
+    EXPECT_EQ(test::readFile(target), "second");
+    EXPECT_EQ(cached("b.jpg"), "b picture");
+    EXPECT_EQ(test::readFile(elsewhere), "b picture");
 }
 
 TEST_F(DownloadCacheTest, NamesComeFromTheAddressAndAreNumberedWhenTaken) {

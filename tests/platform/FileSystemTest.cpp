@@ -141,5 +141,29 @@ TEST_F(FileSystemTest, ReadWholeFileGivesEveryByteOrNothing) {
     EXPECT_EQ(readWholeFile(""), std::nullopt);
 }
 
+// The second copy holds the source's bytes under its own name; an old file of that name, even a
+// hard link to another file, is replaced, never written through; without a source nothing is left.
+TEST_F(FileSystemTest, PlaceSecondCopyReplacesTheTargetWithoutWritingThroughIt) {
+    const std::string source = scratch.write("saved/pic.jpg", "new picture");
+    const std::string other = scratch.write("saved/old.jpg", "another saved file");
+    std::filesystem::create_directories(base + "cache");
+    const std::string copy = base + "cache/pic.jpg";
+    ASSERT_EQ(::link(other.c_str(), copy.c_str()), 0);
+
+    ASSERT_TRUE(placeSecondCopy(source, copy));
+    EXPECT_EQ(test::contentOf(copy), "new picture");
+    EXPECT_EQ(test::contentOf(other), "another saved file");
+
+    // Replacing the source by renaming, as every writer of Pagoro does, leaves the copy as it was.
+    const std::string replacement = scratch.write("saved/pic.jpg.tmp", "newer picture");
+    ASSERT_EQ(::rename(replacement.c_str(), source.c_str()), 0);
+    EXPECT_EQ(test::contentOf(copy), "new picture");
+
+    EXPECT_FALSE(placeSecondCopy(base + "saved/missing.jpg", copy));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(placeSecondCopy(base + "real", base + "cache/dir"));  // not a regular file
+    EXPECT_FALSE(std::filesystem::exists(base + "cache/dir"));
+}
+
 }  // namespace
 }  // namespace pagoro
