@@ -27,8 +27,9 @@
 #
 # Columns: wall time in seconds; its ratio to the floor that the delay sets, addresses x delay /
 # connections, where addresses are the files within three levels (at 0 ms the ratio to Wget2's time
-# with as many threads); requests as each client logged them (Pagoro's line per transfer, Wget's
-# log, Wget2's --stats-site, curl's list; the site server keeps no count); files of the site in the
+# with as many threads); requests as each client logged them (Pagoro's line per transfer, which
+# leaves out its robots.txt; Wget's log; Wget2's --stats-site, with the heads it asks for the large
+# pictures it rejects; curl's list: the site server keeps no count); files of the site in the
 # copy (not Pagoro's placeholder pages, Pagoro.lst and Pagoro.url, nor its cache/ folder); peak
 # memory (maximum resident set, KiB); the links of the saved pages that open a file of the copy
 # (bench/fidelity_measure.py's count: links to the large pictures below the third level lead to the
@@ -127,8 +128,9 @@ row() {  # latency label floor-connections ratio-base ratio-name command...
 }
 
 echo "site: $site_pages pages, $site_files files, $site_bytes bytes; $addresses addresses within three levels"
-echo "Pagoro: $PAGORO_BIN; $(/usr/bin/wget --version 2>/dev/null | head -n 1 | cut -d' ' -f1-3)" \
-    "${wget2_bin:+; $("$wget2_bin" --version | head -n 1 | cut -d' ' -f1-3)}; $(nproc) cores; runs: ${RUNS:-1}"
+versions="$(/usr/bin/wget --version 2>/dev/null | head -n 1 | cut -d' ' -f1-3)"
+[[ -z "$wget2_bin" ]] || versions+="; $("$wget2_bin" --version | head -n 1 | cut -d' ' -f1-3)"
+echo "Pagoro: $PAGORO_BIN; $versions; $(nproc) cores; runs: ${RUNS:-1}"
 printf '%-7s %-20s %8s %12s %8s %7s %9s  %s\n' latency client wall ratio requests files "peak KiB" "local links"
 cache_lines=()
 for latency in $latencies; do

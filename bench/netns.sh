@@ -29,8 +29,8 @@
 # bind-mounted over /etc/ssl/certs/ca-certificates.crt. Nothing outside that process sees it.
 #
 # Columns as in bench/mirror.sh: wall time; its ratio to the floor, addresses x round trip /
-# connections; requests answered by nginx (its access log); files of the site in the copy; peak
-# memory (KiB); links of the saved pages that open a file of the copy.
+# connections; requests answered by nginx (its access log) and the connections they came on; files
+# of the site in the copy; peak memory (KiB); links of the saved pages that open a file of the copy.
 set -euo pipefail
 [[ "$(id -u)" -eq 0 ]] || { echo "bench/netns.sh makes network namespaces: run it as root" >&2; exit 1; }
 SITE_SERVER=${SITE_SERVER:-unused}  # nginx serves here
@@ -49,9 +49,10 @@ server_ip=10.200.0.1 client_ip=10.200.0.2
 case $link in auto | netem | tun) ;; *) echo "LINK must be auto, netem or tun" >&2; exit 1 ;; esac
 
 make_work_dir netns
-client_job="" nginx_pid="" delayline_pid=""
+client_job="" nginx_pid="" delayline_pid="" namespaces_made=0
 teardown() {
     local pid namespace
+    (( namespaces_made )) || return 0
     # The clients and nginx run inside the namespaces; nothing else does.
     for namespace in "$ns_client" "$ns_server"; do
         for pid in $(ip netns pids "$namespace" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
@@ -74,8 +75,18 @@ trap 'exit 130' INT TERM
 read -r site_pages site_files site_bytes addresses < <("$python" "$bench_dir/site.py" "$work/site" --scale "$scale")
 
 # --- the link -------------------------------------------------------------------------------------
-# Namespaces left by a run that was killed hard carry our names: they go first.
-teardown
+# Namespaces of these names are another run's, running or killed hard: with nothing left in them,
+# they go; else this run stops.
+for namespace in "$ns_server" "$ns_client"; do
+    [[ -e "/run/netns/$namespace" ]] || continue
+    if [[ -n "$(ip netns pids "$namespace" 2>/dev/null)" ]]; then
+        echo "bench/netns.sh: the namespace $namespace exists and has processes (ip netns pids $namespace):" \
+            "another run is going on" >&2
+        exit 1
+    fi
+    ip netns del "$namespace"
+done
+namespaces_made=1
 ip netns add "$ns_server"
 ip netns add "$ns_client"
 ip -n "$ns_server" link set lo up
@@ -161,7 +172,7 @@ events { worker_connections 4096; }
 http {
     include /etc/nginx/mime.types;
     default_type application/octet-stream;
-    log_format agents '\$remote_addr "\$request" \$status \$body_bytes_sent "\$http_user_agent"';
+    log_format agents '\$connection \$remote_addr "\$request" \$status \$body_bytes_sent "\$http_user_agent"';
     access_log $access_log agents;
     client_body_temp_path $work/nginx/temp/body;
     proxy_temp_path $work/nginx/temp/proxy;
@@ -201,11 +212,11 @@ if (( $(echo "$round_trip == 0" | bc -l) )); then
 fi
 
 # --- the clients ----------------------------------------------------------------------------------
-best_vars="memory requests"
+best_vars="memory requests opened"
 notes=()
 
-# Runs a client in the client namespace with a private home; sets wall, memory and requests (the
-# lines nginx logged meanwhile).
+# Runs a client in the client namespace with a private home; sets wall, memory, requests (the lines
+# nginx logged meanwhile) and opened (the connections they came on).
 in_client() {  # directory command...
     local directory=$1; shift
     local home="$work/home"
@@ -225,6 +236,7 @@ in_client() {  # directory command...
     wall=$(<"$work/wall")
     memory=$(tail -n 1 "$work/memory")
     requests=$(($(wc -l <"$access_log") - before))
+    opened=$(tail -n +"$((before + 1))" "$access_log" | cut -d' ' -f1 | sort -u | wc -l)
 }
 
 run_pagoro() {  # scheme connections
@@ -274,8 +286,8 @@ row() {  # scheme label connections command...
     links=$(link_share "$copy" "$server_ip")
     files=${links##* }
     share=$(share_text $links)
-    printf '%-6s %-14s %8.2f %12s %8s %7s %9s  %s\n' "$scheme" "$label" "$wall" "$ratio" "$requests" "$files" \
-        "$memory" "$share"
+    printf '%-6s %-14s %8.2f %12s %8s %6s %7s %9s  %s\n' "$scheme" "$label" "$wall" "$ratio" "$requests" "$opened" \
+        "$files" "$memory" "$share"
 }
 
 echo "site: $site_pages pages, $site_files files, $site_bytes bytes; $addresses addresses within three levels"
@@ -285,7 +297,8 @@ printf 'round trip measured (TCP connect): %.1f ms; floor: %s addresses x %s ms 
 echo "server: $("$nginx_bin" -v 2>&1 | cut -d' ' -f3)${http2:+ with HTTP/2 over TLS}; Pagoro: $PAGORO_BIN;" \
     "$(wget --version | head -n 1 | cut -d' ' -f1-3); $(wget2 --version | head -n 1 | cut -d' ' -f1-3);" \
     "$(nproc) cores; runs: ${RUNS:-1}"
-printf '%-6s %-14s %8s %12s %8s %7s %9s  %s\n' scheme client wall ratio requests files "peak KiB" "local links"
+printf '%-6s %-14s %8s %12s %8s %6s %7s %9s  %s\n' scheme client wall ratio requests conns files "peak KiB" \
+    "local links"
 for scheme in $schemes; do
     if [[ "${WGET:-1}" == 1 ]]; then row "$scheme" wget 1 run_wget "$scheme"; fi
     for n in $connections; do

@@ -117,13 +117,17 @@ void DownloadEngine::localCopyEnded(const std::string& address, const std::strin
 }
 
 void DownloadEngine::loadlist() {
+    startWaitingLines();
+    robotsForgetWhenIdle();
+}
+
+void DownloadEngine::startWaitingLines() {
     // A line waits while no slot is free (aborted transfers keep theirs until their end).
     while (m_activeConnections < m_maxConnections && !DownloadQueue.empty() && !HaltNewTransfers &&
            lowestFreeSlot() > 0) {
         const std::size_t queued = DownloadQueue.size();
         if (newdownload(DownloadQueue) < 0 && DownloadQueue.size() == queued) break;  // all wait for robots.txt
     }
-    robotsForgetWhenIdle();
 }
 
 void DownloadEngine::updatetitle() {

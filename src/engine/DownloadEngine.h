@@ -90,6 +90,8 @@ public:
     void append(std::string line, bool later) override;
     // Starts queued lines from the front while connections are free and no halt is set.
     void loadlist() override;
+    // Starts waiting lines while connections and slots are free (loadlist without its tidying).
+    void startWaitingLines();
     // "Pagoro done/total[ (todo)] - configuration file name".
     void updatetitle() override;
     void localCopyEnded(const std::string& address, const std::string& path, bool copied) override;

@@ -206,6 +206,12 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
         record.Status = dsSkipped;
     }
 
+    // The answer is in, so its connection is free: the waiting lines start before this one is
+    // saved and scanned, and their requests travel while this thread works. (Links the scan finds
+    // start as they are queued, while connections are free.)
+    --m_activeConnections;
+    startWaitingLines();
+
     SaveOutcome saved = SaveOutcome::NotSaved;
     const bool dataArrived = !body.empty();
     const std::int64_t bodySize = body.size();
@@ -218,8 +224,6 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     }
     if (unscanned && saved == SaveOutcome::Saved) noteNotScanned(n, target, bodySize);
     body.clear();  // a temporary file not moved onto its target goes now
-
-    --m_activeConnections;
 
     // A dated request that gets an empty answer was not modified: that is no failure.
     const bool incomplete = stalled || errorAnswer || received < announced ||

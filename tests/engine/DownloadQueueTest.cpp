@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "EngineFixture.h"
 #include "engine/SecondsToHourString.h"
 #include "support/EventLoop.h"
@@ -91,6 +93,27 @@ TEST_F(DownloadQueueTest, LinesWithoutAddressOrSavePathAreDroppedAndTheTitleSays
     EXPECT_EQ(engine.TodoList.size(), 1u);
     EXPECT_EQ(engine.title(), "Pagoro 0/1 (1) - test.pgr");
     EXPECT_EQ(observer.titles.back(), engine.title());
+}
+
+// A finished page frees its connection before it is saved and scanned: the next waiting line is
+// on its way while the page is written, so a slot never idles behind the scanner.
+TEST_F(DownloadQueueTest, TheNextLineStartsBeforeAFinishedPageIsSaved) {
+    settings.setInteger(Setting::Connections, 1);
+    server.serve("/page.htm", HttpResponse::ok("<html><body><a href=\"next.bin\">next</a></body></html>"));
+    server.serve("/next.bin", HttpResponse::ok("next", "application/octet-stream"));
+    engine.append(writeQueueRecord(fileLine(server.url("page.htm"), dl() + "page.htm")), false);
+    engine.append(writeQueueRecord(fileLine(server.url("next.bin"), dl() + "next.bin")), false);
+    std::vector<bool> pageSavedAtStart;
+    observer.onAppeared = [&](int) { pageSavedAtStart.push_back(std::filesystem::exists(dl() + "page.htm")); };
+    engine.loadlist();
+    ASSERT_TRUE(waitFinished(2));
+
+    EXPECT_EQ(pageSavedAtStart, (std::vector<bool>{false, false}));
+    EXPECT_EQ(requestTargets(), (std::vector<std::string>{"/page.htm", "/next.bin"}));
+    EXPECT_NE(dir.read("dl/page.htm").find("next</a>"), std::string::npos);
+    EXPECT_EQ(dir.read("dl/next.bin"), "next");
+    EXPECT_EQ(engine.ActiveConnections(), 0);
+    EXPECT_EQ(engine.DoneCount, 2);
 }
 
 TEST_F(DownloadQueueTest, HaltedQueueStartsNothing) {
