@@ -39,7 +39,7 @@ configure_release() {
 
 if [[ -z "${PAGORO_BIN:-}" ]]; then
     configure_release
-    cmake --build "$bench_build" --target Pagoro >/dev/null
+    cmake --build "$bench_build" --target Pagoro -j "$(nproc)" >/dev/null
     PAGORO_BIN="$bench_build/src/app/Pagoro"
 fi
 PAGORO_BIN="$(realpath "$PAGORO_BIN")"
@@ -48,7 +48,7 @@ PAGORO_BIN="$(realpath "$PAGORO_BIN")"
 # Benchmark that folder is not configured, and they are compiled on their own.
 build_bench_tool() {  # target source
     configure_release
-    if ! cmake --build "$bench_build" --target "$1" >/dev/null 2>&1; then
+    if ! cmake --build "$bench_build" --target "$1" -j "$(nproc)" >/dev/null 2>&1; then
         mkdir -p "$bench_build/bench"
         c++ -O2 -std=c++20 "$bench_dir/$2" -o "$bench_build/bench/$1"
     fi

@@ -174,18 +174,22 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
     }
 
     const std::ptrdiff_t old = findEntry(address);
+    bool replacing = false;
     if (old >= 0) {
         const std::string oldName = m_entries[static_cast<std::size_t>(old)].name;
-        if (isUsableCacheName(oldName)) name = oldName;  // the old copy is overwritten
+        if (isUsableCacheName(oldName)) {
+            name = oldName;  // the old copy is replaced
+            replacing = true;
+        }
         m_entries.erase(m_entries.begin() + old);
         rebuildIndexes();
     }
 
     // The directory is looked at before the first copy and again only when a copy fails (it may
     // have been removed meanwhile). An old copy goes first: it may be a link to a saved file, which
-    // writing through it would change.
+    // writing through it would change. (Any other name was chosen free.)
     const std::string path = cachePath(name);
-    ::unlink(path.c_str());
+    if (replacing) ::unlink(path.c_str());
     if (!m_cacheDirSeen || !writeCopy(path)) {
         const std::string dir = cacheDir();
         std::error_code error;

@@ -38,6 +38,10 @@ HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* paren
         curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     } else {
         curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+        // Requests started together wait for the first TLS connection to a server to say whether it
+        // speaks HTTP/2, and then share it, instead of each opening one of its own. (Plain HTTP
+        // stays HTTP/1.1, where nothing is shared and nothing is worth the wait.)
+        if (startsWithNoCase(m_request.url, "https://")) curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
     }
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     // Decodes gzip bodies; the Accept-Encoding line itself comes from the list below.

@@ -108,20 +108,26 @@ bool cloneRefusedOn(dev_t device) {
 
 bool placeSecondCopy(const std::string& source, const std::string& target) {
     if (source.empty() || target.empty()) return false;
-    ::unlink(target.c_str());
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (!in.valid() || ::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (::stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::unlink(target.c_str());
+        return false;
+    }
     if (!cloneRefusedOn(status.st_dev)) {
+        ::unlink(target.c_str());
+        FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
         FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (out.valid()) {
+        if (in.valid() && out.valid()) {
             if (::ioctl(out.get(), FICLONE, in.get()) == 0) return true;
             if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == EXDEV || errno == ENOSYS)
                 cloneRefused.push_back(status.st_dev);
-            ::unlink(target.c_str());
         }
+        if (out.valid()) ::unlink(target.c_str());
     }
+    // Mostly the name is free: the old file goes only when it is in the way.
     if (::link(source.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST && ::unlink(target.c_str()) == 0 && ::link(source.c_str(), target.c_str()) == 0) return true;
+    ::unlink(target.c_str());
     std::error_code error;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
     if (error) ::unlink(target.c_str());
