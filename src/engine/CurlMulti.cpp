@@ -43,6 +43,9 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent) {
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::timerCallback);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    // An HTTP/2 connection carries a few requests at once, not all: one TCP connection alone
+    // cannot fill a link with a long round trip, and a mirror fetches many large files.
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_CONCURRENT_STREAMS, 4L);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
 }
