@@ -24,6 +24,10 @@ CurlTransfer::CurlTransfer(CurlMulti& multi, QObject* parent)
     curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L);
     // Proxies come from the settings only, never from the environment.
     curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+    // Server certificates are checked against the system's CA bundle alone. With the CA directory
+    // as well, libcurl builds its certificate store anew (hundreds of certificates, about a
+    // megabyte) for every TLS connection; with the bundle alone it keeps one for the whole run.
+    curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
 }
 
 CurlTransfer::~CurlTransfer() {
