@@ -153,3 +153,14 @@ write_job() {  # download-dir setting...
         for setting in "$@"; do printf '%s\r\n' "$setting"; done
     } >"$work/job.pgr"
 }
+
+# Keeps the output of Pagoro's last run as PREFIX.out and PREFIX.err, and adds to the caller's
+# notes array a run whose summary names failures or that wrote to standard error.
+keep_pagoro_output() {  # prefix run-name
+    cp "$work/stdout" "$1.out"
+    cp "$work/stderr" "$1.err"
+    local summary
+    summary=$(tail -n 1 "$work/stdout")
+    [[ "$summary" == *" 0 given up or failed"* ]] || notes+=("$2: ${summary:-no summary line}")
+    [[ ! -s "$work/stderr" ]] || notes+=("$2 wrote to stderr: $(head -n 3 "$work/stderr" | tr '\n' ' ')")
+}

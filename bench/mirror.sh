@@ -69,14 +69,8 @@ run_pagoro() {  # connections latency cache
     # Lines of transfers that asked the server (not those answered from the cache or left out).
     requests=$(grep -c -P '\t(saved|unchanged|given up|failed|cancelled)$' "$work/stdout" || true)
     copy="$out/dl/site"
-    cp "$work/stdout" "$work/pagoro-$1-$2-$3.out"
     cp "$work/stdout" "$work/pagoro-last.out"
-    cp "$work/stderr" "$work/pagoro-$1-$2-$3.err"
-    local summary
-    summary=$(tail -n 1 "$work/stdout")
-    local run="pagoro -c $1 Cache=$3 at $2 ms"
-    [[ "$summary" == *" 0 given up or failed"* ]] || notes+=("$run: ${summary:-no summary line}")
-    [[ ! -s "$work/stderr" ]] || notes+=("$run wrote to stderr: $(head -n 3 "$work/stderr" | tr '\n' ' ')")
+    keep_pagoro_output "$work/pagoro-$1-$2-$3" "pagoro -c $1 Cache=$3 at $2 ms"
 }
 
 # The same requests as Pagoro's last run, fetched by curl in parallel and thrown away: what the

@@ -250,13 +250,7 @@ run_pagoro() {  # scheme connections
     in_client "$out" "${trust[@]}" "$PAGORO_BIN" "$work/job.pgr" --import "$1://$server_ip/index.html" --title site \
         --no-gui
     copy="$out/dl/site"
-    cp "$work/stdout" "$work/pagoro-$1-$2.out"
-    cp "$work/stderr" "$work/pagoro-$1-$2.err"
-    local summary
-    summary=$(tail -n 1 "$work/stdout")
-    local run="pagoro -c $2 over $1"
-    [[ "$summary" == *" 0 given up or failed"* ]] || notes+=("$run: ${summary:-no summary line}")
-    [[ ! -s "$work/stderr" ]] || notes+=("$run wrote to stderr: $(head -n 3 "$work/stderr" | tr '\n' ' ')")
+    keep_pagoro_output "$work/pagoro-$1-$2" "pagoro -c $2 over $1"
 }
 
 run_wget() {  # scheme

@@ -42,27 +42,27 @@ std::vector<std::string> rowOf(const std::string& document, std::string_view key
 TEST(ConfigurationDocument, ListsEveryKeyWithItsDefaultAndRange) {
     const std::string document = sourceFile("docs/configuration.md");
     ASSERT_FALSE(document.empty());
-    for (const SettingSpec& spec : allSettings()) {
+    for (const auto& setting : allSettings()) {
         // Kept in the user store, never read from a .pgr file.
-        if (spec.id == Setting::Browser || spec.id == Setting::Language) continue;
-        SCOPED_TRACE(std::string(spec.key));
-        const std::vector<std::string> cells = rowOf(document, spec.key);
+        if (setting.id == Setting::Browser || setting.id == Setting::Language) continue;
+        SCOPED_TRACE(std::string(setting.key));
+        const std::vector<std::string> cells = rowOf(document, setting.key);
         ASSERT_GE(cells.size(), 4u) << "no row for the key";
         const std::string& shownDefault = cells[2];
-        switch (spec.type) {
+        switch (setting.type) {
             case SettingType::Bool:
             case SettingType::Integer:
-                EXPECT_EQ(shownDefault, spec.defaultText);
+                EXPECT_EQ(shownDefault, setting.defaultText);
                 break;
             case SettingType::Colour:
-                EXPECT_EQ(shownDefault, "`" + std::string(spec.defaultText) + "`");
+                EXPECT_EQ(shownDefault, "`" + std::string(setting.defaultText) + "`");
                 break;
             case SettingType::Text:
-                EXPECT_EQ(shownDefault, spec.defaultText.empty() ? "empty" : std::string(spec.defaultText));
+                EXPECT_EQ(shownDefault, setting.defaultText.empty() ? "empty" : std::string(setting.defaultText));
                 break;
         }
-        if (spec.type == SettingType::Integer && spec.minimum < spec.maximum) {
-            EXPECT_EQ(cells[3], std::to_string(spec.minimum) + " to " + std::to_string(spec.maximum));
+        if (setting.type == SettingType::Integer && setting.minimum < setting.maximum) {
+            EXPECT_EQ(cells[3], std::to_string(setting.minimum) + " to " + std::to_string(setting.maximum));
         }
     }
 }

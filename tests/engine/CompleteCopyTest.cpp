@@ -12,7 +12,6 @@
 
 #include "EngineFixture.h"
 #include "import/ImportCopies.h"
-#include "support/EventLoop.h"
 #include "support/TestFtpServer.h"
 
 namespace pagoro {
@@ -38,12 +37,7 @@ protected:
         start.end = QueueLineEnd::AfterLists;
         queue(start);
         const std::size_t before = observer.finished.size();
-        ASSERT_TRUE(test::spinUntil(
-            [&] {
-                return observer.finished.size() > before && engine.ActiveConnections() == 0 &&
-                       engine.DownloadQueue.empty();
-            },
-            15000));
+        ASSERT_TRUE(waitQueueDone(before));
     }
 
     // Every file below the directory with its bytes.

@@ -57,6 +57,15 @@ bool EngineTest::waitIdle(int timeoutMs) {
     return spinUntil([&] { return observer.idle > before && engine.ActiveConnections() == 0; }, timeoutMs);
 }
 
+bool EngineTest::waitQueueDone(std::size_t finishedBefore, int timeoutMs) {
+    return spinUntil(
+        [&] {
+            return observer.finished.size() > finishedBefore && engine.ActiveConnections() == 0 &&
+                   engine.DownloadQueue.empty();
+        },
+        timeoutMs);
+}
+
 bool EngineTest::waitNoTransfers(int timeoutMs) {
     return spinUntil([&] { return engine.ActiveConnections() == 0 && engine.PanelCount() == 0; }, timeoutMs);
 }

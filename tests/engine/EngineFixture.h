@@ -88,6 +88,9 @@ protected:
     bool waitIdle(int timeoutMs = 10000);
     // Runs the loop until no transfer runs and no panel is shown.
     bool waitNoTransfers(int timeoutMs = 5000);
+    // Runs the loop until more than finishedBefore transfers have ended, none runs and no line
+    // waits: a mirror started by one queued line has come to its end.
+    bool waitQueueDone(std::size_t finishedBefore, int timeoutMs = 15000);
     std::vector<std::string> requestTargets() const;
 
     FixedGermanMoment moment;

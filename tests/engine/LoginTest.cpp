@@ -7,7 +7,6 @@
 
 #include "EngineFixture.h"
 #include "import/ImportCopies.h"
-#include "support/EventLoop.h"
 
 namespace pagoro {
 namespace {
@@ -77,11 +76,7 @@ TEST_F(LoginTest, TheLoginGoesToItsServerAloneAndNeverIntoARefererOrAFile) {
         start.thumbs = true;
         start.end = QueueLineEnd::AfterLists;
         queue(start);
-        ASSERT_TRUE(test::spinUntil(
-            [&] {
-                return !observer.finished.empty() && engine.ActiveConnections() == 0 && engine.DownloadQueue.empty();
-            },
-            15000));
+        ASSERT_TRUE(waitQueueDone(0));
 
         // Every file of the page's server arrived with the login; the other server saw none.
         for (const ReceivedRequest& request : server.requests()) {

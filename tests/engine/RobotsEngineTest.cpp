@@ -65,12 +65,7 @@ protected:
         start.end = QueueLineEnd::AfterLists;
         const std::size_t before = observer.finished.size();
         queue(start);
-        return test::spinUntil(
-            [&] {
-                return observer.finished.size() > before && engine.ActiveConnections() == 0 &&
-                       engine.DownloadQueue.empty();
-            },
-            10000);
+        return waitQueueDone(before, 10000);
     }
 };
 

@@ -8,7 +8,6 @@
 #include <set>
 
 #include "EngineFixture.h"
-#include "support/EventLoop.h"
 
 namespace pagoro {
 namespace {
@@ -39,12 +38,7 @@ TEST_F(SiteMirrorTest, ThreePagesAndTheirPicturesAreMirroredAndLinkedLocally) {
     start.thumbs = true;
     start.end = QueueLineEnd::AfterLists;
     queue(start);
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            return !observer.finished.empty() && engine.ActiveConnections() == 0 &&
-                   engine.DownloadQueue.empty();
-        },
-        10000));
+    ASSERT_TRUE(waitQueueDone(0, 10000));
 
     const std::set<std::string> expected{"index.htm",
                                          "index.htm-img/logo.gif",
