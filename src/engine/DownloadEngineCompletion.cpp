@@ -13,6 +13,7 @@
 #include "import/LocalNaming.h"
 #include "import/PageSaving.h"
 #include "platform/FileSystem.h"
+#include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
 #include "text/Patterns.h"
 #include "text/StringHelpers.h"
@@ -44,13 +45,17 @@ struct Ending {
 // other byte counts, the last one too, and both must end together (a NUL ends each side, as pages
 // hold none). A body in a file never looked like a page when it arrived.
 bool unchangedCopy(const ReceivedBody& fresh, const std::string& earlier, bool page) {
-    if (!page || fresh.inFile()) return fresh.sameAsFile(earlier);
-    const auto stored = readWholeFile(earlier);
+    if (!page) return fresh.sameAsFile(earlier);
+    const auto stored = MappedFile::open(earlier);
     if (!stored) return false;
-    const std::string freshEnded = fresh.memory() + '\0';
-    const std::string storedEnded = *stored + '\0';
-    return sameStreamContent(freshEnded, storedEnded, true) &&
-           sameStreamContent(storedEnded, freshEnded, true);
+    std::optional<MappedFile> freshFile;
+    if (fresh.inFile()) {
+        freshFile = MappedFile::open(fresh.filePath());
+        if (!freshFile) return false;
+    }
+    const std::string_view freshData = freshFile ? freshFile->view() : std::string_view(fresh.memory());
+    return sameStreamContentEnded(freshData, stored->view(), true) &&
+           sameStreamContentEnded(stored->view(), freshData, true);
 }
 
 // What a complete copy does with a file that arrived: a page is scanned, a stylesheet has its
@@ -135,6 +140,14 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         (cut || received < announced) && m_settings.boolean(Setting::SaveBroken) && record.Status != dsSkipped;
     if (!whole && !brokenKept) return SaveOutcome::NotSaved;
 
+    // A page is scanned from memory, or through a mapping of the temporary file it came through;
+    // one whose file cannot be mapped is saved as it is.
+    const bool page = m_pageSaving && body.size() <= largestScannedPage(m_settings) && kind != FileKind::Plain &&
+                      (kind == FileKind::Page || body.looksLikePage() || isPageName(target));
+    std::optional<MappedFile> mappedPage;
+    if (page && body.inFile()) mappedPage = MappedFile::open(body.filePath());
+    const bool scanned = page && (!body.inFile() || mappedPage);
+
     // The target's directory is made by whatever writes into it, when it is missing.
     SaveOutcome outcome = SaveOutcome::Saved;
     if (!m_settings.boolean(Setting::LittleGIFs) && containsNoCase(target, ".gif")) {
@@ -147,10 +160,12 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
     } else if (kind == FileKind::Stylesheet && !body.inFile()) {
         setColour(slot, PanelColour::Aqua);
         if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
-    } else if (m_pageSaving && !body.inFile() && body.size() <= largestScannedPage(m_settings) &&
-               kind != FileKind::Plain && (kind == FileKind::Page || body.looksLikePage() || isPageName(target))) {
+    } else if (scanned) {
         setColour(slot, PanelColour::Aqua);
-        checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
+        if (mappedPage)
+            checkfollowinglinks(*m_pageSaving, mappedPage->view(), record, slot.lists, [&] { mappedPage->release(); });
+        else
+            checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
         if (!pathExists(target)) outcome = SaveOutcome::Failed;
     } else if (!storeAndWrite(record, body, target)) {
         outcome = SaveOutcome::Failed;
@@ -190,13 +205,11 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const bool stalled = sender->stalled();
 
     // A page larger than the scan limit is saved as it came. A smaller one that arrived in its
-    // temporary file goes back to memory for the link localizer (and for the comparison that skips
-    // its tags); one that cannot be read back is saved as it is.
+    // temporary file stays there: the link localizer and the comparison that skips its tags read
+    // it through a mapping.
     bool unscanned = false;
-    if (m_pageSaving && (body.looksLikePage() || isPageName(target))) {
+    if (m_pageSaving && (body.looksLikePage() || isPageName(target)))
         unscanned = body.size() > largestScannedPage(m_settings);
-        if (!unscanned && body.inFile()) body.loadIntoMemory();
-    }
 
     // An earlier copy with the same content is not saved again.
     if (!record.CompareFile.empty() && !body.empty() &&

@@ -157,26 +157,6 @@ bool ReceivedBody::looksLikePage() const {
     return inFile() ? m_pageInFile : looksLikeHTML(m_memory);
 }
 
-bool ReceivedBody::loadIntoMemory() {
-    if (!inFile()) return true;
-    std::string data;
-    try {
-        data.resize(static_cast<std::size_t>(m_size));
-    } catch (const std::exception&) {
-        m_error = reasonFor("Could not read", m_path, ENOMEM);
-        return false;
-    }
-    errno = 0;
-    if (readAt(m_fd, data.data(), data.size(), 0) != static_cast<ssize_t>(data.size())) {
-        m_error = reasonFor("Could not read", m_path, errno != 0 ? errno : EIO);
-        return false;
-    }
-    closeFile(true);
-    m_memory = std::move(data);
-    m_directory.clear();
-    return true;
-}
-
 void ReceivedBody::truncate(std::int64_t size) {
     if (size < 0 || size >= m_size) return;
     if (inFile()) {

@@ -2,8 +2,8 @@
 // The body of an HTTP answer as it arrives. It is kept in memory until it passes SpillThreshold
 // while spilling is allowed; from then on it lives in a temporary file beside its target and
 // grows there, so a large body never sits in memory, however far a compressed one unpacks. A page
-// does so too: it remembers that its start looked like one, and the completion reads it back
-// whole for the link localizer when it is small enough to scan. The completion compares, copies,
+// does so too: it remembers that its start looked like one, and the completion scans it through a
+// mapping of the file when it is small enough to scan. The completion compares, copies,
 // moves or drops it the same way in either form. A temporary file still held when the body goes
 // is deleted.
 
@@ -35,9 +35,6 @@ public:
     // Adds received bytes. False when the temporary file could not be made or written; the
     // reason is in errorText() and the body keeps what it had.
     bool append(std::string_view data);
-    // Brings a body from its temporary file back into memory (deleting the file); it stays there.
-    // False, with errorText(), when it could not be read; it is then still in its file.
-    bool loadIntoMemory();
     // Drops everything after the first size bytes.
     void truncate(std::int64_t size);
     // Drops the body, deleting its temporary file.

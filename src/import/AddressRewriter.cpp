@@ -88,35 +88,51 @@ std::string rewriteStylesheetAddresses(std::string_view css, const AddressLookup
     return rewriteCssLinks(css, [&](const std::string& address) { return replaced(address, lookup); });
 }
 
-std::string rewritePageAddresses(std::string_view page, const AddressLookup& lookup) {
-    std::string out;
-    // Local names are mostly longer than the addresses they replace. Room for twice the page keeps
-    // a large one from being copied as it grows; untouched room of a large block takes no memory.
-    out.reserve(2 * page.size() + 4096);
+bool rewritePageAddresses(std::string_view page, const AddressLookup& lookup,
+                          const std::function<void(std::string_view)>& write, const std::function<void()>& trim) {
+    bool changed = false;
+    const auto put = [&](std::string_view original, std::string_view written) {
+        if (written != original) changed = true;
+        write(written);
+    };
     std::string contentOf;  // "script" or "style" while their contents are due
+    std::size_t count = 0;
     // Piece by piece, never holding a list of them: a large page has millions.
     forEachHtmlPiece(page, [&](std::string_view piece) {
+        if (trim && ++count % PiecesPerTrim == 0) trim();
         const std::string name = tagNameOf(piece);
         if (!contentOf.empty()) {
             const bool endTag = name == "/" + contentOf;
             if (!endTag) {
                 if (contentOf == "style")
-                    out += rewriteStylesheetAddresses(piece, lookup);
+                    put(piece, rewriteStylesheetAddresses(piece, lookup));
                 else
-                    out += piece;
+                    put(piece, piece);
                 contentOf.clear();
                 return;
             }
             contentOf.clear();
         }
         if (name.empty() || name.front() == '/') {
-            out += piece;  // text, comments, end tags
+            put(piece, piece);  // text, comments, end tags
             return;
         }
-        if (name == "base") return;
-        out += rewriteTag(piece, lookup);
+        if (name == "base") {
+            changed = true;
+            return;
+        }
+        put(piece, rewriteTag(piece, lookup));
         if (name == "script" || name == "style") contentOf = name;
     });
+    return changed;
+}
+
+std::string rewritePageAddresses(std::string_view page, const AddressLookup& lookup) {
+    std::string out;
+    // Local names are mostly longer than the addresses they replace. Room for twice the page keeps
+    // a large one from being copied as it grows; untouched room of a large block takes no memory.
+    out.reserve(2 * page.size() + 4096);
+    rewritePageAddresses(page, lookup, [&](std::string_view piece) { out += piece; }, {});
     return out;
 }
 

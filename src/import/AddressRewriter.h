@@ -19,6 +19,12 @@ using AddressLookup = std::function<std::optional<std::string>(const std::string
 
 std::string rewritePageAddresses(std::string_view page, const AddressLookup& lookup);
 
+// The same, handing the rewritten page to write piece by piece, so a large page is never held
+// twice; trim (when given) is called now and then for a page that can give its memory back.
+// True when anything differs from the page.
+bool rewritePageAddresses(std::string_view page, const AddressLookup& lookup,
+                          const std::function<void(std::string_view)>& write, const std::function<void()>& trim);
+
 // The addresses of a stylesheet's url() and @import rules, the same way.
 std::string rewriteStylesheetAddresses(std::string_view css, const AddressLookup& lookup);
 

@@ -1,11 +1,13 @@
 #include "import/ImportCopies.h"
 
+#include <deque>
 #include <filesystem>
 #include <unordered_set>
 
 #include "import/AddressRewriter.h"
 #include "import/SavedFile.h"
 #include "platform/FileSystem.h"
+#include "platform/MappedFile.h"
 #include "text/StringHelpers.h"
 
 namespace pagoro {
@@ -18,10 +20,10 @@ public:
         std::string path;
         bool saved = false;
     };
-    // Addresses are kept once; files name them by number, so a site of many pages with many
-    // links each costs a few bytes per link.
-    std::vector<std::string> addresses;
-    std::unordered_map<std::string, std::uint32_t> numbers;
+    // Addresses are kept once (the index holds views of them, which a deque never moves); files
+    // name them by number, so a site of many pages with many links each costs a few bytes per link.
+    std::deque<std::string> addresses;
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
     std::vector<Copy> copies;  // per address number
     std::unordered_map<std::string, std::uint32_t> byPlannedPath;
     struct FileLink {
@@ -35,17 +37,30 @@ public:
         std::vector<FileLink> links;
     };
     std::vector<WrittenFile> files;
-    std::vector<std::string> placeholderTexts;
+    // The names written in pages for placeholders, each kept once: a page links to one address
+    // many times with the same name.
+    std::deque<std::string> placeholderTexts;
+    std::unordered_map<std::string_view, std::uint32_t> placeholderTextNumbers;
+    // Every placeholder page written (path, address); the first one per address is the one
+    // later links point at.
     std::vector<std::pair<std::string, std::uint32_t>> placeholders;
-    std::unordered_map<std::uint32_t, std::string> placeholderPaths;
+    std::unordered_map<std::uint32_t, std::uint32_t> firstPlaceholder;
 
     std::uint32_t number(const std::string& address) {
-        const auto [found, added] = numbers.try_emplace(address, static_cast<std::uint32_t>(addresses.size()));
-        if (added) {
-            addresses.push_back(address);
-            copies.emplace_back();
-        }
-        return found->second;
+        if (const auto found = numbers.find(address); found != numbers.end()) return found->second;
+        const auto n = static_cast<std::uint32_t>(addresses.size());
+        addresses.push_back(address);
+        copies.emplace_back();
+        numbers.emplace(addresses.back(), n);
+        return n;
+    }
+    std::uint32_t placeholderText(const std::string& text) {
+        if (const auto found = placeholderTextNumbers.find(text); found != placeholderTextNumbers.end())
+            return found->second;
+        const auto n = static_cast<std::uint32_t>(placeholderTexts.size());
+        placeholderTexts.push_back(text);
+        placeholderTextNumbers.emplace(placeholderTexts.back(), n);
+        return n;
     }
     const Copy* copy(const std::string& address) const {
         const auto found = numbers.find(address);
@@ -124,11 +139,7 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
     Import::WrittenFile file{path, stylesheet, {}};
     file.links.reserve(links.size());
     for (const Link& link : links) {
-        std::uint32_t text = 0;
-        if (link.kind == LinkKind::Placeholder) {
-            text = static_cast<std::uint32_t>(import.placeholderTexts.size());
-            import.placeholderTexts.push_back(link.text);
-        }
+        const std::uint32_t text = link.kind == LinkKind::Placeholder ? import.placeholderText(link.text) : 0;
         file.links.push_back({import.number(link.address), link.kind, text});
     }
     import.files.push_back(std::move(file));
@@ -136,16 +147,16 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
 
 void ImportCopies::placeholderWritten(Import& import, const std::string& path, const std::string& address) {
     const std::uint32_t n = import.number(address);
+    import.firstPlaceholder.try_emplace(n, static_cast<std::uint32_t>(import.placeholders.size()));
     import.placeholders.emplace_back(path, n);
-    import.placeholderPaths.try_emplace(n, path);
 }
 
 std::optional<std::string> ImportCopies::placeholderOf(Import& import, const std::string& address) const {
     const auto number = import.numbers.find(address);
     if (number == import.numbers.end()) return std::nullopt;
-    const auto found = import.placeholderPaths.find(number->second);
-    if (found == import.placeholderPaths.end()) return std::nullopt;
-    return found->second;
+    const auto found = import.firstPlaceholder.find(number->second);
+    if (found == import.firstPlaceholder.end()) return std::nullopt;
+    return import.placeholders[found->second].first;
 }
 
 void ImportCopies::finish() {
@@ -174,16 +185,25 @@ void ImportCopies::finish() {
                 if (wanted != written) changes.emplace(written, wanted);
             }
             if (changes.empty()) continue;
-            const auto content = readWholeFile(file.path);
+            const auto content = MappedFile::open(file.path);
             if (!content) continue;
             const AddressLookup lookup = [&](const std::string& address) -> std::optional<std::string> {
                 const auto found = changes.find(address);
                 if (found == changes.end()) return std::nullopt;
                 return found->second;
             };
-            const std::string rewritten = file.stylesheet ? rewriteStylesheetAddresses(*content, lookup)
-                                                          : rewritePageAddresses(*content, lookup);
-            if (rewritten != *content) writeSavedFile(file.path, rewritten);
+            if (file.stylesheet) {
+                const std::string rewritten = rewriteStylesheetAddresses(content->view(), lookup);
+                if (rewritten != content->view()) writeSavedFile(file.path, rewritten);
+                continue;
+            }
+            // A page is rewritten piece by piece into its new file, which replaces it only when
+            // anything changed.
+            SavedFileWriter writer(file.path);
+            if (rewritePageAddresses(
+                    content->view(), lookup, [&](std::string_view piece) { writer.append(piece); },
+                    [&] { content->release(); }))
+                writer.commit();
         }
         // A placeholder whose address was saved goes, unless the copy took its very name.
         std::unordered_set<std::string> savedPaths;

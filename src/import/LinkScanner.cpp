@@ -1,6 +1,7 @@
 #include "import/LinkScanner.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -101,7 +102,7 @@ public:
 
     // Takes the link of one tag piece. True when the piece gave its lowsrc picture and must be
     // visited once more for its src (srcPass).
-    bool visit(const std::string& piece, bool srcPass);
+    bool visit(std::string_view piece, bool srcPass);
     // A complete copy: every address of the piece (a tag, or the text of a style block).
     void visitComplete(std::string_view piece, bool styleText);
 
@@ -159,7 +160,7 @@ bool Scanner::considered(std::string_view tag) const {
     return false;
 }
 
-bool Scanner::visit(const std::string& piece, bool srcPass) {
+bool Scanner::visit(std::string_view piece, bool srcPass) {
     const std::string tag = asciiLower(getTagName(piece));
     if (!considered(tag)) return false;
 
@@ -399,11 +400,16 @@ std::string Scanner::freeName(std::string name) {
 
 }  // namespace
 
-void removeScriptPieces(std::vector<std::string>& pieces) {
+namespace {
+
+template <typename Piece>
+void removeScriptSections(std::vector<Piece>& pieces, const std::function<void()>& trim) {
     // One pass that keeps the pieces outside script sections, so a page of many scripts costs no
     // more than one of few.
     std::size_t kept = 0;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < pieces.size();) {
+        if (trim && ++count % PiecesPerTrim == 0) trim();
         if (asciiLower(getTagName(pieces[i])) == "script") {
             // End tags are written in capitals as often as not.
             ++i;
@@ -417,10 +423,69 @@ void removeScriptPieces(std::vector<std::string>& pieces) {
     pieces.resize(kept);
 }
 
-void removeScriptContents(std::vector<std::string_view>& pieces) {
+}  // namespace
+
+void removeScriptPieces(std::vector<std::string>& pieces) { removeScriptSections(pieces, {}); }
+void removeScriptPieces(std::vector<std::string_view>& pieces, const std::function<void()>& trim) {
+    removeScriptSections(pieces, trim);
+}
+
+std::vector<std::string_view> scanTagList(std::string_view page, std::deque<std::string>& storage,
+                                          const std::function<void()>& trim) {
+    const auto isLineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    std::vector<std::string_view> pieces;
+    std::size_t count = 0;
+    // A piece as loadTagList cuts it; kept when it is a tag with an attribute or one the scan
+    // steers by.
+    const auto take = [&](std::size_t from, std::size_t to, bool lineBreaks) {
+        if (trim && ++count % PiecesPerTrim == 0) trim();
+        if (from >= to || page[from] != '<') return;
+        const std::string_view raw = page.substr(from, to - from);
+        const std::string name = asciiLower(getTagName(raw));
+        const bool steering = name == "script" || name == "/script" || name == "base" || name == "/head";
+        if (!steering && raw.find('=') == std::string_view::npos) return;
+        if (!lineBreaks) {
+            pieces.push_back(raw);
+            return;
+        }
+        // loadTagList writes each line break as one blank, never two blanks in a row.
+        std::string piece;
+        for (const char c : raw) {
+            if (isLineBreak(c)) {
+                if (!piece.empty() && piece.back() == ' ') piece.pop_back();
+                piece += ' ';
+            } else {
+                piece += c;
+            }
+        }
+        storage.push_back(std::move(piece));
+        pieces.push_back(storage.back());
+    };
+    std::size_t start = 0;
+    bool lineBreaks = false;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const char c = page[i];
+        if (isLineBreak(c)) {
+            lineBreaks = true;
+        } else if (c == '<') {
+            take(start, i, lineBreaks);
+            start = i;
+            lineBreaks = false;
+        } else if (c == '>') {
+            take(start, i + 1, lineBreaks);
+            start = i + 1;
+            lineBreaks = false;
+        }
+    }
+    // As in loadTagList, an unclosed piece at the end is no piece.
+    return pieces;
+}
+
+void removeScriptContents(std::vector<std::string_view>& pieces, const std::function<void()>& trim) {
     // With pieces from splitHtmlPieces the contents are one piece; with others, any number.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pieces.size();) {
+        if (trim && (i + 1) % PiecesPerTrim == 0) trim();
         const bool script = tagNameOf(pieces[i]) == "script";
         if (kept != i) pieces[kept] = std::move(pieces[i]);
         ++kept;
@@ -432,12 +497,19 @@ void removeScriptContents(std::vector<std::string_view>& pieces) {
     pieces.resize(kept);
 }
 
-std::vector<std::string_view> completeScanPieces(std::string_view page) {
+std::vector<std::string_view> completeScanPieces(std::string_view page, const std::function<void()>& trim) {
     std::vector<std::string_view> pieces;
     bool afterStyle = false;
+    std::size_t count = 0;
     forEachHtmlPiece(page, [&](std::string_view piece) {
+        if (trim && ++count % PiecesPerTrim == 0) trim();
         const std::string name = tagNameOf(piece);
-        if (!name.empty() || afterStyle) pieces.push_back(piece);
+        // A tag without an attribute names no address ("<p>", "</a>"); only the tags the scan
+        // steers by stay.
+        const bool steering = name == "script" || name == "/script" || name == "style" || name == "/style" ||
+                              name == "base" || name == "/head";
+        if (afterStyle || (!name.empty() && (steering || piece.find('=') != std::string_view::npos)))
+            pieces.push_back(piece);
         afterStyle = name == "style";
     });
     return pieces;
@@ -446,7 +518,6 @@ std::vector<std::string_view> completeScanPieces(std::string_view page) {
 namespace {
 
 // The base tag's href among the first pieces, up to the head's end tag.
-std::string baseHrefOf(const std::vector<std::string>& pieces) { return getBaseHref(pieces); }
 std::string baseHrefOf(const std::vector<std::string_view>& pieces) {
     for (const std::string_view piece : pieces) {
         const std::string tagName = asciiLower(getTagName(piece));
@@ -456,12 +527,11 @@ std::string baseHrefOf(const std::vector<std::string_view>& pieces) {
     return {};
 }
 
-// Both kinds of pieces: owned, trimmed ones from loadTagList (the description's reading), or views
-// into the page from splitHtmlPieces (complete copies).
-template <typename Piece>
-std::string scanPieces(std::vector<Piece> pieces, std::string_view pageURL, LinkLists& lists,
+// Views of the pieces: of loadTagList's reading (scanTagList, the description's scan), or of
+// splitHtmlPieces for complete copies (completeScanPieces).
+std::string scanPieces(std::vector<std::string_view> pieces, std::string_view pageURL, LinkLists& lists,
                        const ScanOptions& options) {
-    constexpr bool complete = std::is_same_v<Piece, std::string_view>;
+    const bool complete = options.completeCopy;
     const std::string baseHref = baseHrefOf(pieces);
     std::string base = baseHref.empty() ? std::string(pageURL) : baseHref;
     std::string pageFile = options.pageFileName.empty() ? std::string("document.htm") : options.pageFileName;
@@ -480,21 +550,24 @@ std::string scanPieces(std::vector<Piece> pieces, std::string_view pageURL, Link
     // The contents of style blocks hold addresses too: the piece behind a style tag, unless it is
     // the end tag.
     std::vector<bool> styleText;
-    if constexpr (complete) {
-        removeScriptContents(pieces);
+    if (complete) {
+        removeScriptContents(pieces, options.trimPage);
         styleText.resize(pieces.size(), false);
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            if (options.trimPage && (i + 1) % PiecesPerTrim == 0) options.trimPage();
             if (tagNameOf(pieces[i]) == "style" && tagNameOf(pieces[i + 1]) != "/style") styleText[i + 1] = true;
         }
     } else {
-        removeScriptPieces(pieces);
+        removeScriptPieces(pieces, options.trimPage);
     }
 
-    // Most tags of a page with many links are links; half the pieces is a fair guess.
-    Scanner scanner(lists, options, pageURL, std::move(base), pageFile, pieces.size() / 2);
+    // Most tags of a page with many links are links; half the pieces is a fair guess, up to a
+    // size the indexes grow from when a page has more (a page repeats most of its links).
+    Scanner scanner(lists, options, pageURL, std::move(base), pageFile, std::min<std::size_t>(pieces.size() / 2, 1 << 16));
     for (std::size_t i = pieces.size(); i > 0; --i) {
         if (options.serveEvents) options.serveEvents();
-        if constexpr (complete) {
+        if (options.trimPage && i % PiecesPerTrim == 0) options.trimPage();
+        if (complete) {
             scanner.visitComplete(pieces[i - 1], styleText[i - 1]);
         } else if (scanner.visit(pieces[i - 1], false)) {
             scanner.visit(pieces[i - 1], true);
@@ -509,18 +582,12 @@ std::string scanPieces(std::vector<Piece> pieces, std::string_view pageURL, Link
 
 std::string generateLists(std::vector<std::string> pieces, std::string_view pageURL, LinkLists& lists,
                           const ScanOptions& options) {
-    if (options.completeCopy) {
-        // Rarely: owned pieces for a complete copy (tests); read as views of themselves.
-        return scanPieces(std::vector<std::string_view>(pieces.begin(), pieces.end()), pageURL, lists, options);
-    }
-    return scanPieces(std::move(pieces), pageURL, lists, options);
+    // Owned pieces (tests, small pages): read as views of themselves.
+    return scanPieces(std::vector<std::string_view>(pieces.begin(), pieces.end()), pageURL, lists, options);
 }
 
 std::string generateLists(std::vector<std::string_view> pieces, std::string_view pageURL, LinkLists& lists,
                           const ScanOptions& options) {
-    if (!options.completeCopy) {
-        return scanPieces(std::vector<std::string>(pieces.begin(), pieces.end()), pageURL, lists, options);
-    }
     return scanPieces(std::move(pieces), pageURL, lists, options);
 }
 

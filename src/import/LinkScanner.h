@@ -4,6 +4,7 @@
 // their address made absolute in the saved copy. The result goes into the page's LinkLists, which
 // may already hold the entries of ancestor pages, so that a file fetched for an ancestor is reused.
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,17 +30,27 @@ struct ScanOptions {
     // so they can be pointed at a copy the import makes elsewhere.
     bool completeCopy = false;
     std::function<void()> serveEvents;  // called once per piece, so a window stays responsive
+    std::function<void()> trimPage;     // called now and then, so a mapped page gives memory back
 };
 
-// The pieces of splitHtmlPieces that a complete copy's scan reads: the tags and the contents of
-// style blocks. Other text holds no address, and a page is mostly text and tags by halves.
-std::vector<std::string_view> completeScanPieces(std::string_view page);
+// The pieces of splitHtmlPieces that a complete copy's scan reads: the tags with attributes, the
+// tags it steers by (script, style, base, the head's end) and the contents of style blocks. Other
+// pieces hold no address, and a page is mostly text and tags by halves. trim as in ScanOptions.
+std::vector<std::string_view> completeScanPieces(std::string_view page, const std::function<void()>& trim = {});
 
 // Deletes every script section: from a "script" tag up to, not including, its "/script" tag (the
 // rest of the page when there is none), so links written by scripts are never seen.
 void removeScriptPieces(std::vector<std::string>& pieces);
+void removeScriptPieces(std::vector<std::string_view>& pieces, const std::function<void()>& trim = {});
+
+// The pieces of loadTagList that the description's scan reads: the tags with an attribute and the
+// tags it steers by (script, base, the head's end); text and bare tags hold no link. A tag that
+// loadTagList leaves as the page has it is a view into the page; one it changes (line breaks
+// made blanks) is kept in storage. trim as in ScanOptions.
+std::vector<std::string_view> scanTagList(std::string_view page, std::deque<std::string>& storage,
+                                          const std::function<void()>& trim = {});
 // The same, but the "script" tags themselves stay, so their src can be collected.
-void removeScriptContents(std::vector<std::string_view>& pieces);
+void removeScriptContents(std::vector<std::string_view>& pieces, const std::function<void()>& trim = {});
 
 // Adds the links of the page (pieces from loadTagList, visited last to first) to the lists and
 // closes them with the page's own entry: "Z", the page URL, the page's file name. Entries already

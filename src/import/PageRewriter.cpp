@@ -10,6 +10,7 @@
 #include "import/LinkTextIndex.h"
 #include "platform/Environment.h"
 #include "text/StringHelpers.h"
+#include "text/TagAttributes.h"
 
 namespace pagoro {
 
@@ -163,20 +164,21 @@ std::string localizeTagPiece(std::string_view piece, const LinkLists& lists) {
     return localizeIndexed(piece, lists, index);
 }
 
-std::string newlocalizeLinks(std::string_view source, LinkLists& lists, const std::function<void()>& serveEvents) {
-    std::string destination;
-    destination.reserve(source.size());
+void newlocalizeLinks(std::string_view source, LinkLists& lists, const std::function<void()>& serveEvents,
+                      const std::function<void(std::string_view)>& write, const std::function<void()>& trim) {
     std::int64_t lastServed = tickCount();
     LinkTextIndex index(lists);
+    std::size_t count = 0;
 
     const auto writePiece = [&](std::string_view piece) {
         if (piece.empty()) return;
+        if (trim && ++count % PiecesPerTrim == 0) trim();
         if (piece.front() != '<') {
-            destination += piece;
+            write(piece);
         } else {
             std::string localized = localizeIndexed(piece, lists, index);
             // Base tags are dropped, so the rewritten relative links resolve against the saved file.
-            if (!containsNoCase(localized, "<base ")) destination += localized;
+            if (!containsNoCase(localized, "<base ")) write(localized);
         }
         if (serveEvents && tickCount() - lastServed > ServeInterval) {
             serveEvents();
@@ -198,6 +200,12 @@ std::string newlocalizeLinks(std::string_view source, LinkLists& lists, const st
     writePiece(source.substr(start));
 
     lists.removeMadeAbsolute();
+}
+
+std::string newlocalizeLinks(std::string_view source, LinkLists& lists, const std::function<void()>& serveEvents) {
+    std::string destination;
+    destination.reserve(source.size());
+    newlocalizeLinks(source, lists, serveEvents, [&](std::string_view piece) { destination += piece; }, {});
     return destination;
 }
 

@@ -29,5 +29,9 @@ std::string localizeTagPiece(std::string_view piece, const LinkLists& lists);
 // page, so the cost grows with the page and its links, not with links times tags.
 std::string newlocalizeLinks(std::string_view source, LinkLists& lists,
                              const std::function<void()>& serveEvents = {});
+// The same, handing the page to write piece by piece, so a large page is never held twice; trim
+// (when given) is called now and then for a page that can give its memory back.
+void newlocalizeLinks(std::string_view source, LinkLists& lists, const std::function<void()>& serveEvents,
+                      const std::function<void(std::string_view)>& write, const std::function<void()>& trim);
 
 }  // namespace pagoro

@@ -16,6 +16,7 @@
 #include "import/SavedFile.h"
 #include "import/StoredLogin.h"
 #include "platform/FileSystem.h"
+#include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
 #include "text/TagAttributes.h"
 #include "text/Patterns.h"
@@ -155,23 +156,28 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
     return entries;
 }
 
-// The page with every address of the lists replaced by its local name (or its absolute address,
-// for links only made absolute); afterwards those made-absolute entries leave the lists, as the
-// page rewriter does, and the queued flags follow.
-std::string rewriteComplete(std::string_view data, LinkLists& lists, std::vector<char>& queued) {
+// The page written with every address of the lists replaced by its local name (or its absolute
+// address, for links only made absolute), piece by piece as it is rewritten; afterwards those
+// made-absolute entries leave the lists, as the page rewriter does, and the queued flags follow.
+bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists, std::vector<char>& queued,
+                   const std::function<void()>& trimPage) {
     std::unordered_map<std::string, std::string> replacements;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const std::string& text = lists.pagelinks[i];
         if (text.empty() || text == "Z") continue;
         replacements.emplace(text, lists.savelinks[i] == "Z" ? lists.loadinglinks[i] : lists.savelinks[i]);
     }
-    std::string rewritten = rewritePageAddresses(data, [&](const std::string& address) -> std::optional<std::string> {
-        const auto found = replacements.find(address);
-        if (found == replacements.end()) return std::nullopt;
-        return found->second;
-    });
+    SavedFileWriter writer(path);
+    rewritePageAddresses(
+        data,
+        [&](const std::string& address) -> std::optional<std::string> {
+            const auto found = replacements.find(address);
+            if (found == replacements.end()) return std::nullopt;
+            return found->second;
+        },
+        [&](std::string_view piece) { writer.append(piece); }, trimPage);
     lists.removeMadeAbsolute(&queued);
-    return rewritten;
+    return writer.commit();
 }
 
 // The queued entries of a complete copy, in list order, as forEachQueuedEntry gives them.
@@ -186,6 +192,14 @@ void forEachCompleteEntry(const LinkLists& lists, const std::vector<char>& queue
 }
 
 bool writePage(const std::string& path, std::string_view content) { return writeSavedFile(path, content); }
+
+// The page written with its tags localized (newlocalizeLinks), piece by piece as it goes.
+bool writeLocalized(const std::string& path, std::string_view data, LinkLists& lists,
+                    const std::function<void()>& serveEvents, const std::function<void()>& trimPage) {
+    SavedFileWriter writer(path);
+    newlocalizeLinks(data, lists, serveEvents, [&](std::string_view piece) { writer.append(piece); }, trimPage);
+    return writer.commit();
+}
 
 // A link that only gets a placeholder page; true when the entry was one. The placeholders of one
 // page share its "-links" directory and so one "Pagoro.lst" of the page's links: the first one
@@ -240,7 +254,7 @@ void queueLine(PageSavingContext& context, LocalLines* local, QueueRecord record
 // Saves a page the engine fetched or the import copied and queues its links; false when the page
 // could not be written.
 bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TDownload& record,
-                     const LinkLists& recordLists, LocalLines* local);
+                     const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage);
 
 // Above this size a local file that has no page name is copied without being looked at, as the
 // engine saves a large download without scanning it.
@@ -272,9 +286,10 @@ std::optional<std::string> copyLocalFile(PageSavingContext& context, const Queue
         if (error) return std::nullopt;
         if (tooLargeToScan && isPageName(target)) context.downloads.pageNotScanned(target, size);
     } else {
-        const auto data = readWholeFile(source);
-        if (!data) return std::nullopt;
-        if (looksLikeHTML(*data) || isPageName(target)) {
+        const auto mapped = MappedFile::open(source);
+        if (!mapped) return std::nullopt;
+        const std::string_view data = mapped->view();
+        if (looksLikeHTML(data) || isPageName(target)) {
             TDownload record;
             record.URL = line.address;
             record.Referer = line.referer;
@@ -284,10 +299,11 @@ std::optional<std::string> copyLocalFile(PageSavingContext& context, const Queue
             record.WithThumbs = line.thumbs;
             record.OverwriteExisting = line.overwrite;
             record.ModifiedMode = line.modifiedMode;
-            if (!saveFetchedPage(context, *data, record, line.lists, &local)) return std::nullopt;
+            if (!saveFetchedPage(context, data, record, line.lists, &local, [&] { mapped->release(); }))
+                return std::nullopt;
             return target;
         }
-        if (!writeSavedFile(target, *data)) return std::nullopt;
+        if (!writeSavedFile(target, data)) return std::nullopt;
     }
     if (context.reportSavedFile) context.reportSavedFile(target);
     if (completeCopy(context)) context.copies->saved(line.savePath, target, addressKey(line.address));
@@ -332,11 +348,14 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     const std::string pagePrefix = joinLogin(pageLogin.userName, pageLogin.password, "");
     if (const std::int64_t size = sizeOfFile(sourceFile); size > largestScannedPage(settings))
         return keepUnscanned(context, sourceFile, baseURL, std::move(pagePath), size);
-    const auto data = readWholeFile(sourceFile);
-    if (!data) return false;
+    // Read through a mapping: the page is scanned and rewritten without a copy of it in memory.
+    const auto mapped = MappedFile::open(sourceFile);
+    if (!mapped) return false;
+    const std::string_view data = mapped->view();
+    const std::function<void()> trimPage = [&] { mapped->release(); };
 
-    if (isFramesetPage(*data) && context.frames) {
-        const std::string frame = context.frames->getFrame(*data, baseURL);
+    if (isFramesetPage(data) && context.frames) {
+        const std::string frame = context.frames->getFrame(data, baseURL);
         if (!frame.empty()) {
             QueueRecord chosen;
             const std::string frameURL = getFullURL(frame, baseURL);
@@ -370,14 +389,20 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         import = &context.copies->importOf(pagePath, true);
         context.copies->saved(pagePath, pagePath, addressKey(baseURL));
     }
-    if (complete)
-        generateLists(completeScanPieces(*data), baseURL, lists, scanOptions(context, level, pagePath));
-    else
-        generateLists(loadTagList(*data), baseURL, lists, scanOptions(context, level, pagePath));
+    if (complete) {
+        ScanOptions options = scanOptions(context, level, pagePath);
+        options.trimPage = trimPage;
+        generateLists(completeScanPieces(data, trimPage), baseURL, lists, options);
+    } else {
+        std::deque<std::string> changedTags;
+        ScanOptions options = scanOptions(context, level, pagePath);
+        options.trimPage = trimPage;
+        generateLists(scanTagList(data, changedTags, trimPage), baseURL, lists, options);
+    }
     if (complete) {
         entries = resolveCopies(context, *import, lists, pageDir);
-        if (!writePage(pagePath, rewriteComplete(*data, lists, entries.queued))) return false;
-    } else if (!writePage(pagePath, newlocalizeLinks(*data, lists, context.serveEvents))) {
+        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
+    } else if (!writeLocalized(pagePath, data, lists, context.serveEvents, trimPage)) {
         return false;
     }
 
@@ -433,14 +458,14 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
 }
 
 void checkfollowinglinks(PageSavingContext& context, std::string_view data, const TDownload& record,
-                         const LinkLists& recordLists) {
-    saveFetchedPage(context, data, record, recordLists, nullptr);
+                         const LinkLists& recordLists, const std::function<void()>& trimPage) {
+    saveFetchedPage(context, data, record, recordLists, nullptr, trimPage);
 }
 
 namespace {
 
 bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TDownload& record,
-                     const LinkLists& recordLists, LocalLines* local) {
+                     const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage) {
     std::string pagePath = record.SavePath;
     if (pagePath.empty() || pagePath.back() == '/') pagePath += pageFileOf(record.URL);
     const std::string pageDir = directoryPart(pagePath);
@@ -452,7 +477,7 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     if (html && level == 0 && isFramesetPage(data)) level = 1;
 
     std::string_view content = data;
-    std::string rewritten;
+    bool written = false;
     const bool complete = html && completeCopy(context);
     ImportCopies::Import* import = nullptr;
     CompleteEntries entries;
@@ -462,10 +487,11 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         ScanOptions options = scanOptions(context, level, pagePath);
         options.pictures = record.WithThumbs;
         options.mustContain = record.MustContain;
-        generateLists(completeScanPieces(data), record.URL, lists, options);
+        options.trimPage = trimPage;
+        generateLists(completeScanPieces(data, trimPage), record.URL, lists, options);
         entries = resolveCopies(context, *import, lists, pageDir);
-        rewritten = rewriteComplete(data, lists, entries.queued);
-        content = rewritten;
+        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
+        written = true;
     } else if (html) {
         const auto total = [](const LinkLists& l) {
             return l.savelinks.size() + l.pagelinks.size() + l.loadinglinks.size();
@@ -474,13 +500,15 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         ScanOptions options = scanOptions(context, level, pagePath);
         options.pictures = record.WithThumbs;
         options.mustContain = record.MustContain;
-        generateLists(loadTagList(data), record.URL, lists, options);
+        options.trimPage = trimPage;
+        std::deque<std::string> changedTags;
+        generateLists(scanTagList(data, changedTags, trimPage), record.URL, lists, options);
         if (total(lists) > before + 2) {
-            rewritten = newlocalizeLinks(data, lists, context.serveEvents);
-            content = rewritten;
+            if (!writeLocalized(pagePath, data, lists, context.serveEvents, trimPage)) return false;
+            written = true;
         }
     }
-    if (!writePage(pagePath, content)) return false;
+    if (!written && !writePage(pagePath, content)) return false;
     if (context.reportSavedFile) context.reportSavedFile(pagePath);
     if (!html) return true;
 

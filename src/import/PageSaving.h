@@ -52,9 +52,10 @@ struct PageSavingContext {
 bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& sourceFile, std::string_view baseURL,
                            int level, std::string pagePath);
 
-// A page the engine downloaded: saved to the record's target and its links queued.
+// A page the engine downloaded: saved to the record's target and its links queued. trimPage (when
+// given) lets a page read through a mapping give its memory back as the passes go.
 void checkfollowinglinks(PageSavingContext& context, std::string_view data, const TDownload& record,
-                         const LinkLists& lists);
+                         const LinkLists& lists, const std::function<void()>& trimPage = {});
 
 // The largest page whose links are scanned, in bytes (MaxScanSize): a larger one is saved as it
 // is, since the scan holds it in memory several times over.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace pagoro {
 
@@ -35,34 +36,59 @@ std::FILE* createTemporary(const std::string& path, std::string& name) {
 
 }  // namespace
 
-bool writeSavedFile(const std::string& path, std::string_view content, std::string* error) {
-    if (path.empty() || path.back() == '/') {
-        setError(error, "Could not write", path, EISDIR);
+SavedFileWriter::SavedFileWriter(std::string path) : m_path(std::move(path)) {
+    if (m_path.empty() || m_path.back() == '/') {
+        m_error = EISDIR;
+        return;
+    }
+    m_stream = createTemporary(m_path, m_temporary);
+    if (m_stream == nullptr) {
+        m_error = errno != 0 ? errno : EEXIST;
+        return;
+    }
+    std::setvbuf(m_stream, nullptr, _IOFBF, 256 * 1024);
+}
+
+SavedFileWriter::~SavedFileWriter() {
+    if (m_stream != nullptr) {
+        std::fclose(m_stream);
+        std::remove(m_temporary.c_str());
+    }
+}
+
+void SavedFileWriter::append(std::string_view piece) {
+    if (m_stream == nullptr || m_error != 0 || piece.empty()) return;
+    if (std::fwrite(piece.data(), 1, piece.size(), m_stream) != piece.size()) m_error = errno != 0 ? errno : EIO;
+}
+
+bool SavedFileWriter::commit(std::string* error) {
+    if (m_stream == nullptr) {
+        setError(error, "Could not write", m_path, m_error != 0 ? m_error : EIO);
         return false;
     }
-    std::string temporary;
-    std::FILE* stream = createTemporary(path, temporary);
-    if (stream == nullptr) {
-        setError(error, "Could not write", path, errno != 0 ? errno : EEXIST);
-        return false;
-    }
-    const bool written =
-        content.empty() || std::fwrite(content.data(), 1, content.size(), stream) == content.size();
-    const int writeError = errno;
-    if (std::fclose(stream) != 0 || !written) {
-        const int code = written ? errno : writeError;
-        std::remove(temporary.c_str());
-        setError(error, "Could not write", path, code != 0 ? code : EIO);
+    errno = 0;
+    const bool closed = std::fclose(m_stream) == 0;
+    m_stream = nullptr;
+    if (!closed && m_error == 0) m_error = errno != 0 ? errno : EIO;
+    if (m_error != 0) {
+        std::remove(m_temporary.c_str());
+        setError(error, "Could not write", m_path, m_error);
         return false;
     }
     std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
+    std::filesystem::rename(m_temporary, m_path, renamed);
     if (renamed) {
-        std::remove(temporary.c_str());
-        setError(error, "Could not replace", path, renamed.value());
+        std::remove(m_temporary.c_str());
+        setError(error, "Could not replace", m_path, renamed.value());
         return false;
     }
     return true;
+}
+
+bool writeSavedFile(const std::string& path, std::string_view content, std::string* error) {
+    SavedFileWriter writer(path);
+    writer.append(content);
+    return writer.commit(error);
 }
 
 }  // namespace pagoro

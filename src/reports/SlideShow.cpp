@@ -1,6 +1,8 @@
 #include "reports/SlideShow.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +11,7 @@
 #include "import/LinkScanner.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/MappedFile.h"
 #include "reports/FileSearch.h"
 #include "reports/ReportHtml.h"
 #include "reports/SlideShowTexts.h"
@@ -58,7 +61,13 @@ void sortByName(std::vector<std::string>& names) {
 std::vector<std::string> linkedPictures(const std::string& document, const std::string& directory,
                                         const std::string& picturePatterns,
                                         const std::function<void()>& processEvents) {
-    const std::vector<std::string> pieces = loadTagList(readWholeFile(document).value_or(std::string()));
+    // Read through a mapping and scanned as the engine scans large pages, so a page of tens of
+    // megabytes is never held whole, let alone as a list of copies of its pieces.
+    const auto page = MappedFile::open(document);
+    std::deque<std::string> changedTags;
+    const std::function<void()> trim = [&] { if (page) page->release(); };
+    std::vector<std::string_view> pieces =
+        page ? scanTagList(page->view(), changedTags, trim) : std::vector<std::string_view>();
     ScanOptions options;
     options.typeList = picturePatterns;
     options.slideShowMode = true;
@@ -68,8 +77,9 @@ std::vector<std::string> linkedPictures(const std::string& document, const std::
     options.level = 1;
     options.pageFileName = fileNamePart(document);
     options.serveEvents = processEvents;
+    options.trimPage = trim;
     LinkLists lists;
-    generateLists(pieces, "", lists, options);
+    generateLists(std::move(pieces), "", lists, options);
     // The scan lists a page's links from its last to its first.
     std::reverse(lists.pagelinks.begin(), lists.pagelinks.end());
     std::reverse(lists.savelinks.begin(), lists.savelinks.end());

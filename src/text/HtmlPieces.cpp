@@ -188,4 +188,26 @@ bool sameStreamContent(std::string_view fresh, std::string_view stored, bool ski
     return true;
 }
 
+bool sameStreamContentEnded(std::string_view fresh, std::string_view stored, bool skipTags) {
+    // Reads both as if a NUL byte closed them, without copying a large page to add one.
+    const auto at = [](std::string_view data, std::size_t k) { return k < data.size() ? data[k] : '\0'; };
+    const auto end = [](std::string_view data, std::size_t from) {
+        const std::size_t close = data.find('>', from);
+        return close == std::string_view::npos ? data.size() : close;
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < fresh.size()) {
+        if (j > stored.size()) return false;
+        if (skipTags && at(fresh, i) == '<' && at(stored, j) == '<') {
+            i = end(fresh, i);
+            j = end(stored, j);
+        }
+        if (at(fresh, i) != at(stored, j)) return false;
+        ++i;
+        ++j;
+    }
+    return true;
+}
+
 }  // namespace pagoro

@@ -40,5 +40,7 @@ bool isFramesetPage(std::string_view data);
 // True when the stored page holds the same bytes as the fresh one up to the fresh one's last byte
 // (which is not compared). With skipTags, two tags meeting at the same place are not compared inside.
 bool sameStreamContent(std::string_view fresh, std::string_view stored, bool skipTags);
+// sameStreamContent(fresh + '\0', stored + '\0', skipTags), without the copies.
+bool sameStreamContentEnded(std::string_view fresh, std::string_view stored, bool skipTags);
 
 }  // namespace pagoro

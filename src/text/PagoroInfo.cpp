@@ -17,6 +17,38 @@ std::string readWholeFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Where the head's end tag ends: the first "</head" that loadTagList cuts as a tag named "/head"
+// (a blank, a line break or ">" behind it), through its ">"; npos while the text holds none.
+std::size_t headEnd(std::string_view text, std::size_t from) {
+    for (std::size_t at = from; (at = text.find("</", at)) != std::string_view::npos; at += 2) {
+        if (at + 7 > text.size()) return std::string_view::npos;
+        if (asciiLower(text.substr(at + 2, 4)) != "head") continue;
+        const char next = text[at + 6];
+        if (next != ' ' && next != '>' && next != '\r' && next != '\n') continue;
+        const std::size_t close = text.find('>', at);
+        return close == std::string_view::npos ? std::string_view::npos : close + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The page up to the end of its head (all of it when the head never ends): the records are read
+// from the head alone, and a page of many megabytes is not read whole for them.
+std::string readHead(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        // Searched again from a little before the new bytes: a tag may straddle two reads.
+        const std::size_t from = text.size() > 8 ? text.size() - 8 : 0;
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (const std::size_t end = headEnd(text, from); end != std::string_view::npos) {
+            text.resize(end);
+            break;
+        }
+    }
+    return text;
+}
+
 bool isFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -47,7 +79,7 @@ std::string readPagoroInfo(const std::string& pagePath, std::vector<std::string>
     const RecordLists lists{listA, listB, listC};
 
     std::string address;
-    for (const std::string& piece : loadTagList(readWholeFile(page))) {
+    for (const std::string& piece : loadTagList(readHead(page))) {
         const std::string tagName = asciiLower(getTagName(piece));
         if (tagName == "/head") break;
         if (tagName != "meta") continue;

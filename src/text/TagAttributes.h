@@ -31,6 +31,9 @@ std::size_t htmlTagEnd(std::string_view page, std::size_t open);
 std::vector<std::string_view> splitHtmlPieces(std::string_view page);
 // The same pieces handed over one by one, front to back, without a list of them.
 void forEachHtmlPiece(std::string_view page, const std::function<void(std::string_view)>& visit);
+// How many pieces a long pass over a page walks between two calls of its trim hook, which lets a
+// mapped page give back the memory the pass has touched.
+inline constexpr std::size_t PiecesPerTrim = 8192;
 
 // The tag's name in lower case ("a", "img", "/style"), empty for text, comments and declarations.
 std::string tagNameOf(std::string_view tag);

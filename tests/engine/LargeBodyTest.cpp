@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "EngineFixture.h"
 #include "engine/ReceivedBody.h"
+#include "import/ImportCopies.h"
 #include "platform/FileSystem.h"
 #include "support/Gzip.h"
 
@@ -159,6 +161,91 @@ TEST_F(LargeBodyTest, ACompressedGigabytePageIsSavedUnscannedWhileTheProcessStay
     EXPECT_EQ(observer.labels.back(), std::make_pair(1, observer.notes[0].second));
     EXPECT_TRUE(temporaries(dl()).empty());
 }
+
+// A page below MaxScanSize, dense with links: it is read through a mapping of its temporary file
+// and written as it is rewritten, so neither it nor its rewritten copy is ever held whole, in
+// complete copies and in the description's scan alike.
+class DensePageTest : public test::EngineTest, public ::testing::WithParamInterface<bool> {
+protected:
+    DensePageTest() { pageSaving.copies = &copies; }
+    ImportCopies copies;
+};
+
+TEST_P(DensePageTest, IsScannedAndRewrittenWhileTheProcessStaysSmall) {
+    settings.setBool(Setting::Cache, false);
+    settings.setBool(Setting::CompleteCopy, GetParam());
+    const std::string head = "<html><head><title>dense</title></head><body><ul>\n";
+    // Lines of one length, so any offset names its line: 2,000 pages and 50 pictures, linked over
+    // and over.
+    const auto lineOf = [](std::size_t n) {
+        char line[96];
+        std::snprintf(line, sizeof line, "<li><a href=\"p%04zu.htm\">page %04zu</a> <img src=\"i%02zu.gif\"></li>\n",
+                      n % 2000, n % 2000, n % 50);
+        return std::string(line);
+    };
+    const std::size_t lineLength = lineOf(0).size();
+    const std::size_t size = head.size() + 40u * 1024 * 1024 / lineLength * lineLength;
+    const auto fill = [&](std::size_t offset, char* out, std::size_t count) {
+        while (count > 0) {
+            std::size_t n = 0;
+            std::string source;
+            std::size_t from = 0;
+            if (offset < head.size()) {
+                source = head;
+                from = offset;
+            } else {
+                n = (offset - head.size()) / lineLength;
+                source = lineOf(n);
+                from = (offset - head.size()) % lineLength;
+            }
+            const std::size_t take = std::min(count, source.size() - from);
+            std::memcpy(out, source.data() + from, take);
+            out += take;
+            offset += take;
+            count -= take;
+        }
+    };
+    HttpResponse page = HttpResponse::ok(test::gzipGenerated(size, fill), "text/html");
+    page.headers.emplace_back("Content-Encoding", "gzip");
+    server.serve("/dense.htm", page);
+    for (int i = 0; i < 50; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/i%02d.gif", i);
+        server.serve(name, HttpResponse::ok(std::string(200, 'G'), "image/gif"));
+    }
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = statusKb("VmHWM");
+    ASSERT_GT(before, 0);
+    QueueRecord line = fileLine(server.url("dense.htm"), dl());
+    line.thumbs = true;
+    queue(line);
+    ASSERT_TRUE(waitQueueDone(0, 120000));
+    const std::int64_t growthKb = statusKb("VmHWM") - before;
+    std::cout << "[ MEMORY   ] 40 MiB page of " << (size / lineLength) * 2 << " links"
+              << (GetParam() ? ", complete copy" : "") << ": peak grew by " << growthKb / 1024 << " MiB\n";
+
+    EXPECT_LT(growthKb, 100 * 1024);  // held whole, the page and its copy took more than 200 MiB
+    const auto saved = readWholeFile(dl() + "dense.htm");
+    ASSERT_TRUE(saved);
+    EXPECT_GT(saved->size(), size);  // every local name is longer than its link
+    EXPECT_TRUE(saved->starts_with(head));
+    EXPECT_EQ(saved->find("src=\"i07.gif\""), std::string::npos);
+    EXPECT_NE(saved->find("src=\"dense.htm-img/i07.gif\""), std::string::npos);
+    EXPECT_TRUE(saved->ends_with("</li>\n"));
+    EXPECT_EQ(sizeOfFile(dl() + "dense.htm-img/i49.gif"), 200);
+    EXPECT_TRUE(temporaries(dl()).empty());
+    if (GetParam()) {
+        // The import's copies end with the page pointed at what arrived, rewritten once more.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::int64_t beforeFinish = statusKb("VmHWM");
+        copies.finish();
+        EXPECT_LT(statusKb("VmHWM") - beforeFinish, 100 * 1024);
+        EXPECT_EQ(sizeOfFile(dl() + "dense.htm"), static_cast<std::int64_t>(saved->size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScans, DensePageTest, ::testing::Bool());
 
 TEST_F(LargeBodyTest, CompletionRulesWorkOnTheTemporaryFile) {
     constexpr std::size_t big = ReceivedBody::SpillThreshold + 512 * 1024;

@@ -2,6 +2,7 @@
 // completion compares, renames onto the target or drops.
 
 #include "engine/ReceivedBody.h"
+#include "platform/MappedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -126,16 +127,12 @@ TEST(ReceivedBodyTest, APageSpillsTooAndComesBackWholeForItsScan) {
         EXPECT_EQ(body.looksLikePage(), c.page);
         EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{body.filePath()});
 
-        ASSERT_TRUE(body.loadIntoMemory()) << body.errorText();
-        EXPECT_FALSE(body.inFile());
-        EXPECT_EQ(body.memory(), expected);
-        EXPECT_EQ(body.size(), static_cast<std::int64_t>(expected.size()));
-        EXPECT_EQ(body.looksLikePage(), c.page);
+        // The completion reads a page in its file through a mapping of it.
+        const auto mapped = MappedFile::open(body.filePath());
+        ASSERT_TRUE(mapped);
+        EXPECT_EQ(mapped->view(), expected);
+        body.clear();
         EXPECT_TRUE(temporaries(dir.path()).empty());
-        // From now on it stays in memory.
-        ASSERT_TRUE(body.append(rest));
-        EXPECT_FALSE(body.inFile());
-        EXPECT_EQ(body.memory(), expected + rest);
     }
 }
 

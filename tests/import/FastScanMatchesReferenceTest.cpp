@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include "RandomPage.h"
@@ -36,6 +37,13 @@ void expectSameScanAndRewrite(const std::string& page, const ScanOptions& option
     const std::vector<std::string> pieces = loadTagList(page);
     EXPECT_EQ(generateLists(pieces, pageURL, fast, options), reference::generateLists(pieces, pageURL, slow, options));
     expectSameLists(fast, slow);
+    // The scan of large pages reads only the tags that can hold a link, mostly as views of the page.
+    LinkLists fromViews = ancestors;
+    LinkLists fromPieces = ancestors;
+    std::deque<std::string> changedTags;
+    EXPECT_EQ(generateLists(scanTagList(page, changedTags), pageURL, fromViews, options),
+              generateLists(pieces, pageURL, fromPieces, options));
+    expectSameLists(fromViews, fast);
     if (lists != nullptr) *lists = fast;
     const std::string rewritten = newlocalizeLinks(page, fast);
     EXPECT_EQ(rewritten, reference::newlocalizeLinks(page, slow));

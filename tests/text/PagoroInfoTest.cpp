@@ -59,6 +59,14 @@ TEST_F(PagoroInfoTest, AddressComesFromTheHeadOnly) {
         {R"(<head><meta name="pagorourl" content="http://s/a.htm"></head>)", ""},  // name is case-sensitive
         {R"(<head></head><meta name="PagoroURL" content="http://s/a.htm">)", ""},
         {R"(<head><link name="PagoroURL" content="http://s/a.htm"></head>)", ""},
+        // "</header>" does not end the head; "</HEAD" with a line break does.
+        {"<head></header><meta name=\"PagoroURL\" content=\"http://s/c.htm\"></HEAD\n><meta name=\"PagoroURL\" "
+         "content=\"http://s/d.htm\">",
+         "http://s/c.htm"},
+        // The head's end beyond the first read of the file, behind a long head.
+        {"<head>" + std::string(70000, ' ') + "<meta name=\"PagoroURL\" content=\"http://s/e.htm\"></head>" +
+             "<meta name=\"PagoroURL\" content=\"http://s/f.htm\">",
+         "http://s/e.htm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
