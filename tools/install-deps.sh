@@ -3,9 +3,13 @@
 # Usage: tools/install-deps.sh [build|test|fuzz]
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev)
-# chromium: the report pages and slide shows are loaded in headless Chromium by the browser tests.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium)
+# qt6-websockets-dev and liblz4-dev: the browser bridge (DevTools WebSocket, Firefox's session store).
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev liblz4-dev libcurl4-openssl-dev libssl-dev)
+# chromium: the report pages and slide shows are loaded in headless Chromium by the browser tests,
+# which also drive it through its debugging port; xdg-utils: xdg-mime names the desktop's browser.
+# shared-mime-info and desktop-file-utils: the installation tests rebuild the desktop's caches.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
+               shared-mime-info desktop-file-utils xdg-utils)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/SessionTexts.h"
+#include "config/LoadConfiguration.h"
 #include "engine/CurlMulti.h"
 #include "engine/DownloadCache.h"
 #include "engine/DownloadEngine.h"
@@ -16,7 +17,9 @@
 #include "import/QueueRecord.h"
 #include "import/StoredLogin.h"
 #include "import/TodoLineCheck.h"
+#include "install/Installation.h"
 #include "platform/AtomicFile.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "reports/ReportCreator.h"
 #include "reports/ReportLogs.h"
@@ -105,9 +108,7 @@ std::optional<int> Session::startUp(const CommandLine& line) {
             case StartMode::Install:
             case StartMode::InstallGerman:
             case StartMode::Uninstall:
-                dialogs.ShowMessageDialog("The installation modes come with the setup program.",
-                                          MessageKind::Information, language(), mbOK);
-                return 2;
+                return runInstallMode(line.mode);
             default:
                 break;
         }
@@ -118,8 +119,12 @@ std::optional<int> Session::startUp(const CommandLine& line) {
         }
         if (!lockDownloadDir()) return 2;
         buildEngine();
+        permanentLinks.load();
         if (!line.reportSwitch) {
             state.ListDir = state.DownloadDir;
+            // The permanent links run once a day, unless the run was started for configuring.
+            if (!state.StartedForConfiguration && !permanentLinks.empty() && permanentRunDue(state.DownloadDir))
+                processpermanenttodolist1Click(PermanentSender::Start);
             startupTodoCheck();
         }
         m_cache->load();
@@ -131,6 +136,18 @@ std::optional<int> Session::startUp(const CommandLine& line) {
         dialogs.ShowMessageDialog(pick(texts::StartupFailed, language()), MessageKind::Error, language(), mbOK);
         return 1;
     }
+}
+
+int Session::runInstallMode(StartMode mode) {
+    // The uninstallation speaks the language of the user's settings.
+    if (mode == StartMode::Uninstall) loadUserSettings(settings, store);
+    const char languageFlag = mode == StartMode::InstallGerman ? 'g' : mode == StartMode::Install ? 'e' : language();
+    const QString running = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const std::string programDir = ProgramDir();
+    InstallContext context{m_services.dialogs, m_services.shell, languageFlag, programDir,
+                           programDir + (running.isEmpty() ? std::string("Pagoro") : fileNamePart(running.toStdString())),
+                           m_hooks.associatedProgram};
+    return mode == StartMode::Uninstall ? runUninstallation(context) : runInstallation(context);
 }
 
 void Session::buildEngine() {
@@ -179,6 +196,9 @@ void Session::buildEngine() {
     imports.later = m_hooks.later;
     imports.getPassword = m_hooks.getPassword;
     imports.enterAddress = m_hooks.enterAddress;
+    imports.showBrowserSettings = m_hooks.showBrowserSettings;
+    // Cleaning the import log takes the windows away as a report does.
+    imports.enableWindows = m_hooks.setWindowsEnabled;
 }
 
 void Session::startupTodoCheck() {
@@ -396,8 +416,7 @@ const std::string& Session::nearestSlideShow(const std::string& directory, std::
     return m_nearestSlideShow.emplace(directory, std::move(nearest)).first->second;
 }
 
-ReportContext& Session::reportContext() {
-    ReportContext& context = m_reportContext;
+void Session::fillReportContext(ReportContext& context, bool& pagesConnected) {
     context.DownloadDir = state.DownloadDir;
     context.ProgramDir = state.ProgramDir;
     context.DataDir = state.DataDir;
@@ -407,18 +426,22 @@ ReportContext& Session::reportContext() {
     context.CgiToHTML = settings.boolean(Setting::CgiToHTML);
     context.dialogs = &m_services.dialogs;
     context.processEvents = [] { QCoreApplication::processEvents(); };
-    if (!m_reportPagesConnected) {
+    if (!pagesConnected) {
         connectReportPages(context, settings, m_services.dialogs);
-        m_reportPagesConnected = true;
+        pagesConnected = true;
     }
-    return context;
+}
+
+ReportContext& Session::reportContext() {
+    fillReportContext(m_reportContext, m_reportPagesConnected);
+    return m_reportContext;
 }
 
 std::string Session::savereportlists() { return pagoro::savereportlists(state.reportLists, reportContext()); }
 
 bool Session::generateReport(bool inspectAll, bool confirm) {
     ReportPageContext pages{reportContext(), settings, m_services.dialogs};
-    // The permanent links list comes with its own window; until then it holds no lines.
+    pages.PermanentList = permanentLinks.entries();
     pages.SelectedPatterns = fileTypes.SelectedPatterns();
     pages.windowsEnabled = m_hooks.windowsEnabled;
     pages.setWindowsEnabled = m_hooks.setWindowsEnabled;
@@ -437,6 +460,13 @@ bool Session::showreport1Click(bool inspectAll, bool open, ReportKeys keys) {
     else
         showreport(page, settings, m_services.shell, keys);
     return true;
+}
+
+std::size_t Session::processpermanenttodolist1Click(PermanentSender sender, const std::vector<std::size_t>& rows) {
+    if (!m_engine) return 0;
+    PermanentRunContext context{permanentLinks,          *m_engine, m_services.dialogs, state.reportLists, settings,
+                                state.DownloadDir,       m_hooks.bringToFront,          m_hooks.clearAutoClose};
+    return pagoro::processpermanenttodolist1Click(context, sender, rows);
 }
 
 std::vector<std::string> Session::takeTodoFile() {

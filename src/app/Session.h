@@ -22,6 +22,8 @@
 #include "import/FrameChooser.h"
 #include "import/ImportContext.h"
 #include "import/PageSaving.h"
+#include "links/PermanentLinks.h"
+#include "links/PermanentRun.h"
 #include "platform/Dialogs.h"
 #include "platform/DirectoryLock.h"
 #include "platform/Shell.h"
@@ -56,6 +58,8 @@ struct SessionHooks {
     std::function<std::string(std::string_view url)> getPassword;
     // The main window's address field, offered by the messages that found no address to import.
     std::function<void()> enterAddress;
+    // The configuration window brought to its browser page (an import from the browser without one).
+    std::function<void()> showBrowserSettings;
     // The end of a batch with ShowReport on: the main window's "show report" (without one the
     // session writes the report itself).
     std::function<void()> showReport;
@@ -64,6 +68,9 @@ struct SessionHooks {
     // The windows' enabled state, taken away while a report is generated.
     std::function<bool()> windowsEnabled;
     std::function<void(bool)> setWindowsEnabled;
+    // The program the desktop opens files of an extension with ("html"): the browser the
+    // installation records. Empty (or unset): none is known.
+    std::function<std::string(const std::string& extension)> associatedProgram;
 };
 
 class Session {
@@ -95,6 +102,13 @@ public:
     std::string savereportlists();
     bool generateReport(bool inspectAll, bool confirm);
     bool showreport1Click(bool inspectAll, bool open, ReportKeys keys = {});
+    // Fills a report context of its own (the export's) with the settings of the moment, as the
+    // run's own report takes them; its page hooks are connected the first time (pagesConnected).
+    void fillReportContext(ReportContext& context, bool& pagesConnected);
+
+    // "process permanent todo-list": the list window's load button (its selected rows), the main
+    // window's menu, or the start of the run (once a day); the number of lines queued.
+    std::size_t processpermanenttodolist1Click(PermanentSender sender, const std::vector<std::size_t>& rows = {});
 
     // How long the start waits for another run to leave the download directory.
     std::chrono::milliseconds downloadDirWait = std::chrono::seconds(5);
@@ -103,6 +117,8 @@ public:
     UserStore store;
     FileTypes fileTypes;
     SessionState state;
+    // The permanent links list of the configuration in use.
+    PermanentLinks permanentLinks{[this] { return state.ConfigFileName; }};
 
     DownloadEngine& engine() { return *m_engine; }
     ImportContext& imports() { return *m_imports; }
@@ -111,6 +127,8 @@ public:
 
 private:
     void buildEngine();
+    // "/install", "/installger", "/uninstall": the exit status.
+    int runInstallMode(StartMode mode);
     std::string todoFile() const { return state.ListDir + "todo.lst"; }
     // Reads the to-do file for the download list. The file keeps its lines until the run ends
     // (FormClose), so a run that is killed on the way leaves them for the next start.

@@ -17,11 +17,15 @@ namespace {
 const char* const Usage =
     "Usage: Pagoro [FILE.pgr] [/config] [/report]\n"
     "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--later] [--answer yes|no] --no-gui\n"
+    "       Pagoro /install | /installger | /uninstall [--no-gui]\n"
     "       Pagoro --version | --help\n"
     "Pagoro copies web pages and the files they link to onto the local disk.\n"
     "FILE.pgr holds the settings of a job: docs/configuration.md of the source tree lists every key,\n"
     "docs/example.pgr is a commented example. Without FILE.pgr, default.pgr of the data directory\n"
-    "$XDG_DATA_HOME/pagoro/ (~/.local/share/pagoro/) is used; a named FILE.pgr must exist.\n";
+    "$XDG_DATA_HOME/pagoro/ (~/.local/share/pagoro/) is used; a named FILE.pgr must exist.\n"
+    "/install (English) and /installger (German) add Pagoro to the applications menu, let it open .pgr\n"
+    "files, and put two ready configurations into $XDG_DATA_HOME/pagoro/configurations/ with a link\n"
+    "on the desktop; /uninstall removes all of that and, after Pagoro has ended, its program directory.\n";
 
 // The windows live in the module pagoro-windows.so beside the program and are loaded only when
 // they are shown: the headless mode starts without the GUI libraries.

@@ -20,7 +20,7 @@ std::optional<int> storedNumber(const IniFile& file, std::string_view key) {
 }  // namespace
 
 void loadUserSettings(ConfigSettings& settings, const UserStore& store) {
-    for (Setting setting : {Setting::Browser, Setting::Language}) {
+    for (Setting setting : {Setting::Browser, Setting::BrowserDebugAddress, Setting::Language}) {
         const std::string_view key = specOf(setting).key;
         settings.setFromStored(setting, store.contains(UserStore::ConfigSection, key)
                                             ? std::optional(store.read(UserStore::ConfigSection, key))
@@ -30,7 +30,8 @@ void loadUserSettings(ConfigSettings& settings, const UserStore& store) {
 
 void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, const UserStore& store) {
     for (const auto& row : allSettings()) {
-        if (row.id == Setting::Browser || row.id == Setting::Language) continue;
+        if (row.id == Setting::Browser || row.id == Setting::BrowserDebugAddress || row.id == Setting::Language)
+            continue;
         settings.setFromStored(row.id, configuration.value(ConfigSection, row.key));
     }
     settings.storedWidth = storedNumber(configuration, "width");
@@ -53,7 +54,8 @@ std::vector<std::string> unknownConfigurationKeys(const IniFile& configuration) 
         seen.push_back(lower);
         // Browser and Language belong to the user store: a configuration's copy is never read.
         const auto setting = settingByKey(key);
-        const bool read = setting ? *setting != Setting::Browser && *setting != Setting::Language
+        const bool read = setting ? *setting != Setting::Browser && *setting != Setting::BrowserDebugAddress &&
+                                        *setting != Setting::Language
                                   : lower == "width" || lower == "top" || lower == "left" || lower == "types";
         if (!read) unknown.push_back(key);
     }

@@ -131,6 +131,8 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
 
     bool storeWritten = fileTypes.save(store, &error) &&
                         store.write(UserStore::ConfigSection, "Browser", settings.text(S::Browser), &error) &&
+                        store.write(UserStore::ConfigSection, "BrowserDebugAddress",
+                                    settings.text(S::BrowserDebugAddress), &error) &&
                         store.write(UserStore::ConfigSection, "Language", std::string(1, language), &error);
     if (proxiesInConfiguration) {
         ProxyStoreState state = settings.proxyStore();

@@ -59,6 +59,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::FTPProxy, "FTPProxy", T::Text, ""},
     {S::FTPProxyPort, "FTPProxyPort", T::Text, ""},
     {S::Browser, "Browser", T::Text, ""},
+    {S::BrowserDebugAddress, "BrowserDebugAddress", T::Text, "127.0.0.1:9222"},
     {S::Language, "Language", T::Text, "e"},
 }};
 

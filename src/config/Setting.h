@@ -59,6 +59,7 @@ enum class Setting {
     FTPProxy,
     FTPProxyPort,
     Browser,   // kept in the user store
+    BrowserDebugAddress,  // kept in the user store: the loopback host:port of the browser's debugging endpoint
     Language,  // kept in the user store: "g" German, "e" English
 };
 

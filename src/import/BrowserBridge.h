@@ -1,8 +1,9 @@
 #pragma once
 // What an import asks of the user's running browser: the address and title of the page it shows,
 // and a copy of that page saved by the browser itself (so a page reached with cookies, forms or a
-// login is imported exactly as seen). The desktop build talks to the browser; without one,
-// NoBrowserBridge answers nothing.
+// login is imported exactly as seen). The windows talk to the browser through DesktopBrowser
+// (src/browser); the headless mode, which has no browser to ask, has NoBrowserBridge, which
+// answers nothing.
 
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ public:
     // Lets the browser save its current page to the file; true when the file was written completely
     // within the time limits.
     virtual bool saveDocument(const std::string& path) = 0;
+    // False when the browser that tells its page cannot hand its document over at all (one known
+    // only from its session store): the import then fetches the page from the net at once.
+    virtual bool handsOverDocument() { return true; }
 };
 
 // No browser to ask: no page, nothing saved.

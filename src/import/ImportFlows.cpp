@@ -101,6 +101,11 @@ bool saveAndLocalize(ImportContext& context, const std::string& pagePath, const 
 // The browser saves its page to the page path; when it cannot, the user may fetch the page directly
 // or wait for the browser and try again. False when the user cancelled.
 bool importFromBrowser(ImportContext& context, const std::string& url, const std::string& pagePath) {
+    // Waiting for a document that never comes would only delay the page.
+    if (!context.browser.handsOverDocument()) {
+        queueDirectImport(context, url, pagePath);
+        return true;
+    }
     if (context.browser.saveDocument(pagePath)) {
         saveAndLocalize(context, pagePath, url);
         return true;

@@ -13,6 +13,8 @@ public:
     virtual void openDirectory(const std::string& directory) = 0;
     // Opens a page in the browser; newWindow asks for a new browser window.
     virtual void openPage(const std::string& page, bool newWindow) = 0;
+    // Opens a page in the desktop's own program for pages, whatever browser Pagoro is set to use.
+    virtual void openInDefaultBrowser(const std::string& page) { openPage(page, true); }
     // The system's default beep.
     virtual void beep() = 0;
 };

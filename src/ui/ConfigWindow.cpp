@@ -88,7 +88,7 @@ constexpr std::array EditRows{
     EditRow{&C::BrowserEdit, S::Browser},     EditRow{&C::verzeichnisedit, S::Dir},
     EditRow{&C::HTTPProxyEdit, S::HTTPProxy}, EditRow{&C::HTTPProxyPortEdit, S::HTTPProxyPort},
     EditRow{&C::FTPProxyEdit, S::FTPProxy},   EditRow{&C::FTPProxyPortEdit, S::FTPProxyPort},
-    EditRow{&C::GroupEdit, S::Group},
+    EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
 };
 
 // Radio groups whose item index is the setting.
@@ -226,7 +226,7 @@ void ConfigWindow::bindControls() {
     connect(ui.languageItems, &QButtonGroup::idClicked, this, [this](int item) { LanguageGroupClick(item); });
 
     // Enter in these fields moves on instead of being typed.
-    for (QLineEdit* field : {ui.verzeichnisedit, ui.BrowserEdit, ui.GroupEdit})
+    for (QLineEdit* field : {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -423,6 +423,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.fromNetItem, t::GetPageFromNet);
     set(ui.ShowDirCheckBox, t::ShowDirectory);
     set(ui.browserLabel, t::BrowserLabel);
+    set(ui.browserDebugLabel, t::BrowserDebugLabel);
     set(ui.Label20, t::MaxLinkLevel);
     set(ui.ThumbsCheckbox, t::LoadThumbnails);
     set(ui.OnlyServerCheckBox, t::OnlyServer);

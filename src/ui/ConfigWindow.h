@@ -58,6 +58,8 @@ public:
 
     // Centred on the screen on the page "save", the directory field focused (no directory set yet).
     void showDirectoryPage();
+    // Centred on the page "import", the browser field focused (an import from the browser without one).
+    void showBrowserPage();
     // The main window's "configure": centred, restored and in front.
     void showCentred();
     // Started for configuring ("/config"): just below the main window.

@@ -91,6 +91,8 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.BrowserEdit = edit("BrowserEdit");
     ui.GetBrowserButton = button("GetBrowserButton", QStringLiteral(">"));
     ui.GetBrowserButton->setMaximumWidth(28);
+    ui.browserDebugLabel = label("browserDebugLabel");
+    ui.BrowserDebugEdit = edit("BrowserDebugEdit");
     ui.Label20 = label("Label20");
     ui.LevelSpinEdit = spin("LevelSpinEdit", Setting::Level);
     ui.ThumbsCheckbox = checkBox("ThumbsCheckbox");
@@ -110,10 +112,14 @@ void buildImportPage(ConfigWindowControls& ui) {
     browserRow->addWidget(ui.browserLabel);
     browserRow->addWidget(ui.BrowserEdit, 1);
     browserRow->addWidget(ui.GetBrowserButton);
+    auto* debugRow = new QHBoxLayout;
+    debugRow->addWidget(ui.browserDebugLabel);
+    debugRow->addWidget(ui.BrowserDebugEdit, 1);
 
     auto* layout = new QVBoxLayout(ui.importPage);
     layout->addLayout(top);
     layout->addLayout(browserRow);
+    layout->addLayout(debugRow);
     layout->addLayout(numberRow(ui.LevelSpinEdit, ui.Label20));
     layout->addWidget(ui.ThumbsCheckbox);
     auto* serverRow = new QHBoxLayout;

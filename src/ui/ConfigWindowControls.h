@@ -44,6 +44,8 @@ struct ConfigWindowControls {
     QLabel* browserLabel = nullptr;
     QLineEdit* BrowserEdit = nullptr;
     QPushButton* GetBrowserButton = nullptr;
+    QLabel* browserDebugLabel = nullptr;
+    QLineEdit* BrowserDebugEdit = nullptr;
     QLabel* Label20 = nullptr;
     QSpinBox* LevelSpinEdit = nullptr;
     QCheckBox* ThumbsCheckbox = nullptr;

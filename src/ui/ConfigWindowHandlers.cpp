@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/Session.h"
+#include "browser/AssociatedProgram.h"
 #include "config/LoadConfiguration.h"
 #include "engine/DownloadEngine.h"
 #include "import/ImportLog.h"
@@ -50,6 +51,13 @@ void ConfigWindow::showDirectoryPage() {
     centreOnScreen(*this);
     bringUp(*this);
     m_ui->verzeichnisedit->setFocus();
+}
+
+void ConfigWindow::showBrowserPage() {
+    m_ui->PageControl2->setCurrentWidget(m_ui->importPage);
+    centreOnScreen(*this);
+    bringUp(*this);
+    m_ui->BrowserEdit->setFocus();
 }
 
 void ConfigWindow::showCentred() {
@@ -127,7 +135,9 @@ void ConfigWindow::LogCompButtonClick() {
 }
 
 void ConfigWindow::GetBrowserButtonClick() {
-    const std::string current = m_session.settings.text(Setting::Browser);
+    // The chooser starts at the browser set, else at the desktop's program for pages.
+    std::string current = m_session.settings.text(Setting::Browser);
+    if (current.empty()) current = GetAssociatedProgram("html");
     const auto chosen = m_dialogs.chooseOpenFile({pick(configtexts::OpenTitle, m_language),
                                                   current.empty() ? "/usr/bin/" : current, "",
                                                   pick(configtexts::ExecutablesFilter, m_language)});

@@ -32,6 +32,7 @@ inline constexpr BilingualText GetPageFromBrowser{"from browser", "from browser"
 inline constexpr BilingualText GetPageFromNet{"from net", "from net"};
 inline constexpr BilingualText ShowDirectory{"show directory", "Verzeichnis öffnen"};
 inline constexpr BilingualText BrowserLabel{"Browser :", "Browser :"};
+inline constexpr BilingualText BrowserDebugLabel{"debugging address :", "Debugging-Adresse :"};
 inline constexpr BilingualText MaxLinkLevel{"max. Link-Level", "max. Linktiefe"};
 inline constexpr BilingualText LoadThumbnails{"load Thumbnails", "Vorschaubilder laden"};
 inline constexpr BilingualText OnlyServer{"Import limited to server only", "auf Server begrenzter Import"};

@@ -1,5 +1,7 @@
 #include "ui/DesktopShell.h"
 
+#include "browser/DesktopBrowser.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
@@ -19,6 +21,8 @@ QUrl addressOf(const std::string& target) {
 
 }  // namespace
 
+DesktopShell::DesktopShell(DesktopBrowser& browser) : m_browser(&browser) {}
+
 DesktopShell::DesktopShell(std::function<std::string()> browserProgram)
     : m_browserProgram(std::move(browserProgram)) {}
 
@@ -27,6 +31,13 @@ void DesktopShell::openDirectory(const std::string& directory) {
 }
 
 void DesktopShell::openPage(const std::string& page, bool newWindow) {
+    if (m_browser) {
+        if (newWindow)
+            m_browser->startNewBrowser(page, true);
+        else
+            m_browser->BrowserOpenHTML(page);
+        return;
+    }
     const std::string program = m_browserProgram ? m_browserProgram() : std::string();
     if (program.empty()) {
         QDesktopServices::openUrl(addressOf(page));
@@ -37,6 +48,13 @@ void DesktopShell::openPage(const std::string& page, bool newWindow) {
     if (newWindow) arguments << "--new-window";
     arguments << addressOf(page).toString();
     QProcess::startDetached(QString::fromStdString(program), arguments);
+}
+
+void DesktopShell::openInDefaultBrowser(const std::string& page) {
+    if (m_browser)
+        m_browser->StartBrowser(page);
+    else
+        openPage(page, true);
 }
 
 void DesktopShell::beep() { QApplication::beep(); }

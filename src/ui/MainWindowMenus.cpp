@@ -300,7 +300,8 @@ void MainWindow::stayontop1Click(bool checked) {
 
 void MainWindow::Image1Click() {
     if (!m_session || !m_session->started()) return;
-    m_session->imports().shell.openPage(std::string(PagoroHomePage), false);
+    // StartBrowser: the desktop's browser, not the one imports are taken from.
+    m_session->imports().shell.openInDefaultBrowser(std::string(PagoroHomePage));
 }
 
 void MainWindow::allenabled(bool enabled) {

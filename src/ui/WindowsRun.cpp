@@ -7,12 +7,19 @@
 #include <QTimer>
 
 #include "app/Session.h"
+#include "browser/AssociatedProgram.h"
+#include "browser/DesktopBrowser.h"
 #include "config/ConfigSettings.h"
 #include "text/StringHelpers.h"
 #include "ui/ConfigWindow.h"
 #include "ui/DesktopShell.h"
 #include "ui/FrameChooserDialog.h"
+#include "ui/FilesWindows.h"
 #include "ui/HelpPages.h"
+#include "ui/LinkEditor.h"
+#include "ui/LoginDialog.h"
+#include "links/LinksTexts.h"
+#include "ui/PermanentLinksWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowGeometry.h"
 #include "ui/MessageDialog.h"
@@ -39,9 +46,6 @@ int framedHeight(const QWidget& window) {
 }  // namespace
 
 WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(line)), m_dialogs(dialogs) {
-    m_shell = std::make_unique<DesktopShell>(
-        [this] { return m_session ? m_session->settings.text(Setting::Browser) : std::string(); });
-
     // The main window comes first; it stays hidden and disabled until the start-up is complete.
     m_mainWindow = std::make_unique<MainWindow>();
     m_mainWindow->setEnabled(false);
@@ -52,11 +56,18 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         m_ownDialogs = std::make_unique<WidgetDialogs>();
         m_dialogs = m_ownDialogs.get();
     }
+    // The user's browser: imports ask it for its page, reports and help are shown in it. It works
+    // with the run's settings once the run exists.
+    m_browser = std::make_unique<DesktopBrowser>(*m_dialogs);
+    m_shell = std::make_unique<DesktopShell>(*m_browser);
     m_pageBox = std::make_unique<PageLoadingBox>(*m_dialogs);
     m_languages.add(m_pageBox.get());
     if (m_ownDialogs) m_languages.add(&m_ownDialogs->form());
     m_frames = std::make_unique<FrameChooserDialog>();
     m_languages.add(m_frames.get());
+
+    m_login = std::make_unique<LoginDialog>();
+    m_languages.add(m_login.get());
 
     SessionHooks hooks = m_mainWindow->sessionHooks();
     hooks.startup.captionChanged = [this](const std::string& caption, const std::string& title) {
@@ -65,8 +76,14 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
     hooks.startup.showDirectoryPage = [this] { m_configuration->showDirectoryPage(); };
     hooks.startup.showConfigurationWindow = [this] { showConfigurationBelow(); };
     hooks.showMainWindow = [this] { showMainWindow(); };
+    hooks.showBrowserSettings = [this] { m_configuration->showBrowserPage(); };
+    // "use login/password": the login dialog asks for the address's server.
+    hooks.getPassword = [this](std::string_view url) { return getPassword(url, *m_login); };
+    // The installation records the desktop's browser.
+    hooks.associatedProgram = [](const std::string& extension) { return GetAssociatedProgram(extension); };
     m_session = std::make_unique<Session>(
-        SessionServices{*m_dialogs, *m_shell, *m_mainWindow, m_browser, m_frames.get()}, std::move(hooks));
+        SessionServices{*m_dialogs, *m_shell, *m_mainWindow, *m_browser, m_frames.get()}, std::move(hooks));
+    m_browser->useSettings(m_session->settings);
     m_pageBox->setSettings(&m_session->settings);
     m_pageBox->setMainWindow(m_mainWindow.get());
     m_pageBox->bringToFront = [this] {
@@ -74,6 +91,10 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         m_mainWindow->activateWindow();
     };
     m_help = std::make_unique<HelpPages>(*m_shell);
+    createPermanentLinksWindows();
+    // The file manager with its rename dialog, the export window with its search dialog.
+    m_files = std::make_unique<FilesWindows>(*m_session, *m_dialogs, *m_shell, *m_mainWindow, m_languages,
+                                             [this]() -> QWidget* { return m_configuration.get(); });
 
     // The configuration window comes last.
     ConfigWindowHooks configurationHooks;
@@ -81,6 +102,8 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         const QWidget& main = *m_mainWindow;
         return WindowGeometry{main.width(), main.y(), main.x()};
     };
+    configurationHooks.showExport = [this] { m_files->showExport(); };
+    configurationHooks.writePermanentList = [this](IniFile& file) { m_session->permanentLinks.writeTo(file); };
     configurationHooks.configurationFileChanged = [this](const std::string& file) {
         configurationFileNamed(fileNamePart(file), fileNamePart(file));
     };
@@ -96,6 +119,13 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
     windowHooks.openHelp = [this](int context) {
         m_help->showHelp(context, m_session->settings.languageFlag());
     };
+    windowHooks.permanentListNotEmpty = [this] { return !m_session->permanentLinks.empty(); };
+    windowHooks.showPermanentLinks = [this] { showPermanentLinks(); };
+    windowHooks.processPermanentTodoList = [this] {
+        m_session->processpermanenttodolist1Click(PermanentSender::Menu);
+    };
+    windowHooks.clearLinkList = [this] { m_permanentLinks->refreshRows(); };
+    m_files->setMainWindowHooks(windowHooks);
     m_mainWindow->attach(*m_session, std::move(windowHooks));
     m_mainWindow->onClosed = [] { QCoreApplication::quit(); };
 }
@@ -103,8 +133,53 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
 WindowsRun::~WindowsRun() {
     // The windows stop listening to the run before it ends.
     m_configuration.reset();
+    m_files.reset();
+    m_permanentLinks.reset();
+    m_linkEditor.reset();
     if (m_mainWindow) m_mainWindow->detach();
     m_session.reset();
+}
+
+// The permanent links window and its link editor, on the run's permanent links list.
+void WindowsRun::createPermanentLinksWindows() {
+    PermanentLinks& links = m_session->permanentLinks;
+    const auto help = [this](int context) { m_help->showHelp(context, m_session->settings.languageFlag()); };
+    m_login->openHelp = help;
+    m_linkEditor = std::make_unique<LinkEditor>(links, *m_dialogs);
+    m_linkEditor->hooks.openAddress = [this](const std::string& address) { m_shell->openPage(address, false); };
+    m_linkEditor->hooks.openHelp = help;
+    PermanentLinksHooks hooks;
+    hooks.process = [this](const std::vector<std::size_t>& rows) {
+        m_session->processpermanenttodolist1Click(PermanentSender::ListWindow, rows);
+    };
+    hooks.newEntryDefaults = [this] {
+        const ConfigSettings& settings = m_session->settings;
+        return NewEntryDefaults{settings.boolean(Setting::CheckModified), settings.boolean(Setting::Overwrite),
+                                settings.boolean(Setting::SaveDateDir), m_session->state.DownloadDir};
+    };
+    hooks.openHelp = help;
+    m_permanentLinks = std::make_unique<PermanentLinksWindow>(links, *m_linkEditor, *m_dialogs, std::move(hooks));
+    m_languages.add(m_permanentLinks.get());
+    m_languages.add(m_linkEditor.get());
+    links.writeFailed = [this](const std::string& error) {
+        const char language = m_session->settings.languageFlag();
+        m_dialogs->ShowMessageDialog(pick(texts::links::ListNotWritten, language, {error}), MessageKind::Error,
+                                     language, mbOK);
+    };
+}
+
+// "permanent links": the list read again from the configuration and shown. While the editor is
+// open on an entry, the two windows only come to the front: reading the list again would take
+// back an entry added for the editor.
+void WindowsRun::showPermanentLinks() {
+    if (m_linkEditor->isVisible()) {
+        m_permanentLinks->show();
+        m_linkEditor->raise();
+        m_linkEditor->activateWindow();
+        return;
+    }
+    m_session->permanentLinks.load();
+    m_permanentLinks->showList();
 }
 
 std::optional<int> WindowsRun::startUp() {

@@ -17,6 +17,7 @@
 namespace pagoro {
 
 class Dialogs;
+class DesktopBrowser;
 class DesktopShell;
 class HelpPages;
 class Session;
@@ -24,7 +25,11 @@ class MainWindow;
 class PageLoadingBox;
 class ConfigWindow;
 class FrameChooserDialog;
+class FilesWindows;
 class WidgetDialogs;
+class LoginDialog;
+class LinkEditor;
+class PermanentLinksWindow;
 
 class WindowsRun {
 public:
@@ -44,6 +49,9 @@ public:
     MainWindow& mainWindow() { return *m_mainWindow; }
     ConfigWindow& configurationWindow() { return *m_configuration; }
     Session& session() { return *m_session; }
+    PermanentLinksWindow& permanentLinksWindow() { return *m_permanentLinks; }
+    LinkEditor& linkEditor() { return *m_linkEditor; }
+    LoginDialog& loginDialog() { return *m_login; }
 
 private:
     void placeMainWindow();
@@ -52,19 +60,25 @@ private:
     void keepStackedWhileFramed();
     void showMainWindow();
     void configurationFileNamed(const std::string& caption, const std::string& title);
+    void createPermanentLinksWindows();
+    void showPermanentLinks();
 
     CommandLine m_line;
     LanguageRegistry m_languages;
     std::unique_ptr<WidgetDialogs> m_ownDialogs;
     Dialogs* m_dialogs;
     std::unique_ptr<DesktopShell> m_shell;
-    NoBrowserBridge m_browser;
+    std::unique_ptr<DesktopBrowser> m_browser;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<PageLoadingBox> m_pageBox;
     std::unique_ptr<FrameChooserDialog> m_frames;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<HelpPages> m_help;
+    std::unique_ptr<FilesWindows> m_files;
     std::unique_ptr<ConfigWindow> m_configuration;
+    std::unique_ptr<LoginDialog> m_login;
+    std::unique_ptr<LinkEditor> m_linkEditor;
+    std::unique_ptr<PermanentLinksWindow> m_permanentLinks;
     bool m_placed = false;
     std::optional<int> m_stackedFrom;  // the main window's top before the stacking moved it up
     int m_stackedMainTop = 0;          // and where the stacking put it

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -73,6 +76,67 @@ ChromiumPage HeadlessChromium::dumpDom(const std::string& url, int virtualTimeMs
     page.dom = process.readAllStandardOutput().toStdString();
     page.log = process.readAllStandardError().toStdString();
     return page;
+}
+
+struct DebuggedChromium::Running {
+    QTemporaryDir profile;
+    QProcess process;
+};
+
+DebuggedChromium::~DebuggedChromium() {
+    if (!m_running) return;
+    QProcess& process = m_running->process;
+    if (process.state() != QProcess::NotRunning) {
+        // Its own process group: the renderer and helper processes end with it.
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished(5000);
+    }
+    delete m_running;
+}
+
+bool DebuggedChromium::start(const std::string& url) {
+    ensureCoreApplication();
+    const std::string browser = HeadlessChromium::program();
+    if (browser.empty() || m_running) return false;
+    m_running = new Running;
+    {
+        QTcpServer probe;  // a port free at this moment
+        if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
+        m_port = probe.serverPort();
+    }
+    const QStringList arguments{
+        QStringLiteral("--headless"),
+        QStringLiteral("--no-sandbox"),
+        QStringLiteral("--disable-gpu"),
+        QStringLiteral("--no-first-run"),
+        QStringLiteral("--no-default-browser-check"),
+        QStringLiteral("--disable-background-networking"),
+        QStringLiteral("--disable-component-update"),
+        QStringLiteral("--disable-sync"),
+        QStringLiteral("--disable-extensions"),
+        QStringLiteral("--remote-debugging-address=127.0.0.1"),
+        QStringLiteral("--remote-debugging-port=") + QString::number(m_port),
+        QStringLiteral("--user-data-dir=") + m_running->profile.path(),
+        QString::fromStdString(url),
+    };
+    QProcess& process = m_running->process;
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start(QString::fromStdString(browser), arguments);
+    if (!process.waitForStarted(10000)) return false;
+    // The endpoint answers once the browser is up.
+    return spinUntil(
+        [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+            return socket.waitForConnected(200);
+        },
+        60000);
+}
+
+std::string DebuggedChromium::address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string DebuggedChromium::log() const {
+    return m_running ? m_running->process.readAllStandardError().toStdString() : std::string();
 }
 
 std::string elementText(const std::string& dom, const std::string& id) {

@@ -35,6 +35,29 @@ public:
                                 std::chrono::milliseconds hardLimit = std::chrono::seconds(90));
 };
 
+// Headless Chromium kept running with a debugging port on 127.0.0.1 and a fresh profile, for the
+// tests of the browser bridge. The browser and everything it started end with the object.
+class DebuggedChromium {
+public:
+    DebuggedChromium() = default;
+    ~DebuggedChromium();
+    DebuggedChromium(const DebuggedChromium&) = delete;
+    DebuggedChromium& operator=(const DebuggedChromium&) = delete;
+
+    // Starts the browser on a free port showing the address; false (with log() telling why) when it
+    // did not start or its endpoint did not answer within a minute.
+    bool start(const std::string& url);
+    int port() const { return m_port; }
+    // "127.0.0.1:PORT"
+    std::string address() const;
+    std::string log() const;
+
+private:
+    struct Running;
+    Running* m_running = nullptr;
+    int m_port = 0;
+};
+
 // The text inside the element with that id in a dumped document (a harness's log, say), with
 // &lt; &gt; &quot; and &amp; turned back into characters; empty when there is no such element.
 std::string elementText(const std::string& dom, const std::string& id);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdlib>
@@ -15,6 +16,10 @@
 #include "ui/AddressDialog.h"
 #include "ui/FileTypeDialog.h"
 #include "ui/FrameChooserDialog.h"
+#include "links/PermanentLinks.h"
+#include "ui/LinkEditor.h"
+#include "ui/LoginDialog.h"
+#include "ui/PermanentLinksWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageDialog.h"
 
@@ -103,6 +108,27 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
         frames.showFrames(FramesetPage, "http://example.org/index.htm");
         save(frames, "FrameChooserDialog" + suffix);
         frames.hide();
+
+        PermanentLinks links{[] { return std::string(); }};  // shown only, never written
+        links.set(links.addEmpty(), "\"anna:pw|http://example.org/daily.gif\";\"http://example.org/\";\"Daily picture\";"
+                                    "\"/home/anna/pictures/<date>/\";0;1;1;-100|50;\"1|news\";0;");
+        links.addEmpty();
+        LinkEditor editor(links, dialogs);
+        PermanentLinksWindow permanent(links, editor, dialogs);
+        permanent.LanguageCaptions(language);
+        editor.LanguageCaptions(language);
+        permanent.showList();
+        permanent.ListView1()->selectRow(0);
+        save(permanent, "PermanentLinksWindow" + suffix);
+        editor.editEntry(0);
+        save(editor, "LinkEditor" + suffix);
+        editor.hide();
+        permanent.hide();
+        LoginDialog login;
+        login.LanguageCaptions(language);
+        login.prepare("http://example.org");
+        save(login, "LoginDialog" + suffix);
+        login.hide();
     }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// The program the desktop opens files of a kind with: the desktop entry that
+// "xdg-mime query default <type>" names, and the program of its Exec line.
+
+#include <string>
+#include <string_view>
+
+namespace pagoro {
+
+// The program for the extension (without dot: "htm", "html"), or empty when the desktop names none
+// (no xdg-mime, no default, no entry or no program in it). A program named without a directory is
+// looked for on the PATH.
+std::string GetAssociatedProgram(std::string_view extension);
+
+// The Exec program of the desktop entry with that id ("chromium.desktop") in the applications
+// directories of XDG_DATA_HOME and XDG_DATA_DIRS; empty when there is none.
+std::string programOfDesktopEntry(std::string_view desktopId);
+
+}  // namespace pagoro
