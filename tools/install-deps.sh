@@ -8,8 +8,9 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # chromium: the report pages and slide shows are loaded in headless Chromium by the browser tests,
 # which also drive it through its debugging port; xdg-utils: xdg-mime names the desktop's browser.
 # shared-mime-info and desktop-file-utils: the installation tests rebuild the desktop's caches.
+# mscompress: the installer's SZDD compression is checked against mscompress and msexpand.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
-               shared-mime-info desktop-file-utils xdg-utils)
+               shared-mime-info desktop-file-utils xdg-utils mscompress)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
 
