@@ -15,7 +15,8 @@
 #   SCHEMES="http https"          the schemes measured
 #   DELAY_MS=10                   delay each way in milliseconds
 #   LINK=auto|netem|tun           netem, else the delay line (auto); netem only; the delay line only
-#   HTTP2=1                       nginx offers HTTP/2 over TLS too (Pagoro and Wget2 take it)
+#   HTTP2=1                       nginx offers HTTP/2 over TLS too (Pagoro and Wget2 take it); Wget2
+#                                 is also run with one request in flight per thread ("-w 1")
 #   SITE_SCALE=n                  n times the sections of the site, as in bench/mirror.sh
 #   WGET=0                        leave out GNU Wget
 #   RUNS=1                        runs per measurement; the fastest one is shown
@@ -262,10 +263,15 @@ run_wget() {  # scheme
 
 # Wget2 1.99 (Debian 12) stops at the start page when -p goes with -r: one level more, less the large
 # pictures of the leaves, as in bench/mirror.sh.
-run_wget2() {  # scheme threads
+# Over HTTP/2 each of Wget2's threads keeps up to 30 requests in flight on its connection (its
+# --http2-request-window); with a window of 1 (third argument) it has as many in flight as threads,
+# as Pagoro has as many as connections.
+run_wget2() {  # scheme threads [window]
     local out="$work/wget2"
     rm -rf "$out"; mkdir -p "$out"
-    in_client "$out" wget2 -q -r -l 4 -k -nH --reject-regex 'leaf[0-9]+-large' --max-threads="$2" \
+    local window=()
+    if [[ -n "${3:-}" ]]; then window=(--http2-request-window="$3"); fi
+    in_client "$out" wget2 -q -r -l 4 -k -nH --reject-regex 'leaf[0-9]+-large' --max-threads="$2" "${window[@]}" \
         --ca-certificate="$work/cert.pem" "$1://$server_ip/index.html"
     copy=$out
 }
@@ -297,6 +303,9 @@ for scheme in $schemes; do
     if [[ "${WGET:-1}" == 1 ]]; then row "$scheme" wget 1 run_wget "$scheme"; fi
     for n in $connections; do
         row "$scheme" "wget2 -t $n" "$n" run_wget2 "$scheme" "$n"
+        if [[ -n "$http2" && "$scheme" == https ]]; then
+            row "$scheme" "wget2 -t $n -w 1" "$n" run_wget2 "$scheme" "$n" 1
+        fi
         row "$scheme" "pagoro -c $n" "$n" run_pagoro "$scheme" "$n"
     done
 done

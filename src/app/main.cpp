@@ -44,6 +44,10 @@ int runWindowsModule(int& argc, char** argv, const pagoro::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without TZ the C library looks at /etc/localtime again for every local time asked for, and a
+    // mirror asks for one per saved file (the cache list's dates): naming the same file once saves
+    // a look per file. A zone set by the user stays as it is.
+    if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const std::string& argument : arguments) {
         if (argument == "--version") {

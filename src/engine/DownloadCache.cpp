@@ -1,5 +1,6 @@
 #include "engine/DownloadCache.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,7 +159,11 @@ bool DownloadCache::storeInCache(std::string_view address, std::string_view data
 
 bool DownloadCache::storeFileInCache(std::string_view address, const std::string& sourceFile, Dialogs* dialogs,
                                      char languageFlag) {
-    if (!m_settings.boolean(Setting::Cache) || sizeOfFile(sourceFile) <= 0) return false;
+    if (!m_settings.boolean(Setting::Cache)) return false;
+    // The file was just saved by this run: one look at its size will do (sizeOfFile also opens it
+    // to see that it is readable, which cost a tenth of a mirror's time with a thousand files).
+    struct stat status {};
+    if (::stat(sourceFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return false;
     store(address, dialogs, languageFlag,
           [&sourceFile](const std::string& path) { return placeSecondCopy(sourceFile, path); });
     return true;
