@@ -12,11 +12,6 @@ namespace pagoro {
 
 namespace {
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 bool entryExists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));

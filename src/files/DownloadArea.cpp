@@ -11,15 +11,6 @@ namespace fs = std::filesystem;
 
 namespace pagoro {
 
-namespace {
-
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-}  // namespace
-
 DownloadArea::DownloadArea(const std::string& downloadDir) {
     if (downloadDir.empty()) return;
     const std::string root = ShortFilename(withTrailingSlash(downloadDir));

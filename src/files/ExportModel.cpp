@@ -30,11 +30,6 @@ namespace tx = texts::files;
 
 constexpr std::string_view ExportMarker = "PagoroED";
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // The import directory S of an entry "S/N".
 std::string importDirectoryOf(const std::string& entry) {
     return entry.substr(0, entry.find('/'));

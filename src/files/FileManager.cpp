@@ -29,11 +29,6 @@ bool isRegularFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, error);
 }
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // The directory of a path, without its trailing "/".
 std::string parentDirectory(const std::string& path) {
     return withoutTrailingSlash(directoryPart(withoutTrailingSlash(path)));

@@ -102,11 +102,6 @@ std::string pathOfFileUri(std::string_view uri) {
     return decodePercent(uri);
 }
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 bool isDirectory(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);

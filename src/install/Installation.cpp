@@ -10,16 +10,12 @@
 #include "install/InstallRecord.h"
 #include "install/InstallTexts.h"
 #include "platform/AtomicFile.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 // Desktop entries and the MIME package are read by other programs: LF line ends.
 std::string programEntry(const InstallContext& context) {

@@ -18,17 +18,13 @@
 #include "setup/PayloadPlacement.h"
 #include "setup/SetupTexts.h"
 #include "setup/Szdd.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro {
 namespace {
 
 namespace fs = std::filesystem;
 namespace st = texts::setup;
-
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 

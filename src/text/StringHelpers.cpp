@@ -222,4 +222,9 @@ std::string withTrailingSlash(std::string directory) {
     return directory;
 }
 
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 }  // namespace pagoro

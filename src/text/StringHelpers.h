@@ -77,5 +77,7 @@ std::string directoryPart(std::string_view path);
 
 // The directory with a trailing "/"; an empty one stays empty.
 std::string withTrailingSlash(std::string directory);
+// The path without trailing "/"s; "/" itself stays.
+std::string withoutTrailingSlash(std::string path);
 
 }  // namespace pagoro

@@ -34,29 +34,7 @@ struct ChristmasEve : Environment {
 // The harness opens the frameset in a window of its own, as the browser shows it to the user (in a
 // frame of the harness, the frameset's script would reload it over the harness), and follows the
 // links a user would click: the day, the imported page, its slide show and the show's >>>.
-constexpr const char* Harness = R"(<html><body><pre id="log"></pre>
-<script>
-var lines = [];
-function note(text) { lines.push(text); document.getElementById('log').textContent = lines.join('\n') + '\n'; }
-function wait(ms) { return new Promise(function (done) { setTimeout(done, ms); }); }
-function tail(href) { return decodeURIComponent(href.split('/').slice(-2).join('/')); }
-async function until(what, test) {
-  for (var i = 0; i < 300; ++i) {
-    try { if (test()) return; } catch (e) {}
-    await wait(100);
-  }
-  throw new Error('waited in vain for ' + what);
-}
-function loaded(w, name) { return w.document.readyState == 'complete' && (!name || tail(w.location.href) == name); }
-function anchors(w) {
-  return Array.prototype.map.call(w.document.querySelectorAll('a'), function (a) { return a.textContent.trim(); }).join(' | ');
-}
-function click(w, text) {
-  var all = w.document.querySelectorAll('a');
-  for (var i = 0; i < all.length; ++i) if (all[i].textContent.trim() == text) { all[i].click(); return; }
-  throw new Error('no link ' + text);
-}
-var report = window.open('dl/all.htm', 'report');
+constexpr const char* HarnessScript = R"(var report = window.open('dl/all.htm', 'report');
 function frame(name) { return report.frames[name]; }
 async function run() {
   await until('the frames', function () { return loaded(report) && loaded(frame('links')) && loaded(frame('rechts')); });
@@ -123,7 +101,7 @@ TEST(ReportBrowserTest, FramesetShowsTheImportListTheDayPageTheImportAndItsSlide
     context.SelectedPatterns = "*.jpg;*.jpeg;*.gif;*.jpe;";
     ASSERT_TRUE(reportcreator(false, downloadDir, false, context));
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
-    std::string harness = Harness;
+    std::string harness = std::string(test::ReportHarnessStart) + HarnessScript;
     for (std::size_t at; (at = harness.find("@DAY@")) != std::string::npos;) harness.replace(at, 5, day);
     temp.write("harness.htm", harness);
 

@@ -12,29 +12,7 @@
 namespace pagoro {
 namespace {
 
-constexpr const char* Harness = R"(<html><body><pre id="log"></pre>
-<script>
-var lines = [];
-function note(text) { lines.push(text); document.getElementById('log').textContent = lines.join('\n') + '\n'; }
-function wait(ms) { return new Promise(function (done) { setTimeout(done, ms); }); }
-function tail(href) { return decodeURIComponent(href.split('/').slice(-2).join('/')); }
-async function until(what, test) {
-  for (var i = 0; i < 300; ++i) {
-    try { if (test()) return; } catch (e) {}
-    await wait(100);
-  }
-  throw new Error('waited in vain for ' + what);
-}
-function loaded(w, name) { return w.document.readyState == 'complete' && (!name || tail(w.location.href) == name); }
-function anchors(w) {
-  return Array.prototype.map.call(w.document.querySelectorAll('a'), function (a) { return a.textContent.trim(); }).join(' | ');
-}
-function click(w, text) {
-  var all = w.document.querySelectorAll('a');
-  for (var i = 0; i < all.length; ++i) if (all[i].textContent.trim() == text) { all[i].click(); return; }
-  throw new Error('no link ' + text);
-}
-var report = window.open('export/index.htm', 'report');
+constexpr const char* HarnessScript = R"(var report = window.open('export/index.htm', 'report');
 function frame(name) { return report.frames[name]; }
 async function run() {
   await until('the frames', function () { return loaded(report) && loaded(frame('links')) && loaded(frame('rechts')); });
@@ -72,7 +50,7 @@ TEST(ExportBrowserTest, ACopiedDayIsABrowsableReportOfItsOwn) {
     ASSERT_TRUE(model.select({findTopNode(model.left(), "D1"), -1}));
     ASSERT_TRUE(model.WeiterButtonClick());
     ASSERT_TRUE(std::filesystem::exists(destination + "index.htm"));
-    tree.write("harness.htm", Harness);
+    tree.write("harness.htm", std::string(test::ReportHarnessStart) + HarnessScript);
 
     const test::ChromiumPage result =
         test::HeadlessChromium::dumpDom(test::fileUrl(tree.root + "harness.htm"), 20000);

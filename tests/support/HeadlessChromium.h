@@ -22,6 +22,33 @@ struct ChromiumPage {
     std::string log;     // standard error, for failure messages
 };
 
+// The start of a harness page that walks through a report in a browser window: its log, waits,
+// and the helpers to find, click and wait for the links of a frame. The page goes on with its own
+// script and closes the script and the page.
+inline constexpr const char* ReportHarnessStart = R"(<html><body><pre id="log"></pre>
+<script>
+var lines = [];
+function note(text) { lines.push(text); document.getElementById('log').textContent = lines.join('\n') + '\n'; }
+function wait(ms) { return new Promise(function (done) { setTimeout(done, ms); }); }
+function tail(href) { return decodeURIComponent(href.split('/').slice(-2).join('/')); }
+async function until(what, test) {
+  for (var i = 0; i < 300; ++i) {
+    try { if (test()) return; } catch (e) {}
+    await wait(100);
+  }
+  throw new Error('waited in vain for ' + what);
+}
+function loaded(w, name) { return w.document.readyState == 'complete' && (!name || tail(w.location.href) == name); }
+function anchors(w) {
+  return Array.prototype.map.call(w.document.querySelectorAll('a'), function (a) { return a.textContent.trim(); }).join(' | ');
+}
+function click(w, text) {
+  var all = w.document.querySelectorAll('a');
+  for (var i = 0; i < all.length; ++i) if (all[i].textContent.trim() == text) { all[i].click(); return; }
+  throw new Error('no link ' + text);
+}
+)";
+
 class HeadlessChromium {
 public:
     // The browser's program, or empty when Chromium is not installed.
