@@ -11,6 +11,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/ContainedPath.h"
+
 namespace pagoro {
 
 namespace {
@@ -81,6 +83,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content, st
         setError(error, "Could not write", path, EISDIR);
         return false;
     }
+    if (!usableInside(path, error)) return false;
     const std::string target = resolveTarget(path);
     const std::string dir = directoryOf(target);
 
@@ -123,6 +126,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content, st
 }
 
 bool appendFileAtomically(const std::string& path, std::string_view lines, std::string* error) {
+    if (!usableInside(path, error)) return false;
     std::string content;
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) {

@@ -14,7 +14,8 @@ namespace pagoro {
 
 // Makes the file hold exactly the content. A file replaced keeps its permission bits; a new one
 // gets the usual ones for new files (0666 less the umask). When the path is a symbolic link, the
-// file it leads to is replaced and the link stays. On failure the old file is left as it was, no
+// file it leads to is replaced and the link stays; a link on the way that leads out of the download
+// directory refuses the write (see ContainedPath). On failure the old file is left as it was, no
 // temporary file remains, false is returned and *error (when given) holds a reason naming the file.
 bool replaceFileAtomically(const std::string& path, std::string_view content, std::string* error);
 

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ContainedPath.h"
+
 namespace pagoro {
 
 namespace {
@@ -66,7 +68,7 @@ std::int64_t sizeOfFile(const std::string& path) {
 }
 
 bool forceDirectories(const std::string& path) {
-    if (path.empty()) return false;
+    if (path.empty() || !usableInside(path)) return false;
     // Nearly always the directory is there already: one look answers that.
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
@@ -76,7 +78,7 @@ bool forceDirectories(const std::string& path) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    if (path.empty()) return std::nullopt;
+    if (path.empty() || !usableInside(path)) return std::nullopt;
     const FileDescriptor file(openForReading(path));
     if (!file.valid()) return std::nullopt;
     struct stat info {};
@@ -107,7 +109,7 @@ bool cloneRefusedOn(dev_t device) {
 }  // namespace
 
 bool placeSecondCopy(const std::string& source, const std::string& target) {
-    if (source.empty() || target.empty()) return false;
+    if (source.empty() || target.empty() || !usableInside(source) || !usableInside(target)) return false;
     struct stat status {};
     if (::stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         ::unlink(target.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 // Files and directories on disk: identity of paths, sizes, creating directory trees, reading whole files.
+// Creating, reading and copying refuse a path below the download directory reached through a link
+// that leads out of it (see ContainedPath).
 
 #include <cstdint>
 #include <optional>

@@ -7,9 +7,12 @@
 
 #include <utility>
 
+#include "platform/ContainedPath.h"
+
 namespace pagoro {
 
 std::optional<MappedFile> MappedFile::open(const std::string& path) {
+    if (!usableInside(path)) return std::nullopt;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat status {};

@@ -1,0 +1,171 @@
+#include "platform/ContainedPath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace pagoro {
+
+namespace {
+
+struct Root {
+    std::string lexical;    // as the run names it, without a trailing "/"
+    std::string canonical;  // links resolved; empty while the directory does not exist
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<Root> roots;
+    std::set<std::string> reported;
+    std::function<void(const std::string&)> reporter;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+std::string withoutSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string canonicalOf(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool isBelow(const std::string& path, const std::string& directory) {
+    if (directory.empty()) return false;
+    if (directory == "/") return !path.empty() && path[0] == '/';
+    return path.size() >= directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+           (path.size() == directory.size() || path[directory.size()] == '/');
+}
+
+std::string absoluteOf(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+// The registered directory the path lies in (the deepest when they nest), as a copy: the
+// registry may change while the path is walked.
+bool findRoot(const std::string& path, Root& found) {
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    bool any = false;
+    for (Root& root : reg.roots) {
+        if (root.canonical.empty()) root.canonical = canonicalOf(root.lexical);
+        const bool below = isBelow(path, root.lexical) || isBelow(path, root.canonical);
+        if (below && (!any || root.lexical.size() > found.lexical.size())) {
+            found = root;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void report(const std::string& link) {
+    std::function<void(const std::string&)> reporter;
+    {
+        Registry& reg = registry();
+        std::lock_guard lock(reg.mutex);
+        if (!reg.reported.insert(link).second) return;
+        reporter = reg.reporter;
+    }
+    if (reporter) reporter(link);
+}
+
+}  // namespace
+
+void addContainedRoot(const std::string& directory) {
+    if (directory.empty()) return;
+    const std::string lexical = withoutSlashes(absoluteOf(directory));
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    for (const Root& root : reg.roots)
+        if (root.lexical == lexical) return;
+    reg.roots.push_back({lexical, canonicalOf(lexical)});
+}
+
+void clearContainedRoots() {
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.roots.clear();
+    reg.reported.clear();
+}
+
+// One look (lstat) per component below the download directory; realpath only for links, which a
+// download directory seldom holds, so a mirror of thousands of files pays a few system calls each.
+std::string linkLeadingOut(const std::string& path) {
+    if (path.empty()) return {};
+    const std::string absolute = absoluteOf(path);
+    Root root;
+    if (!findRoot(absolute, root)) return {};
+    if (root.canonical.empty()) return {};  // nothing below a missing directory can be a link
+    const std::string& base = isBelow(absolute, root.lexical) ? root.lexical : root.canonical;
+
+    std::string walked = base;
+    bool climbed = false;
+    std::size_t start = base.size();
+    while (start < absolute.size()) {
+        while (start < absolute.size() && absolute[start] == '/') ++start;
+        const std::size_t end = std::min(absolute.find('/', start), absolute.size());
+        if (end == start) break;
+        const std::string_view component(absolute.data() + start, end - start);
+        start = end;
+        if (component == ".") continue;
+        if (component == "..") climbed = true;
+        const std::string next = walked + "/" + std::string(component);
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0) break;  // the rest is still to be made
+        walked = next;
+        if (!S_ISLNK(info.st_mode)) continue;
+        const std::string target = canonicalOf(walked);
+        if (target.empty() || !isBelow(target, root.canonical)) return walked;
+    }
+    // ".." after a link climbs where that link led, which the names alone do not show.
+    if (climbed) {
+        const std::string reached = canonicalOf(walked);
+        if (reached.empty() || !isBelow(reached, root.canonical)) return walked;
+    }
+    return {};
+}
+
+bool usableInside(const std::string& path, std::string* error) {
+    const std::string link = linkLeadingOut(path);
+    if (link.empty()) return true;
+    if (error != nullptr)
+        *error = "Refused \"" + path + "\": the symbolic link \"" + link + "\" leads out of the download directory";
+    report(link);
+    return false;
+}
+
+// The last name itself is removed, a link included, so only the directories on the way matter.
+bool removeInside(const std::string& path) {
+    const std::string name = withoutSlashes(path);
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos && !usableInside(name.substr(0, slash))) return false;
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0) return errno == ENOENT;
+    const int result = S_ISDIR(info.st_mode) ? ::rmdir(name.c_str()) : ::unlink(name.c_str());
+    return result == 0 || errno == ENOENT;
+}
+
+void setLinkRefusalReporter(std::function<void(const std::string& link)> reporter) {
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.reporter = std::move(reporter);
+}
+
+}  // namespace pagoro
