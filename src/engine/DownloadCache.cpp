@@ -11,10 +11,12 @@
 #include "engine/EngineTexts.h"
 #include "import/LocalNaming.h"
 #include "platform/AtomicFile.h"
+#include "platform/ContainedPath.h"
 #include "platform/DateTimeText.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/RealDirectory.h"
 #include "text/RecordFields.h"
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
@@ -59,6 +61,7 @@ bool somethingExists(const std::string& path) {
 }
 
 bool writeWholeFile(const std::string& path, std::string_view data) {
+    if (!usableInside(path)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -194,7 +197,7 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
     // have been removed meanwhile). An old copy goes first: it may be a link to a saved file, which
     // writing through it would change. (Any other name was chosen free.)
     const std::string path = cachePath(name);
-    if (replacing) ::unlink(path.c_str());
+    if (replacing) removeInside(path);
     if (!m_cacheDirSeen || !writeCopy(path)) {
         const std::string dir = cacheDir();
         std::error_code error;
@@ -240,24 +243,17 @@ bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::strin
     return placeSecondCopy(cachePath(name), target);
 }
 
-void DownloadCache::deleteCopy(const std::string& name) const {
-    if (!isUsableCacheName(name)) return;
-    // unlink leaves directories alone (they are not the cache's own) and removes a link itself.
-    ::unlink(cachePath(name).c_str());
+// Only regular files go: directories, links and anything else in the cache directory are not the
+// cache's own copies.
+void DownloadCache::deleteCopy(const RealDirectory& dir, const std::string& name) const {
+    if (isUsableCacheName(name)) dir.removeRegularFile(name);
 }
 
-void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) const {
+void DownloadCache::deleteUnnamedFiles(const RealDirectory& dir, Dialogs* dialogs, char languageFlag) const {
     std::unordered_set<std::string> named;
     for (const Entry& entry : m_entries) named.insert(entry.name);
 
-    // Directories are not the cache's own; links are removed themselves, never what they lead to.
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::directory_iterator it(cacheDir(), error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError) && !it->is_symlink(typeError)) continue;
-        files.push_back(it->path().filename().string());
-    }
+    const std::vector<std::string> files = dir.regularFiles();
     const auto isStray = [&](const std::string& file) { return file != ListFileName && !named.count(file); };
     std::size_t strayCount = 0;
     for (const std::string& file : files) strayCount += isStray(file) ? 1 : 0;
@@ -265,10 +261,7 @@ void DownloadCache::deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) cons
 
     if (dialogs != nullptr) dialogs->ShowProgress(pick(texts::engine::CleaningCache, languageFlag), 2, languageFlag);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (isStray(files[i])) {
-            std::error_code removeError;
-            fs::remove(cachePath(files[i]), removeError);
-        }
+        if (isStray(files[i])) dir.removeRegularFile(files[i]);
         if (dialogs != nullptr) dialogs->SetProgress(static_cast<int>((i + 1) * 100 / files.size()));
     }
     if (dialogs != nullptr) dialogs->HideProgress();
@@ -278,13 +271,23 @@ bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::str
     if (m_entries.empty()) return true;
     forceDirectories(cacheDir());
 
+    // Deleting happens only in the cache directory itself, never where a link in its place leads
+    // (even elsewhere in the download directory, where it would find the user's saved files).
+    const std::optional<RealDirectory> dir = RealDirectory::open(cacheDir());
+    const std::string cacheLink = m_downloadDir + "cache";
+    std::error_code linkError;
+    if (!dir && fs::is_symlink(cacheLink, linkError) && linkLeadingOut(cacheLink).empty() && dialogs != nullptr)
+        dialogs->ShowMessageDialog(pick(texts::engine::CacheDirectoryIsLink, languageFlag, {cacheLink}),
+                                   MessageKind::Warning, languageFlag, mbOK);
+
     // The oldest go first, down to the newest MaxEntriesAtClose.
     const std::size_t dropped = m_entries.size() > MaxEntriesAtClose ? m_entries.size() - MaxEntriesAtClose : 0;
-    for (std::size_t i = 0; i < dropped; ++i) deleteCopy(m_entries[i].name);
+    if (dir)
+        for (std::size_t i = 0; i < dropped; ++i) deleteCopy(*dir, m_entries[i].name);
     m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(dropped));
     std::erase_if(m_entries, [this](const Entry& entry) { return !hasUsableCopy(entry.name); });
     rebuildIndexes();
-    deleteUnnamedFiles(dialogs, languageFlag);
+    if (dir) deleteUnnamedFiles(*dir, dialogs, languageFlag);
 
     std::string content;
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) content.append(entry->line).append("\r\n");

@@ -26,6 +26,7 @@ namespace pagoro {
 
 class ConfigSettings;
 class Dialogs;
+class RealDirectory;
 
 class DownloadCache {
 public:
@@ -81,8 +82,8 @@ private:
     void rebuildIndexes();
     std::string cachePath(const std::string& name) const;
     bool hasUsableCopy(const std::string& name) const;
-    void deleteCopy(const std::string& name) const;
-    void deleteUnnamedFiles(Dialogs* dialogs, char languageFlag) const;
+    void deleteCopy(const RealDirectory& dir, const std::string& name) const;
+    void deleteUnnamedFiles(const RealDirectory& dir, Dialogs* dialogs, char languageFlag) const;
 
     std::string m_downloadDir;
     const ConfigSettings& m_settings;

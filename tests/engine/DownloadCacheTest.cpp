@@ -8,10 +8,12 @@
 #include "config/ConfigSettings.h"
 #include "engine/DownloadCache.h"
 #include "engine/EngineTexts.h"
+#include "platform/ContainedPath.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
+#include "support/TreeSnapshot.h"
 
 namespace pagoro {
 namespace {
@@ -335,6 +337,62 @@ TEST_F(DownloadCacheTest, ATamperedListNeverReachesOutsideTheCacheDirectory) {
     EXPECT_FALSE(inCache("g98"));
     EXPECT_FALSE(inCache("g99"));
     for (const std::string& l : cache.CacheList()) EXPECT_EQ(l.find("http://t/"), std::string::npos) << l;
+}
+
+// A cache directory replaced by a link while the run works (or planted before it): the clean-up at
+// the close deletes nothing where the link leads, and no copy or list goes out of the download
+// directory. A link that stays inside still takes copies, but its clean-up deletes nothing either:
+// it may lead to saved pages.
+TEST_F(DownloadCacheTest, ACacheDirectoryThatIsALinkIsNeverCleanedUp) {
+    const struct {
+        std::string name;
+        std::string target;  // where dl/cache leads
+        bool leadsOut;
+    } cases[] = {
+        {"out", temp.path() + "outside/cache", true},
+        {"inside", downloadDir + "Site/pages", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp.path() + "dl");
+        fs::remove_all(temp.path() + "outside");
+        clearContainedRoots();
+        addContainedRoot(downloadDir);
+        std::string list;
+        for (int i = 0; i < 102; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".bin";
+            list += line(kNowText, "http://h/" + name, name) + "\r\n";
+            temp.write("dl/cache/" + name, name);
+        }
+        temp.write("dl/cache/files.lst", list);
+        temp.write("dl/cache/stray.htm", "no entry names it");
+        DownloadCache closing{downloadDir, settings};
+        closing.load();
+        ASSERT_EQ(closing.CacheList().size(), 102u);
+        fs::create_directories(fs::path(c.target).parent_path());
+        fs::rename(cacheDir, c.target);
+        fs::create_symlink(c.target, downloadDir + "cache");
+        const test::TreeSnapshot before = test::snapshotOf(c.target);
+        dialogs.asked.clear();
+
+        EXPECT_EQ(closing.cleanUpAtClose(&dialogs, 'e'), !c.leadsOut);
+        EXPECT_TRUE(closing.storeInCache("http://h/new.jpg", "JPEG", &dialogs, 'e'));
+
+        test::TreeSnapshot after = test::snapshotOf(c.target);
+        EXPECT_EQ(after.count("f0.bin") + after.count("f1.bin") + after.count("stray.htm"), 3u);
+        if (c.leadsOut) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(after.erase("new.jpg"), 1u);  // a link inside takes copies
+            after.erase("files.lst");
+            auto kept = before;
+            kept.erase("files.lst");
+            EXPECT_EQ(after, kept);
+            ASSERT_EQ(dialogs.asked.size(), 1u);
+            EXPECT_EQ(dialogs.asked[0].text, pick(texts::engine::CacheDirectoryIsLink, 'e', {downloadDir + "cache"}));
+        }
+    }
+    clearContainedRoots();
 }
 
 }  // namespace
