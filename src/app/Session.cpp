@@ -19,6 +19,7 @@
 #include "import/TodoLineCheck.h"
 #include "install/Installation.h"
 #include "platform/AtomicFile.h"
+#include "platform/ContainedPath.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "reports/ReportCreator.h"
@@ -85,18 +86,24 @@ std::size_t lineNumberOf(std::string_view content, std::string_view line) {
     return number;
 }
 
-bool removeFile(const std::string& path) {
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    return !error;
-}
+bool removeFile(const std::string& path) { return removeInside(path); }
 
 }  // namespace
 
 Session::Session(SessionServices services, SessionHooks hooks)
-    : m_calls(std::make_unique<QObject>()), m_services(services), m_hooks(std::move(hooks)) {}
+    : m_calls(std::make_unique<QObject>()), m_services(services), m_hooks(std::move(hooks)) {
+    // Every writer below the download directory refuses a link that leads out; the user hears of
+    // each such link once.
+    clearContainedRoots();
+    setLinkRefusalReporter([this](const std::string& link) {
+        m_services.dialogs.ShowMessageDialog(pick(texts::session::LinkLeadsOut, language(), {link}),
+                                             MessageKind::Error, language(), mbOK);
+    });
+}
 
 Session::~Session() {
+    setLinkRefusalReporter(nullptr);
+    clearContainedRoots();
     // The engine refers to the page saving and the cache: it goes first.
     m_engine.reset();
 }
@@ -525,6 +532,7 @@ std::size_t Session::setAsideRefusedTodoLines() {
 bool Session::lockDownloadDir() {
     // Without a directory of its own (the configuration window opened for a new configuration) the
     // run gets its lock when one is chosen.
+    addContainedRoot(state.DownloadDir);
     if (!settings.text(Setting::Dir).empty()) {
         DirectoryLock lock;
         switch (lock.acquire(state.DownloadDir, downloadDirWait)) {
@@ -554,6 +562,7 @@ void Session::followDownloadDir() {
     std::string directory = settings.text(Setting::Dir);
     if (directory.empty()) return;
     if (directory.back() != '/') directory += '/';
+    addContainedRoot(directory);
     const std::string canonical = ShortFilename(directory);
     for (const DirectoryLock& held : m_locks)
         if (held.directory() == directory || (!canonical.empty() && ShortFilename(held.directory()) == canonical))

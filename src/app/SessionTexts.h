@@ -32,6 +32,12 @@ inline constexpr BilingualText TodoLoginsUnreadable{
 inline constexpr BilingualText TodoLoginLine{"line %1 (%2)", "Zeile %1 (%2)"};
 
 // %1 the download directory.
+// A symbolic link inside the download directory leads out of it (or nowhere): %1 the link.
+inline constexpr BilingualText LinkLeadsOut{
+    "\"%1\" is a symbolic link that leads out of the download directory.\n\rNothing is written, deleted or read "
+    "through it.",
+    "\"%1\" ist eine symbolische Verknüpfung, die aus dem Download-Verzeichnis hinausführt.\n\rDurch sie wird "
+    "nichts geschrieben, gelöscht oder gelesen."};
 inline constexpr BilingualText DownloadDirInUse{
     "Another Pagoro is working with the download directory \"%1\".\n\rThis one ends now; start it again when the "
     "other one has finished.",

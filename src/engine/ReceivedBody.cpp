@@ -14,6 +14,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
 #include "text/StringHelpers.h"
@@ -128,6 +129,7 @@ bool ReceivedBody::append(std::string_view data) {
 }
 
 bool ReceivedBody::spill(const std::string& directory) {
+    if (!usableInside(directory, &m_error)) return false;
     std::string path;
     int fd = createTemporary(directory, path);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the directory is made on first need
@@ -213,6 +215,7 @@ bool ReceivedBody::moveTo(const std::string& path) {
         m_error = reasonFor("Could not write", path, EISDIR);
         return false;
     }
+    if (!usableInside(path, &m_error)) return false;
     struct stat old {};
     bool replacing = false;
     const std::string target = resolveLink(path, old, replacing);

@@ -6,6 +6,7 @@
 
 #include "import/AddressRewriter.h"
 #include "import/SavedFile.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "text/StringHelpers.h"
@@ -211,8 +212,7 @@ void ImportCopies::finish() {
             if (copy.saved) savedPaths.insert(copy.path);
         for (const auto& [path, address] : import->placeholders) {
             if (!import->copies[address].saved || savedPaths.contains(path)) continue;
-            std::error_code error;
-            std::filesystem::remove(path, error);
+            removeInside(path);
         }
     }
     m_imports.clear();

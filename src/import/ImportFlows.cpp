@@ -12,6 +12,7 @@
 #include "import/PagoroShortcut.h"
 #include "import/QueueRecord.h"
 #include "import/StoredLogin.h"
+#include "platform/ContainedPath.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "text/PagoroInfo.h"
@@ -57,6 +58,7 @@ bool isForeignShortcut(const std::string& path) {
 }
 
 bool copyReplacing(const std::string& source, const std::string& target) {
+    if (!usableInside(target)) return false;
     std::error_code error;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
     return !error;

@@ -15,6 +15,7 @@
 #include "import/QueueRecord.h"
 #include "import/SavedFile.h"
 #include "import/StoredLogin.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
@@ -282,6 +283,7 @@ std::optional<std::string> copyLocalFile(PageSavingContext& context, const Queue
     const bool tooLargeToScan = size > largestScannedPage(context.settings);
     if ((size > LargestScannedFile && !isPageName(target)) || tooLargeToScan) {
         std::error_code error;
+        if (!usableInside(target)) return std::nullopt;
         std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
         if (error) return std::nullopt;
         if (tooLargeToScan && isPageName(target)) context.downloads.pageNotScanned(target, size);
@@ -320,6 +322,7 @@ bool keepUnscanned(PageSavingContext& context, const std::string& sourceFile, st
     std::error_code error;
     if (!std::filesystem::equivalent(sourceFile, pagePath, error)) {
         error.clear();
+        if (!usableInside(pagePath)) return false;
         std::filesystem::copy_file(sourceFile, pagePath, std::filesystem::copy_options::overwrite_existing, error);
         if (error) return false;
     }

@@ -7,6 +7,8 @@
 #include <random>
 #include <utility>
 
+#include "platform/ContainedPath.h"
+
 namespace pagoro {
 
 namespace {
@@ -41,6 +43,12 @@ SavedFileWriter::SavedFileWriter(std::string path) : m_path(std::move(path)) {
         m_error = EISDIR;
         return;
     }
+    // A link at the name itself is replaced by the rename; only the directories on the way matter.
+    const std::size_t slash = m_path.rfind('/');
+    if (slash != std::string::npos && !usableInside(m_path.substr(0, slash), &m_refusal)) {
+        m_error = ELOOP;
+        return;
+    }
     m_stream = createTemporary(m_path, m_temporary);
     if (m_stream == nullptr) {
         m_error = errno != 0 ? errno : EEXIST;
@@ -63,6 +71,10 @@ void SavedFileWriter::append(std::string_view piece) {
 
 bool SavedFileWriter::commit(std::string* error) {
     if (m_stream == nullptr) {
+        if (!m_refusal.empty()) {
+            if (error != nullptr) *error = m_refusal;
+            return false;
+        }
         setError(error, "Could not write", m_path, m_error != 0 ? m_error : EIO);
         return false;
     }

@@ -35,6 +35,7 @@ private:
     std::string m_temporary;
     std::FILE* m_stream = nullptr;
     int m_error = 0;
+    std::string m_refusal;  // a link on the way leads out of the download directory
 };
 
 }  // namespace pagoro

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "reports/ReportPageCreationError.h"
 #include "reports/ReportConstants.h"
@@ -95,7 +96,8 @@ std::string logoLine(const std::string& reportDirectory, bool inDownloadDir,
         source = getURLfromFILE(canonical.empty() ? logo : canonical);
     } else {
         std::error_code ignored;
-        std::filesystem::copy_file(logo, reportDirectory + std::string(PagoroLogoFile),
+        if (usableInside(reportDirectory + std::string(PagoroLogoFile)))
+            std::filesystem::copy_file(logo, reportDirectory + std::string(PagoroLogoFile),
                                    std::filesystem::copy_options::overwrite_existing, ignored);
         source = std::string(PagoroLogoFile);
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ContainedPath.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/Dialogs.h"
@@ -132,7 +133,7 @@ std::string savereportlists(ReportLists& lists, const ReportContext& context) {
     while (!lists.StaleReportFiles.empty()) {
         std::error_code ignored;  // a page already gone, or one that cannot be deleted, is left
         const std::string& stale = lists.StaleReportFiles.front();
-        if (!stale.empty() && !fs::is_directory(stale, ignored)) fs::remove(stale, ignored);
+        if (!stale.empty() && !fs::is_directory(stale, ignored)) removeInside(stale);
         lists.StaleReportFiles.erase(lists.StaleReportFiles.begin());
     }
 

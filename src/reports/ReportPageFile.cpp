@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/ContainedPath.h"
 #include "platform/AtomicFile.h"
 #include "reports/LogLines.h"
 
@@ -11,10 +12,7 @@ bool savePage(const std::string& path, const std::vector<std::string>& lines) {
     return replaceFileAtomically(path, joinLogLines(lines), nullptr);
 }
 
-void removeReportFile(const std::string& path) {
-    std::error_code error;
-    std::filesystem::remove(path, error);
-}
+void removeReportFile(const std::string& path) { removeInside(path); }
 
 DirectoryTimeKeeper::DirectoryTimeKeeper(std::string directory) : m_directory(std::move(directory)) {
     std::error_code error;

@@ -9,6 +9,7 @@
 #include "config/ConfigSettings.h"
 #include "import/LinkLists.h"
 #include "import/LinkScanner.h"
+#include "platform/ContainedPath.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
@@ -364,10 +365,7 @@ bool createSlideShow(const std::string& document, const std::string& picturePatt
         if (entry->is_regular_file(ignored) && compareDateiname(entry->path().filename().string(), "PagoroSL*.htm"))
             oldPages.push_back(entry->path());
     }
-    for (const fs::path& page : oldPages) {
-        std::error_code ignored;
-        fs::remove(page, ignored);
-    }
+    for (const fs::path& page : oldPages) removeInside(page.string());
 
     const std::vector<std::string> pictures = slideShowPictures(
         document, picturePatterns, settings.boolean(Setting::SlideShowThumbs), selectedPatterns, processEvents);
