@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "engine/FtpResultText.h"
+#include "platform/ContainedPath.h"
 
 namespace pagoro {
 
@@ -61,6 +62,10 @@ std::string FtpTransfer::address() const {
 }
 
 CURLcode FtpTransfer::beforeStart() {
+    if (!usableInside(m_request.localFile)) {
+        m_localFailure = true;
+        return CURLE_WRITE_ERROR;
+    }
     m_file = std::make_unique<QSaveFile>(QString::fromStdString(m_request.localFile));
     if (m_file->open(QIODevice::WriteOnly)) return CURLE_OK;
     m_localFailure = true;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 
 namespace pagoro {
@@ -54,6 +55,8 @@ DirectoryLock::Outcome DirectoryLock::acquire(const std::string& directory, std:
     if (!std::filesystem::is_directory(directory, error) && (!createMissing || !forceDirectories(directory)))
         return Outcome::Unavailable;
     const std::string path = directory + (directory.back() == '/' ? "" : "/") + FileName;
+    // The lock file is never opened through a link (O_NOFOLLOW); one leading out is also named.
+    if (!usableInside(path)) return Outcome::Unavailable;
     const int fd = openLockFile(path);
     if (fd < 0) return Outcome::Unavailable;
 

@@ -14,7 +14,9 @@ bool savePage(const std::string& path, const std::vector<std::string>& lines) {
 
 void removeReportFile(const std::string& path) { removeInside(path); }
 
+// The time of a directory reached through a link that leads out is not Pagoro's to set.
 DirectoryTimeKeeper::DirectoryTimeKeeper(std::string directory) : m_directory(std::move(directory)) {
+    if (!usableInside(m_directory)) return;
     std::error_code error;
     const auto time = std::filesystem::last_write_time(m_directory, error);
     if (!error) m_time = time;

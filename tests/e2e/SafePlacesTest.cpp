@@ -60,6 +60,7 @@ TEST_F(SafePlacesTest, ALinkLeadingOutOfTheDownloadDirectoryIsRefusedAtEveryPlac
         {"Site/index.htm", "victim.txt", "", [] {}, {}, true},
         {"Site/index.htm-img/top.gif", "victim.txt", ""},
         {"import.log", "victim.txt", ""},
+        {".pagoro.lock", "victim.txt", ""},
         {"todo.lst", "victim.txt", "", [] {}, {"--later"}},
         {"todo.bad", "victim.txt", "", [&] { dir.write("dl/todo.lst", cutLine); }},
         {"all.htm", "victim.txt", "ShowReport=1\r\n"},

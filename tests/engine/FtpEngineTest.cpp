@@ -5,11 +5,14 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <algorithm>
+#include <filesystem>
 
 #include "EngineFixture.h"
 #include "engine/FtpListPage.h"
+#include "platform/ContainedPath.h"
 #include "support/EventLoop.h"
 #include "support/TestFtpServer.h"
+#include "support/TreeSnapshot.h"
 
 namespace pagoro {
 namespace {
@@ -55,6 +58,26 @@ TEST_F(FtpEngineTest, FileIsFetchedAnonymouslyAndAListingBecomesAPageOfEscapedLi
               (std::vector<TransferResult>{TransferResult::Saved, TransferResult::Saved}));
     EXPECT_EQ(engine.DoneCount, 2);
     EXPECT_EQ(engine.PanelCount(), 0);
+}
+
+// A local directory that is a link leading out of the download directory takes neither a file nor
+// a listing page.
+TEST_F(FtpEngineTest, NothingIsSavedThroughALinkLeadingOutOfTheDownloadDirectory) {
+    dir.write("outside/readme.txt", "precious");
+    std::filesystem::create_directories(dl());
+    std::filesystem::create_symlink(dir.path() + "outside", dl() + "ftp");
+    const test::TreeSnapshot before = test::snapshotOf(dir.path() + "outside");
+    clearContainedRoots();
+    addContainedRoot(dl());
+
+    queue(fileLine(ftp.url("pub/readme.txt"), dl() + "ftp/"));
+    queue(fileLine(ftp.url("pub/"), dl() + "ftp/list/"));
+    ASSERT_TRUE(waitFinished(2, 20000));
+    clearContainedRoots();
+
+    EXPECT_EQ(test::snapshotOf(dir.path() + "outside"), before);
+    for (const TransferResult result : observer.results()) EXPECT_NE(result, TransferResult::Saved);
+    EXPECT_EQ(observer.results().size(), 2u);
 }
 
 TEST_F(FtpEngineTest, ProxyIsAskedForTheRealServerInTheLogin) {
