@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unordered_set>
 
 #include "config/ConfigSettings.h"
 #include "engine/EngineTexts.h"
@@ -243,26 +242,15 @@ bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::strin
     return placeSecondCopy(cachePath(name), target);
 }
 
-// Only regular files go: directories, links and anything else in the cache directory are not the
-// cache's own copies.
-void DownloadCache::deleteCopy(const RealDirectory& dir, const std::string& name) const {
-    if (isUsableCacheName(name)) dir.removeRegularFile(name);
-}
-
-void DownloadCache::deleteUnnamedFiles(const RealDirectory& dir, Dialogs* dialogs, char languageFlag) const {
-    std::unordered_set<std::string> named;
-    for (const Entry& entry : m_entries) named.insert(entry.name);
-
-    const std::vector<std::string> files = dir.regularFiles();
-    const auto isStray = [&](const std::string& file) { return file != ListFileName && !named.count(file); };
-    std::size_t strayCount = 0;
-    for (const std::string& file : files) strayCount += isStray(file) ? 1 : 0;
-    if (strayCount == 0) return;
-
+// Only what the list named goes, and only as a regular file of the real cache directory: a
+// directory, a link or a file no entry names is not known to be one of the cache's copies.
+void DownloadCache::deleteDroppedCopies(const RealDirectory& dir, const std::vector<std::string>& names,
+                                        Dialogs* dialogs, char languageFlag) const {
+    if (names.empty()) return;
     if (dialogs != nullptr) dialogs->ShowProgress(pick(texts::engine::CleaningCache, languageFlag), 2, languageFlag);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (isStray(files[i])) dir.removeRegularFile(files[i]);
-        if (dialogs != nullptr) dialogs->SetProgress(static_cast<int>((i + 1) * 100 / files.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (isUsableCacheName(names[i]) && !m_nameCount.count(names[i])) dir.removeRegularFile(names[i]);
+        if (dialogs != nullptr) dialogs->SetProgress(static_cast<int>((i + 1) * 100 / names.size()));
     }
     if (dialogs != nullptr) dialogs->HideProgress();
 }
@@ -282,12 +270,12 @@ bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::str
 
     // The oldest go first, down to the newest MaxEntriesAtClose.
     const std::size_t dropped = m_entries.size() > MaxEntriesAtClose ? m_entries.size() - MaxEntriesAtClose : 0;
-    if (dir)
-        for (std::size_t i = 0; i < dropped; ++i) deleteCopy(*dir, m_entries[i].name);
+    std::vector<std::string> droppedNames;
+    for (std::size_t i = 0; i < dropped; ++i) droppedNames.push_back(m_entries[i].name);
     m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(dropped));
     std::erase_if(m_entries, [this](const Entry& entry) { return !hasUsableCopy(entry.name); });
     rebuildIndexes();
-    if (dir) deleteUnnamedFiles(*dir, dialogs, languageFlag);
+    if (dir) deleteDroppedCopies(*dir, droppedNames, dialogs, languageFlag);
 
     std::string content;
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) content.append(entry->line).append("\r\n");

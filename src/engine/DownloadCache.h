@@ -63,9 +63,10 @@ public:
     bool copyCacheAnswer(std::string_view cacheFile, const std::string& target) const;
 
     // The housekeeping at program close, done only when there are entries: keeps the 100 newest
-    // (the files of the others are deleted), drops entries whose file is missing, deletes every
-    // file of the cache directory that no entry names (with a progress box when dialogs are
-    // given), and replaces "files.lst" atomically. False, with the reason in *error when given,
+    // (the files of the others are deleted, with a progress box when dialogs are given), drops
+    // entries whose file is missing, and replaces "files.lst" atomically. Only regular files that
+    // the list named are deleted, and only in the cache directory itself: a file no entry names
+    // stays, and a "cache" that is a symbolic link is never cleaned. False, with the reason in *error when given,
     // when "files.lst" could not be written; the old file then stays whole.
     bool cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::string* error = nullptr);
 
@@ -82,8 +83,8 @@ private:
     void rebuildIndexes();
     std::string cachePath(const std::string& name) const;
     bool hasUsableCopy(const std::string& name) const;
-    void deleteCopy(const RealDirectory& dir, const std::string& name) const;
-    void deleteUnnamedFiles(const RealDirectory& dir, Dialogs* dialogs, char languageFlag) const;
+    void deleteDroppedCopies(const RealDirectory& dir, const std::vector<std::string>& names, Dialogs* dialogs,
+                             char languageFlag) const;
 
     std::string m_downloadDir;
     const ConfigSettings& m_settings;

@@ -245,7 +245,8 @@ TEST_F(DownloadCacheTest, ListFileReadsAnyLineEndAndIsWrittenBackWithCrLf) {
     EXPECT_EQ(temp.read("dl/cache/files.lst"), expected);
 }
 
-TEST_F(DownloadCacheTest, CloseKeepsTheNewestHundredDropsMissingCopiesAndDeletesStrayFiles) {
+// Only the copies of the dropped entries are deleted: a file that no entry names may be anyone's.
+TEST_F(DownloadCacheTest, CloseKeepsTheNewestHundredDropsMissingCopiesAndKeepsFilesNoEntryNames) {
     std::string list;
     std::vector<std::string> lines;
     for (int i = 0; i < 103; ++i) {
@@ -273,9 +274,11 @@ TEST_F(DownloadCacheTest, CloseKeepsTheNewestHundredDropsMissingCopiesAndDeletes
     for (const std::string& l : expected) expectedFile += l + "\r\n";
     EXPECT_EQ(temp.read("dl/cache/files.lst"), expectedFile);
 
-    for (const char* gone : {"f100.bin", "f101.bin", "f102.bin", "stray.jpg", "F7.bin"}) {
+    for (const char* gone : {"f100.bin", "f101.bin", "f102.bin"}) {
         EXPECT_FALSE(inCache(gone)) << gone;
     }
+    EXPECT_EQ(cached("stray.jpg"), "no entry names it");
+    EXPECT_EQ(cached("F7.bin"), "names are compared exactly");
     EXPECT_EQ(cached("f99.bin"), "f99.bin");
     EXPECT_EQ(cached("f7.bin"), "f7.bin");
     EXPECT_EQ(cached("sub/kept.txt"), "directories are not the cache's");
@@ -379,7 +382,7 @@ TEST_F(DownloadCacheTest, ACacheDirectoryThatIsALinkIsNeverCleanedUp) {
         EXPECT_TRUE(closing.storeInCache("http://h/new.jpg", "JPEG", &dialogs, 'e'));
 
         test::TreeSnapshot after = test::snapshotOf(c.target);
-        EXPECT_EQ(after.count("f0.bin") + after.count("f1.bin") + after.count("stray.htm"), 3u);
+        EXPECT_EQ(after.count("f100.bin") + after.count("f101.bin") + after.count("stray.htm"), 3u);  // not cleaned
         if (c.leadsOut) {
             EXPECT_EQ(after, before);
         } else {
