@@ -66,8 +66,8 @@ public:
     // (the files of the others are deleted, with a progress box when dialogs are given), drops
     // entries whose file is missing, and replaces "files.lst" atomically. Only regular files that
     // the list named are deleted, and only in the cache directory itself: a file no entry names
-    // stays, and a "cache" that is a symbolic link is never cleaned. False, with the reason in *error when given,
-    // when "files.lst" could not be written; the old file then stays whole.
+    // stays, and a "cache" that is a symbolic link is never cleaned. False, with the reason in *error
+    // when given, when "files.lst" could not be written; the old file then stays whole.
     bool cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::string* error = nullptr);
 
     static constexpr std::size_t MaxEntriesAtClose = 100;

@@ -146,7 +146,8 @@ bool usableInside(const std::string& path, std::string* error) {
     const std::string link = linkLeadingOut(path);
     if (link.empty()) return true;
     if (error != nullptr)
-        *error = "Refused \"" + path + "\": the symbolic link \"" + link + "\" leads out of the download directory";
+        *error = "Refused \"" + path + "\": the symbolic link \"" + link +
+                 "\" leads out of the download directory";
     report(link);
     return false;
 }

@@ -36,7 +36,8 @@ RealDirectory& RealDirectory::operator=(RealDirectory&& other) noexcept {
 
 std::vector<std::string> RealDirectory::regularFiles() const {
     std::vector<std::string> names;
-    const int copy = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // fdopendir takes its descriptor
+    const int copy =
+        ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // fdopendir takes its descriptor
     if (copy < 0) return names;
     DIR* dir = ::fdopendir(copy);
     if (dir == nullptr) {
@@ -57,7 +58,8 @@ std::vector<std::string> RealDirectory::regularFiles() const {
 bool RealDirectory::removeRegularFile(const std::string& name) const {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
     struct stat info {};
-    if (::fstatat(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::fstatat(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return false;
     return ::unlinkat(m_fd, name.c_str(), 0) == 0;
 }
 

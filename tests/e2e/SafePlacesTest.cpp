@@ -89,8 +89,9 @@ TEST_F(SafePlacesTest, ALinkLeadingOutOfTheDownloadDirectoryIsRefusedAtEveryPlac
             continue;
         }
         EXPECT_TRUE(fs::is_symlink(dl() + c.place)) << result.out << result.err;
-        EXPECT_TRUE(holds(result.err, "\"" + dl() + c.place + "\" is a symbolic link that leads out of the "
-                                      "download directory"))
+        EXPECT_TRUE(holds(result.err, "\"" + dl() + c.place +
+                                          "\" is a symbolic link that leads out of the "
+                                          "download directory"))
             << result.err;
     }
 }
@@ -104,14 +105,16 @@ TEST_F(SafePlacesTest, ALinkThatStaysInsideTheDownloadDirectoryWorks) {
     fs::create_directories(dl() + "kept/site");
     const test::TreeSnapshot before = test::snapshotOf(outside());
 
-    const auto result =
-        run({writeJob("Level=1\r\nCache=1\r\n"), "--import", server.url("/index.htm"), "--title", "Site", "--no-gui"});
+    const auto result = run({writeJob("Level=1\r\nCache=1\r\n"), "--import", server.url("/index.htm"),
+                             "--title", "Site", "--no-gui"});
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_FALSE(holds(result.err, "leads out")) << result.err;
     // Copies go into the linked cache, but its clean-up deletes nothing there: it could be anything.
-    EXPECT_TRUE(holds(result.err, "The cache directory / " + dl() + "cache / is a symbolic link.")) << result.err;
-    EXPECT_TRUE(holds(result.out, server.url("/index.htm") + "\t" + dl() + "Site/index.htm\tsaved\n")) << result.out;
+    EXPECT_TRUE(holds(result.err, "The cache directory / " + dl() + "cache / is a symbolic link."))
+        << result.err;
+    EXPECT_TRUE(holds(result.out, server.url("/index.htm") + "\t" + dl() + "Site/index.htm\tsaved\n"))
+        << result.out;
     EXPECT_TRUE(fs::is_regular_file(dl() + "kept/site/index.htm"));
     EXPECT_TRUE(fs::is_regular_file(dl() + "kept/site/index.htm-img/top.gif"));
     EXPECT_TRUE(fs::is_regular_file(dl() + "kept/site/Pagoro.url"));

@@ -1,5 +1,3 @@
-#include "platform/ContainedPath.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 
 #include "PlatformTestSupport.h"
 #include "platform/AtomicFile.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "platform/RealDirectory.h"
@@ -108,7 +107,8 @@ TEST(ContainedPath, LinksThatStayInsideAndPlacesOutsideEveryRootWorkAsBefore) {
     EXPECT_EQ(contentOf(world.dl + "/real/file.txt"), "through the link");
     ASSERT_TRUE(appendFileAtomically(world.dl + "/in-dir/file.txt", "more", nullptr));
     EXPECT_EQ(contentOf(world.dl + "/real/file.txt"), "through the link\r\nmore");
-    EXPECT_EQ(readWholeFile(world.dl + "/hop/file.txt"), std::optional<std::string>("through the link\r\nmore"));
+    EXPECT_EQ(readWholeFile(world.dl + "/hop/file.txt"),
+              std::optional<std::string>("through the link\r\nmore"));
     EXPECT_TRUE(forceDirectories(world.dl + "/in-dir/made/deeper"));
     EXPECT_TRUE(fs::is_directory(world.dl + "/real/made/deeper"));
     EXPECT_TRUE(forceDirectories(world.dl + "/missing/yet/"));  // nothing there yet is no link
@@ -133,7 +133,8 @@ TEST(ContainedPath, LinksThatStayInsideAndPlacesOutsideEveryRootWorkAsBefore) {
     addContainedRoot(alias);
     EXPECT_EQ(linkLeadingOut(alias + "/in-file"), "");
     EXPECT_EQ(linkLeadingOut(alias + "/dangling"), alias + "/dangling");
-    EXPECT_EQ(linkLeadingOut(world.dl + "/out-dir/x"), world.dl + "/out-dir");  // its real name is checked too
+    EXPECT_EQ(linkLeadingOut(world.dl + "/out-dir/x"),
+              world.dl + "/out-dir");  // its real name is checked too
 }
 
 TEST(RealDirectory, DeletesOnlyRegularFilesOfItsOwnAndNeverOpensALink) {

@@ -10,7 +10,8 @@ TreeSnapshot snapshotOf(const std::string& directory) {
     namespace fs = std::filesystem;
     TreeSnapshot snapshot;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string relative = fs::relative(it->path(), directory).string();
         std::error_code typeError;
         if (it->is_symlink(typeError))
