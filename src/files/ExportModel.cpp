@@ -115,7 +115,7 @@ void ExportModel::fill() {
 }
 
 std::string ExportModel::selectionSizeText() const {
-    return IntToMemorySize(m_selectionSize) + pick(tx::Bytes, language());
+    return IntToMemorySize(m_selectionSize, language()) + pick(tx::Bytes, language());
 }
 
 std::int64_t ExportModel::GetPermanentItemSize(const std::string& dateText) const {
@@ -340,7 +340,7 @@ std::string ExportModel::destinationFieldText() const {
 std::string ExportModel::freeSpaceText() const {
     if (m_action == ExportAction::Delete) return "-";
     if (m_destDir.empty()) return {};
-    return pick(tx::FreeOn, language(), {IntToMemorySize(diskFreeOf(m_destDir)), m_destDir});
+    return pick(tx::FreeOn, language(), {IntToMemorySize(diskFreeOf(m_destDir), language()), m_destDir});
 }
 
 void ExportModel::compareLists() {

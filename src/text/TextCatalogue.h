@@ -216,7 +216,7 @@ inline constexpr BilingualText CompressImportLog{
     "Dies wird die Liste 'import.log' im Downloadverzeichnis '%1' nach nicht mehr existierenden Verzeichnissen "
     "durchsuchen und diese Einträge entfernen! Diese werden in der Datei 'import.old' gesichert."};
 // %1: entries kept, %2: entries read.
-inline constexpr BilingualText ImportLogCompressed{"There were taken over %1 of %2 entries.",
+inline constexpr BilingualText ImportLogCompressed{"%1 of %2 entries were kept.",
                                                    "Es wurden %1 von %2 Einträgen übernommen."};
 // ---- end of imports ----
 
