@@ -71,6 +71,8 @@ inline constexpr BilingualText ReallyClearTodoList{"Really clear the todo-list w
                                                    "Soll die Warteliste mit %1 Links wirklich gelöscht werden?"};
 inline constexpr BilingualText ApplicationTitle{"Torvale's Pagoro", "Torvale's Pagoro"};
 
+// %1: the configuration's file name.
+inline constexpr BilingualText SaveChangesQuestion{"Save the changes to %1?", "Änderungen in %1 speichern?"};
 inline constexpr BilingualText SaveConfigTitle{"Save Config File to..", "Konfiguration sichern in ..."};
 inline constexpr BilingualText SaveConfigFilter{"Pagoro|*.pgr|All files|*.*", "Pagoro|*.pgr|All files|*.*"};
 inline constexpr BilingualText ReallyOverwriteFile{

@@ -608,6 +608,10 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_session && m_session->started()) {
+        if (m_hooks.saveChangedSettings && !m_hooks.saveChangedSettings()) {
+            event->ignore();
+            return;
+        }
         if (!m_session->FormCloseQuery()) {
             event->ignore();
             return;
