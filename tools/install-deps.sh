@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pagoro needs to build, run and test, skipping those already there.
-# Usage: tools/install-deps.sh [build|test|fuzz]
+# Usage: tools/install-deps.sh [build|test|fuzz|package]
 set -euo pipefail
 
 # qt6-websockets-dev and liblz4-dev: the browser bridge (DevTools WebSocket, Firefox's session store).
@@ -9,16 +9,22 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # which also drive it through its debugging port; xdg-utils: xdg-mime names the desktop's browser.
 # shared-mime-info and desktop-file-utils: the installation tests rebuild the desktop's caches.
 # mscompress: the installer's SZDD compression is checked against mscompress and msexpand.
+# lintian, man-db and dpkg-dev: the Debian package is built (dpkg-shlibdeps finds its dependencies)
+# and checked, its manual page rendered.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
-               shared-mime-info desktop-file-utils xdg-utils mscompress)
+               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
+# dpkg-dev: cpack names the package's dependencies with dpkg-shlibdeps.
+package_packages=(dpkg-dev)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then
   wanted+=("${test_packages[@]}")
 elif [ "${1:-build}" = fuzz ]; then
   wanted+=("${fuzz_packages[@]}")
+elif [ "${1:-build}" = package ]; then
+  wanted+=("${package_packages[@]}")
 fi
 
 missing=()

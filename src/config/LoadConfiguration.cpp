@@ -19,6 +19,17 @@ std::optional<int> storedNumber(const IniFile& file, std::string_view key) {
 
 }  // namespace
 
+bool isUserSetting(Setting setting) {
+    return setting == Setting::Browser || setting == Setting::BrowserDebugAddress || setting == Setting::Language;
+}
+
+bool writeUserSetting(const ConfigSettings& settings, UserStore& store, Setting setting, std::string* error) {
+    if (!isUserSetting(setting)) return false;
+    const std::string value =
+        setting == Setting::Language ? std::string(1, settings.languageFlag()) : settings.text(setting);
+    return store.write(UserStore::ConfigSection, specOf(setting).key, value, error);
+}
+
 void loadUserSettings(ConfigSettings& settings, const UserStore& store) {
     for (Setting setting : {Setting::Browser, Setting::BrowserDebugAddress, Setting::Language}) {
         const std::string_view key = specOf(setting).key;

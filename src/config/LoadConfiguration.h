@@ -17,6 +17,11 @@ inline constexpr std::string_view ConfigSection = "config";
 // Browser and Language from the user store (Language "e" when missing).
 void loadUserSettings(ConfigSettings& settings, const UserStore& store);
 
+// Browser, BrowserDebugAddress and Language: kept in the user store, not in a configuration.
+bool isUserSetting(Setting setting);
+// Writes one of them into the user store; false (with *error) when the store could not be written.
+bool writeUserSetting(const ConfigSettings& settings, UserStore& store, Setting setting, std::string* error = nullptr);
+
 // Every setting of the [config] section, with its default where the file has none or an
 // unreadable one, the window geometry, and the proxy rule: a configuration without proxy values
 // of its own ("Proxies" off and no HTTP proxy) takes the main proxy settings of the user store.

@@ -151,6 +151,42 @@ SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStor
     return SaveResult::Saved;
 }
 
+bool configurationChanged(const ConfigSettings& settings, const FileTypes& fileTypes, const UserStore& store,
+                          const std::string& ConfigFileName) {
+    if (!fileExists(ConfigFileName)) return true;
+    const IniFile configuration(ConfigFileName);
+    // The file as the start-up reads it, so a key it lacks counts as its default.
+    ConfigSettings saved;
+    loadConfiguration(saved, configuration, store);
+    const auto differs = [&](Setting setting) { return saved.storedText(setting) != settings.storedText(setting); };
+    for (const auto& [setting, key] : WrittenKeys)
+        if (differs(setting)) return true;
+    for (const auto& [setting, key] : LaterKeys)
+        if (differs(setting)) return true;
+    for (Setting setting : ProxySettings)
+        if (differs(setting)) return true;
+    // The file types as the start-up makes them: the user's list, then the file's selection.
+    FileTypes savedTypes;
+    savedTypes.load(settings.languageFlag(), store);
+    savedTypes.applySelection(configuration.readString(ConfigSection, "types", ""));
+    return savedTypes.selectionText() != fileTypes.selectionText();
+}
+
+bool SaveChangesQuery(const ConfigSettings& settings, const FileTypes& fileTypes, const UserStore& store,
+                      Dialogs& dialogs, const std::string& ConfigFileName, const std::function<SaveResult()>& save) {
+    if (ConfigFileName.empty() || !configurationChanged(settings, fileTypes, store, ConfigFileName)) return true;
+    const char language = settings.languageFlag();
+    switch (dialogs.ShowMessageDialog(pick(texts::SaveChangesQuestion, language, {fileNamePart(ConfigFileName)}),
+                                      MessageKind::Confirmation, language, mbYes | mbNo | mbCancel)) {
+        case DialogResult::Yes:
+            return save && save() == SaveResult::Saved;
+        case DialogResult::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool writeNewConfiguration(const std::string& file, const ConfigSettings& settings, const FileTypes& fileTypes,
                            std::string* error) {
     IniFile configuration;

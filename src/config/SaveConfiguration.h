@@ -39,6 +39,18 @@ enum class SaveResult { Saved, Cancelled, Failed };
 SaveResult SaveCfgClick(ConfigSettings& settings, FileTypes& fileTypes, UserStore& store, Dialogs& dialogs,
                         std::string& ConfigFileName, const std::string& DataDir, const SaveCfgHooks& hooks = {});
 
+// True when "Save CFG" would write something else into the configuration file than it holds: a
+// setting of its [config] section or the file types were changed since it was read or saved. The
+// window's place and the permanent links do not count. A file that does not exist differs.
+bool configurationChanged(const ConfigSettings& settings, const FileTypes& fileTypes, const UserStore& store,
+                          const std::string& ConfigFileName);
+
+// At the close of the windows: when the settings differ from the configuration file, asks
+// "Save the changes to <name>.pgr?" with Yes, No and Cancel; Yes runs save (Save CFG). False when
+// the close should stop: Cancel, or a save that was cancelled or failed.
+bool SaveChangesQuery(const ConfigSettings& settings, const FileTypes& fileTypes, const UserStore& store,
+                      Dialogs& dialogs, const std::string& ConfigFileName, const std::function<SaveResult()>& save);
+
 // A configuration file that did not exist, written with the [config] keys that "Save CFG" writes
 // (without window place, permanent links and proxies); its directory is created when missing.
 // On failure *error names the file and the reason.

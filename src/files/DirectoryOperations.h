@@ -37,9 +37,8 @@ std::int64_t dirSize(const std::string& path, std::vector<std::string>* files = 
 // failure does not stop the other deletions.
 bool deleteTree(const std::string& path);
 
-// The decimal digits with "." before the last three when there are more than three, and one more
-// "." three digits further left when the text is then longer than seven characters: 999, 1.000,
-// 1.234.567, 1234.567.890 (only these two separators).
-std::string IntToMemorySize(std::int64_t number);
+// The decimal digits grouped by three, with "," in English and "." in German (languageFlag 'g'):
+// 999, 1,000, 82,948,382,720 / 82.948.382.720.
+std::string IntToMemorySize(std::int64_t number, char languageFlag);
 
 }  // namespace pagoro

@@ -115,7 +115,7 @@ void ExportModel::fill() {
 }
 
 std::string ExportModel::selectionSizeText() const {
-    return IntToMemorySize(m_selectionSize) + pick(tx::Bytes, language());
+    return IntToMemorySize(m_selectionSize, language()) + pick(tx::Bytes, language());
 }
 
 std::int64_t ExportModel::GetPermanentItemSize(const std::string& dateText) const {
@@ -340,7 +340,7 @@ std::string ExportModel::destinationFieldText() const {
 std::string ExportModel::freeSpaceText() const {
     if (m_action == ExportAction::Delete) return "-";
     if (m_destDir.empty()) return {};
-    return pick(tx::FreeOn, language(), {IntToMemorySize(diskFreeOf(m_destDir)), m_destDir});
+    return pick(tx::FreeOn, language(), {IntToMemorySize(diskFreeOf(m_destDir), language()), m_destDir});
 }
 
 void ExportModel::compareLists() {
@@ -412,12 +412,20 @@ bool ExportModel::runFiles(const std::vector<std::string>& files) {
     const DownloadArea area(downloadDir());
     const std::string destination = resolvedAsFarAsItExists(m_destDir);
     const std::size_t count = files.size();
+    // After each file, taken or not: the bar, and the count of files done under the text.
+    const auto fileDone = [&](std::size_t done) {
+        m_reports.dialogs.SetProgress(static_cast<int>(done * 98 / count) + 2);
+        m_reports.dialogs.SetProgressText(std::string(14, ' ') + std::to_string(done) + " / " + std::to_string(count));
+    };
     for (std::size_t index = 0; index < count; ++index) {
         if (index % 5 == 0) processEvents();
         if (stopRequested) return false;
         const std::string& file = files[index];
         // Only files of the download directory itself are taken, never through a link.
-        if (!area.holds(file) || !isRegularFileItself(file)) continue;
+        if (!area.holds(file) || !isRegularFileItself(file)) {
+            fileDone(index + 1);
+            continue;
+        }
         std::string relative = file.substr(std::min(file.size(), downloadDir().size()));
         if (m_internal) relative = relative.substr(std::min(relative.size(), relative.find('/') + 1));
         const std::string target = m_destDir + relative;
@@ -447,7 +455,7 @@ bool ExportModel::runFiles(const std::vector<std::string>& files) {
                 }
             }
         }
-        m_reports.dialogs.SetProgress(static_cast<int>((index + 1) * 98 / count) + 2);
+        fileDone(index + 1);
     }
     return true;
 }

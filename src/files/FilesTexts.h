@@ -88,8 +88,8 @@ inline constexpr BilingualText Selection{"selection :", "Auswahl :"};
 inline constexpr BilingualText Drive{"drive :", "Laufwerk :"};
 inline constexpr BilingualText Extra{"extra", "extra"};
 inline constexpr BilingualText InternalDestination{"internal destination directory", "internes Ziel-Verzeichnis"};
-inline constexpr BilingualText Bytes{" Bytes", " Bytes"};
-inline constexpr BilingualText FreeOn{"%1 Bytes free on %2", "%1 Bytes frei auf %2"};
+inline constexpr BilingualText Bytes{" bytes", " Bytes"};
+inline constexpr BilingualText FreeOn{"%1 bytes free on %2", "%1 Bytes frei auf %2"};
 inline constexpr BilingualText EntriesToDelete{"entries to delete:", "zu löschende Einträge:"};
 inline constexpr BilingualText DestinationCaption{"Destination Directory : ", "Ziel Verzeichnis : "};
 

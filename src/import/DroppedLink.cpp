@@ -224,6 +224,33 @@ std::optional<DroppedLink> readDroppedLink(const DropOffer& offer) {
     return link;
 }
 
+std::string readableTitle(const std::string& address) {
+    const std::string_view text = address;
+    const std::size_t scheme = text.find("://");
+    if (scheme == std::string_view::npos) return address;
+    std::string_view rest = text.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    const std::size_t slash = rest.find('/');
+    std::string_view server = rest.substr(0, slash);
+    if (const std::size_t at = server.rfind('@'); at != std::string_view::npos) server.remove_prefix(at + 1);
+    // A port follows the last colon, outside the brackets of an IPv6 address.
+    if (const std::size_t colon = server.rfind(':');
+        colon != std::string_view::npos && server.find(']', colon) == std::string_view::npos)
+        server = server.substr(0, colon);
+    if (server.empty()) return address;
+    std::string title(server);
+    if (slash == std::string_view::npos) return title;
+    std::string_view path = rest.substr(slash + 1);
+    while (!path.empty()) {
+        const std::size_t end = path.find('/');
+        const std::string_view part = path.substr(0, end);
+        if (!part.empty()) title.append(" - ").append(part);
+        if (end == std::string_view::npos) break;
+        path.remove_prefix(end + 1);
+    }
+    return title;
+}
+
 std::optional<std::string> readInternetShortcut(const std::string& path) {
     const auto content = readWholeFile(path);
     if (!content) return std::nullopt;

@@ -34,6 +34,12 @@ bool acceptsDrop(const DropOffer& offer);
 // The link of the drop; nothing when it carries no address.
 std::optional<DroppedLink> readDroppedLink(const DropOffer& offer);
 
+// A title for an address that came without one, readable as a directory and a report entry: its
+// server (without login and port) and the parts of its path joined by " - ", without query or
+// fragment ("http://127.0.0.1:8080/en-US/index.html" gives "127.0.0.1 - en-US - index.html"); an
+// address without a server is its own title.
+std::string readableTitle(const std::string& address);
+
 // The address of an internet shortcut: after the first line "[InternetShortcut]" (any case), the
 // rest of the first line beginning with "URL=" (any case, as Pagoro writes "url="). Nothing for a
 // file that cannot be read or names no address.

@@ -57,6 +57,9 @@ public:
                                                  char language) = 0;
     virtual void ShowProgress(const std::string& text, int position, char language) = 0;
     virtual void SetProgress(int position) = 0;
+    // A line under the progress box's text, such as the count of files done ("  3 / 40"); a box
+    // without room for it (the terminal's) leaves it out.
+    virtual void SetProgressText(const std::string& line) {}
     virtual void HideProgress() = 0;
 
     // Choosers; nothing when the user cancelled.

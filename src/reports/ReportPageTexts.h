@@ -45,7 +45,7 @@ inline constexpr BilingualText PermanentListHeading{
     "<B>Permanente Liste für:<BR><center>%1</center></B><HR>"};
 
 // The placeholder of the list frame when nothing is listed; %1: the configuration's file name.
-inline constexpr BilingualText NoEntriesFound{"<B>No entries found..<BR><BR>...für %1</B><BR><HR>",
+inline constexpr BilingualText NoEntriesFound{"<B>No entries found..<BR><BR>...for %1</B><BR><HR>",
                                               "<B>Keine Einträge gefunden..<BR><BR>...für %1</B><BR><HR>"};
 
 // The start page of the content frame

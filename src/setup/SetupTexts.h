@@ -38,7 +38,7 @@ inline constexpr BilingualText Licence{
     "You may use Pagoro free of charge and pass on %1 unchanged.\n\r"
     "You are responsible for what you copy with Pagoro: respect the rights\n\r"
     "of the authors and the terms of the sites you copy.\n\r"
-    "\n\rDo You agree with these terms above ?",
+    "\n\rDo you agree with the terms above?",
     "Lizenz-Abkommen:\n\r"
     "Pagoro und %1 werden ohne jede Gewährleistung geliefert, so wie sie sind.\n\r"
     "Sie dürfen Pagoro kostenlos nutzen und %1 unverändert weitergeben.\n\r"

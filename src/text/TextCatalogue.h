@@ -71,6 +71,8 @@ inline constexpr BilingualText ReallyClearTodoList{"Really clear the todo-list w
                                                    "Soll die Warteliste mit %1 Links wirklich gelöscht werden?"};
 inline constexpr BilingualText ApplicationTitle{"Torvale's Pagoro", "Torvale's Pagoro"};
 
+// %1: the configuration's file name.
+inline constexpr BilingualText SaveChangesQuestion{"Save the changes to %1?", "Änderungen in %1 speichern?"};
 inline constexpr BilingualText SaveConfigTitle{"Save Config File to..", "Konfiguration sichern in ..."};
 inline constexpr BilingualText SaveConfigFilter{"Pagoro|*.pgr|All files|*.*", "Pagoro|*.pgr|All files|*.*"};
 inline constexpr BilingualText ReallyOverwriteFile{
@@ -216,7 +218,7 @@ inline constexpr BilingualText CompressImportLog{
     "Dies wird die Liste 'import.log' im Downloadverzeichnis '%1' nach nicht mehr existierenden Verzeichnissen "
     "durchsuchen und diese Einträge entfernen! Diese werden in der Datei 'import.old' gesichert."};
 // %1: entries kept, %2: entries read.
-inline constexpr BilingualText ImportLogCompressed{"There were taken over %1 of %2 entries.",
+inline constexpr BilingualText ImportLogCompressed{"%1 of %2 entries were kept.",
                                                    "Es wurden %1 von %2 Einträgen übernommen."};
 // ---- end of imports ----
 

@@ -38,8 +38,15 @@ AddressDialog::AddressDialog(QWidget* parent) : QDialog(parent) {
     m_addressEdit->setObjectName("AddressEdit");
     m_addressEdit->setMinimumWidth(FieldWidth);
     m_label1->setBuddy(m_addressEdit);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName("TitleLabel");
+    m_titleEdit = new QLineEdit(this);
+    m_titleEdit->setObjectName("TitleEdit");
+    m_titleLabel->setBuddy(m_titleEdit);
     layout->addWidget(m_label1);
     layout->addWidget(m_addressEdit);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_titleEdit);
     auto* row = new QHBoxLayout;
     row->addStretch();
     m_okButton = new QPushButton(this);
@@ -65,19 +72,21 @@ AddressDialog::AddressDialog(QWidget* parent) : QDialog(parent) {
 void AddressDialog::LanguageCaptions(char language) {
     setWindowTitle(qs(t::AddressCaption, language));
     m_label1->setText(qs(t::AddressLabel, language));
+    m_titleLabel->setText(qs(t::AddressTitleLabel, language));
     m_okButton->setText(qs(texts::OkButton, language));
     m_cancelButton->setText(qs(texts::CancelButton, language));
     adjustSize();
 }
 
-std::optional<std::string> AddressDialog::askAddress() {
+std::optional<AddressDialog::Typed> AddressDialog::askAddress() {
     m_addressEdit->setText(clipboardAddress());
     m_addressEdit->selectAll();
     m_addressEdit->setFocus();
+    m_titleEdit->clear();
     if (exec() != QDialog::Accepted) return std::nullopt;
-    const std::string address = addressOf(m_addressEdit->text());
-    if (address.empty()) return std::nullopt;
-    return address;
+    Typed typed{addressOf(m_addressEdit->text()), m_titleEdit->text().simplified().toStdString()};
+    if (typed.address.empty()) return std::nullopt;
+    return typed;
 }
 
 QString AddressDialog::clipboardAddress() {

@@ -1,7 +1,7 @@
 #pragma once
 // The field in which the user types or pastes an address to import: one line, filled in from the
-// clipboard when that holds an address, with OK and Cancel. OK is offered once the field holds
-// something.
+// clipboard when that holds an address, a second one for the import's title, with OK and Cancel.
+// OK is offered once the address field holds something.
 
 #include <QDialog>
 #include <QString>
@@ -20,9 +20,13 @@ class AddressDialog : public QDialog, public LanguageAware {
 public:
     explicit AddressDialog(QWidget* parent = nullptr);
 
-    // Shows the field (modal), proposing the clipboard's address; the address to import when the
-    // user pressed OK, nothing when he cancelled.
-    std::optional<std::string> askAddress();
+    struct Typed {
+        std::string address;
+        std::string title;  // as typed and trimmed; empty when the user gave none
+    };
+    // Shows the field (modal), proposing the clipboard's address; the address to import and its
+    // title when the user pressed OK, nothing when he cancelled.
+    std::optional<Typed> askAddress();
 
     // The address the clipboard holds (its first line, when it begins with http://, https:// or
     // ftp://), else "".
@@ -35,12 +39,16 @@ public:
 
     QLabel* Label1() const { return m_label1; }
     QLineEdit* AddressEdit() const { return m_addressEdit; }
+    QLabel* TitleLabel() const { return m_titleLabel; }
+    QLineEdit* TitleEdit() const { return m_titleEdit; }
     QPushButton* OKButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
 private:
     QLabel* m_label1 = nullptr;
     QLineEdit* m_addressEdit = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLineEdit* m_titleEdit = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

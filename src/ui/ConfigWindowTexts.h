@@ -28,8 +28,8 @@ inline constexpr BilingualText ReportPage{"report", "Report"};
 // Page "import"
 inline constexpr BilingualText FromBrowser{"from Browser", "vom Browser"};
 inline constexpr BilingualText GetPage{"get page", "Seite importieren"};
-inline constexpr BilingualText GetPageFromBrowser{"from browser", "from browser"};
-inline constexpr BilingualText GetPageFromNet{"from net", "from net"};
+inline constexpr BilingualText GetPageFromBrowser{"from browser", "vom Browser"};
+inline constexpr BilingualText GetPageFromNet{"from net", "aus dem Netz"};
 inline constexpr BilingualText ShowDirectory{"show directory", "Verzeichnis öffnen"};
 inline constexpr BilingualText BrowserLabel{"Browser :", "Browser :"};
 inline constexpr BilingualText BrowserDebugLabel{"debugging address :", "Debugging-Adresse :"};

@@ -413,12 +413,14 @@ void MainWindow::ImportAddressClick() {
     field.LanguageCaptions(m_language);
     const auto typed = field.askAddress();
     if (!typed || !m_session || !m_session->started()) return;
-    // The typed address is read as a dropped text would be: the same title, "later", login and
-    // naming rules.
+    // The typed address is read as a dropped text would be: the same "later", login and naming
+    // rules. Without a typed title the import is named after the page's server and path, which
+    // reads better as a directory and a report entry than the whole address.
     DropOffer offer;
-    offer.formats["text/plain"] = *typed;
-    const auto link = readDroppedLink(offer);
+    offer.formats["text/plain"] = typed->address;
+    auto link = readDroppedLink(offer);
     if (!link) return;
+    link->title = !typed->title.empty() ? typed->title : readableTitle(link->address);
     m_import->setEnabled(false);
     ImportContext& imports = m_session->imports();
     imports.importFinished = false;
@@ -606,6 +608,10 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_session && m_session->started()) {
+        if (m_hooks.saveChangedSettings && !m_hooks.saveChangedSettings()) {
+            event->ignore();
+            return;
+        }
         if (!m_session->FormCloseQuery()) {
             event->ignore();
             return;

@@ -55,6 +55,9 @@ struct MainWindowHooks {
     std::function<bool(bool onlyNewFiles, bool show, bool newWindow)> report;
     // The help pages at a help context.
     std::function<void(int context)> openHelp;
+    // At the close, before the run's own questions: offers to save settings changed since the
+    // configuration file was read; false when the window should stay open.
+    std::function<bool()> saveChangedSettings;
 };
 
 class MainWindow : public QWidget, public TransferObserver, public LanguageAware {

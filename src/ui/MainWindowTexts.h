@@ -66,5 +66,7 @@ inline constexpr BilingualText NoUrlFound{"No URL found!", "Es konnte keine URL 
 inline constexpr BilingualText AddressCaption{"Import address", "Adresse importieren"};
 inline constexpr BilingualText AddressLabel{"Address of the page (http, https or ftp):",
                                             "Adresse der Seite (http, https oder ftp):"};
+inline constexpr BilingualText AddressTitleLabel{"Title (optional; it names the import's directory):",
+                                                 "Titel (freiwillig; er benennt das Verzeichnis des Imports):"};
 
 }  // namespace pagoro::mainwindowtexts

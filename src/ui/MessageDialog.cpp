@@ -330,6 +330,16 @@ void MessageDialog::SetProgress(int position) {
     m_progressBar1->setValue(std::clamp(position, 0, 100));
 }
 
+void MessageDialog::SetProgressText(const std::string& line) {
+    if (m_mode != Mode::Progress) return;
+    QStringList lines = m_memo1->toPlainText().split('\n');
+    const bool grows = lines.size() < 3;
+    while (lines.size() < 3) lines.append(QString());
+    lines[2] = QString::fromStdString(line);
+    m_memo1->setPlainText(lines.join('\n'));
+    if (grows) setFixedSize(width(), height() + QFontMetrics(m_memo1->font()).lineSpacing());
+}
+
 void MessageDialog::HideProgress() {
     if (m_mode == Mode::Progress) closeProgress();
 }

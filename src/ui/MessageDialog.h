@@ -36,6 +36,8 @@ public:
                                          char language);
     void ShowProgress(const std::string& text, int position, char language);
     void SetProgress(int position);
+    // The box's third line; the box grows by a line the first time.
+    void SetProgressText(const std::string& line);
     void HideProgress();
 
     // Escape: Cancel in a message or a choice, nothing in a progress box.

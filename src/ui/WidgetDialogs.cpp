@@ -88,6 +88,10 @@ void WidgetDialogs::SetProgress(int position) {
     if (m_progress) m_progress->SetProgress(position);
 }
 
+void WidgetDialogs::SetProgressText(const std::string& line) {
+    if (m_progress) m_progress->SetProgressText(line);
+}
+
 void WidgetDialogs::HideProgress() {
     if (m_progress) m_progress->HideProgress();
     m_progress = nullptr;

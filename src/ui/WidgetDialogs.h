@@ -30,6 +30,7 @@ public:
                                          char language) override;
     void ShowProgress(const std::string& text, int position, char language) override;
     void SetProgress(int position) override;
+    void SetProgressText(const std::string& line) override;
     void HideProgress() override;
 
     std::optional<std::string> chooseSaveFile(const FileChooserRequest& request) override;

@@ -10,6 +10,8 @@
 #include "browser/AssociatedProgram.h"
 #include "browser/DesktopBrowser.h"
 #include "config/ConfigSettings.h"
+#include "config/LoadConfiguration.h"
+#include "config/SaveConfiguration.h"
 #include "text/StringHelpers.h"
 #include "ui/ConfigWindow.h"
 #include "ui/DesktopShell.h"
@@ -125,6 +127,11 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
         m_session->processpermanenttodolist1Click(PermanentSender::Menu);
     };
     windowHooks.clearLinkList = [this] { m_permanentLinks->refreshRows(); };
+    windowHooks.saveChangedSettings = [this] {
+        return SaveChangesQuery(m_session->settings, m_session->fileTypes, m_session->store, *m_dialogs,
+                                m_session->state.ConfigFileName, [this] { return m_configuration->SaveCfgClick(); });
+    };
+
     m_files->setMainWindowHooks(windowHooks);
     m_mainWindow->attach(*m_session, std::move(windowHooks));
     m_mainWindow->onClosed = [] { QCoreApplication::quit(); };
@@ -185,7 +192,15 @@ void WindowsRun::showPermanentLinks() {
 std::optional<int> WindowsRun::startUp() {
     m_mainWindow->hide();
     m_mainWindow->setEnabled(false);
-    return m_session->startUp(m_line);
+    const auto ended = m_session->startUp(m_line);
+    // The browser and the language belong to the user, not to a configuration: from the end of
+    // the start-up on they are kept as soon as they change, so no close loses them.
+    if (!ended) {
+        m_session->settings.subscribe([this](Setting changed) {
+            if (isUserSetting(changed)) writeUserSetting(m_session->settings, m_session->store, changed);
+        });
+    }
+    return ended;
 }
 
 int WindowsRun::exec() {

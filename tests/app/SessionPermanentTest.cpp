@@ -43,9 +43,10 @@ TEST_F(SessionPermanent, TheListIsOfferedAtStartOnceADay) {
         auto session = startSession(c.arguments);
         EXPECT_EQ(session->permanentLinks.size(), 1u);
         EXPECT_EQ(dialogs.asked.size(), c.offered ? 1u : 0u);
-        if (c.offered)
+        if (c.offered) {
             EXPECT_EQ(dialogs.asked[0].text,
                       "There are 1 activated entries in the permanent loading list.\n\rLoad them now?");
+        }
         EXPECT_TRUE(session->engine().DownloadQueue.empty());
     }
 }

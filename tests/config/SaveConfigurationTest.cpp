@@ -212,5 +212,63 @@ TEST_F(SaveCfg, UnwritableTargetIsReportedAndTheFileNameInUseStays) {
     EXPECT_FALSE(store.contains("config", "Language"));  // nothing else was written either
 }
 
+// The close of the windows asks only when the settings differ from the file: a key the file lacks
+// is its default, the window's place does not count, and the answer decides whether it closes.
+TEST_F(SaveCfg, TheCloseAsksToSaveOnlyChangedSettings) {
+    dialogs.files = {ConfigFileName};
+    ASSERT_EQ(save(), SaveResult::Saved);
+    int saves = 0;
+    const auto query = [&](DialogResult answer, SaveResult saved = SaveResult::Saved) {
+        dialogs.answers = {answer};
+        dialogs.asked.clear();
+        return SaveChangesQuery(settings, types, store, dialogs, ConfigFileName, [&] {
+            ++saves;
+            return saved;
+        });
+    };
+    EXPECT_TRUE(query(DialogResult::Cancel));
+    EXPECT_TRUE(dialogs.asked.empty()) << "unchanged settings ask nothing";
+    settings.storedWidth = 640;  // the window's place
+    EXPECT_FALSE(configurationChanged(settings, types, store, ConfigFileName));
+    // A key the file lacks reads as its default: no change.
+    IniFile trimmed(ConfigFileName);
+    trimmed.deleteKey(ConfigSection, "StallLimit");
+    ASSERT_TRUE(trimmed.save());
+    EXPECT_FALSE(configurationChanged(settings, types, store, ConfigFileName));
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"level", [&] { settings.setInteger(Setting::Level, 2); }},
+        {"a later key", [&] { settings.setBool(Setting::ObeyRobots, false); }},
+        {"file types", [&] { types.setChecked(2, false); }},
+    };
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.what);
+        dialogs.files = {ConfigFileName};
+        ASSERT_EQ(save(), SaveResult::Saved);
+        row.change();
+        EXPECT_TRUE(configurationChanged(settings, types, store, ConfigFileName));
+        saves = 0;
+        EXPECT_FALSE(query(DialogResult::Cancel));
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, "Save the changes to default.pgr?");
+        EXPECT_EQ(dialogs.asked[0].buttons, mbYes | mbNo | mbCancel);
+        EXPECT_TRUE(query(DialogResult::No));
+        EXPECT_FALSE(query(DialogResult::Yes, SaveResult::Cancelled));
+        EXPECT_TRUE(query(DialogResult::Yes));
+        EXPECT_EQ(saves, 2);
+    }
+    settings.setBool(Setting::CompleteCopy, false);
+    settings.setText(Setting::Language, "g");
+    dialogs.answers = {DialogResult::No};
+    EXPECT_TRUE(SaveChangesQuery(settings, types, store, dialogs, ConfigFileName, nullptr));
+    EXPECT_EQ(dialogs.asked.back().text, "Änderungen in default.pgr speichern?");
+    // A configuration file that is gone differs from any settings.
+    std::filesystem::remove(ConfigFileName);
+    EXPECT_TRUE(configurationChanged(settings, types, store, ConfigFileName));
+}
+
 }  // namespace
 }  // namespace pagoro

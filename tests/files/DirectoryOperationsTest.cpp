@@ -14,13 +14,26 @@ namespace fs = std::filesystem;
 namespace pagoro {
 namespace {
 
-TEST(IntToMemorySizeTest, InsertsAtMostTwoSeparators) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0"},         {999, "999"},           {1000, "1.000"},
-        {100000, "100.000"}, {1234567, "1.234.567"}, {1234567890, "1234.567.890"},
-        {-1, "-1"},
+TEST(IntToMemorySizeTest, GroupsEveryThreeDigitsInTheSeparatorOfTheLanguage) {
+    const struct {
+        std::int64_t number;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {0, "0", "0"},
+        {999, "999", "999"},
+        {1000, "1,000", "1.000"},
+        {100000, "100,000", "100.000"},
+        {1234567, "1,234,567", "1.234.567"},
+        {1234567890, "1,234,567,890", "1.234.567.890"},
+        {82948382720, "82,948,382,720", "82.948.382.720"},
+        {-1, "-1", "-1"},
+        {-1234567, "-1,234,567", "-1.234.567"},
     };
-    for (const auto& [number, text] : cases) EXPECT_EQ(IntToMemorySize(number), text) << number;
+    for (const auto& row : cases) {
+        EXPECT_EQ(IntToMemorySize(row.number, 'e'), row.english) << row.number;
+        EXPECT_EQ(IntToMemorySize(row.number, 'g'), row.german) << row.number;
+    }
 }
 
 TEST(DirectoryOperationsTest, DirSizeListsSubdirectoriesFirstAndNeverFollowsLinks) {

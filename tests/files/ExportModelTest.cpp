@@ -105,7 +105,7 @@ TEST_F(ExportModelTest, TreesListTheDaysAndMoveEntriesWithTheirSizes) {
 
     ASSERT_TRUE(model.deselect({1, -1}));
     EXPECT_EQ(model.selectionSize(), 15);
-    EXPECT_EQ(model.selectionSizeText(), "15 Bytes");
+    EXPECT_EQ(model.selectionSizeText(), "15 bytes");
     model.setAction(ExportAction::Delete);
     ASSERT_TRUE(model.select({2, 0}));
     EXPECT_EQ(findTopNode(model.left(), "D1"), -1) << "move and delete take the node from the left tree";
@@ -156,6 +156,10 @@ TEST_F(ExportModelTest, CopyingADayGivesTheDestinationItsOwnReport) {
         EXPECT_TRUE(tree.exists("export/" + std::string(file))) << file;
     EXPECT_FALSE(tree.exists("export/D2"));
     EXPECT_EQ(tree.dialogs.texts().back(), pick(tx::ProcessedInto, 'e', {"7", destination}));
+    // The progress box counts the files as they go: "1 / 7" ... "7 / 7".
+    ASSERT_EQ(tree.dialogs.progressLines.size(), 7u);
+    for (std::size_t done = 1; done <= 7; ++done)
+        EXPECT_EQ(tree.dialogs.progressLines[done - 1], std::string(14, ' ') + std::to_string(done) + " / 7");
     EXPECT_TRUE(model.right().empty());
     EXPECT_EQ(model.selectionSize(), 0);
 }

@@ -115,5 +115,21 @@ TEST_F(DroppedLinkTest, InternetShortcutNeedsItsSectionBeforeTheAddress) {
     EXPECT_EQ(readInternetShortcut(root.path() + "missing.url"), std::nullopt);
 }
 
+// A typed address without a title is named after its server and path, never with the scheme's
+// "://" turned into dashes.
+TEST(ReadableTitleTest, NamesTheServerAndThePathParts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:18431/en-US/index.html", "127.0.0.1 - en-US - index.html"},
+        {"https://docs.example.org/guide/", "docs.example.org - guide"},
+        {"https://docs.example.org", "docs.example.org"},
+        {"http://user:secret@example.org/a.htm?x=1#top", "example.org - a.htm"},
+        {"http://[::1]:8080/x//y", "[::1] - x - y"},
+        {"ftp://ftp.example.org/pub/", "ftp.example.org - pub"},
+        {"file:/home/me/page.htm", "file:/home/me/page.htm"},
+        {"http:///nothing", "http:///nothing"},
+    };
+    for (const auto& [address, title] : cases) EXPECT_EQ(readableTitle(address), title) << address;
+}
+
 }  // namespace
 }  // namespace pagoro

@@ -103,20 +103,20 @@ TEST_F(ImportLog, LogCompKeepsExistingDirectoriesAndMovesTheOthersToImportOld) {
                                          " for directories that does not exist anymore and delete these entries. "
                                          "They will be stored in 'import.old'.");
     EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Warning);
-    EXPECT_EQ(dialogs.asked[1].text, "There were taken over 2 of 3 entries.");
+    EXPECT_EQ(dialogs.asked[1].text, "2 of 3 entries were kept.");
     EXPECT_EQ(dialogs.asked[1].kind, MessageKind::Information);
 
     // All directories exist now: every entry stays and "import.old" is left as it was.
     LogCompButtonClick(context);
     EXPECT_EQ(importLog(), kept1 + kept2);
     EXPECT_EQ(root.read("dl/import.old"), "earlier\r\n" + removed);
-    EXPECT_EQ(dialogs.asked.back().text, "There were taken over 2 of 2 entries.");
+    EXPECT_EQ(dialogs.asked.back().text, "2 of 2 entries were kept.");
 }
 
 TEST_F(ImportLog, LogCompWithoutALogReportsNothingAndCancelDoesNothing) {
     LogCompButtonClick(context);
     EXPECT_FALSE(std::filesystem::exists(downloadDir()));
-    EXPECT_EQ(dialogs.asked.back().text, "There were taken over 0 of 0 entries.");
+    EXPECT_EQ(dialogs.asked.back().text, "0 of 0 entries were kept.");
     EXPECT_EQ(windowsEnabled, (std::vector<bool>{false, true}));
 
     const std::string log = logLine("http://example.com/b", downloadDir() + "B/");

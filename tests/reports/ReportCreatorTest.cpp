@@ -129,7 +129,7 @@ TEST(ReportCreatorTest, WithoutImportsTheListFrameShowsThePermanentListOrThePlac
         "<nobr><A HREF=\"file:///@ROOT@data/configs.htm\">\n"
         "{{Configurations|Konfigurationen}}\n"
         "</A></nobr><BR><HR>\n"
-        "<B>{{No entries found..|Keine Einträge gefunden..}}<BR><BR>...für news.pgr</B><BR><HR>\n"
+        "<B>{{No entries found..|Keine Einträge gefunden..}}<BR><BR>...{{for|für}} news.pgr</B><BR><HR>\n"
         "</BODY>\n"
         "</HTML>\n";
     struct Case {

@@ -27,6 +27,7 @@ public:
     std::vector<AskedMessage> asked;
     std::vector<FileChooserRequest> chooserRequests;
     std::vector<std::string> progressTexts;
+    std::vector<std::string> progressLines;  // the lines under the text, in order
     bool progressVisible = false;
     int progressPosition = -1;
 
@@ -36,6 +37,7 @@ public:
                                          char language) override;
     void ShowProgress(const std::string& text, int position, char language) override;
     void SetProgress(int position) override;
+    void SetProgressText(const std::string& line) override { progressLines.push_back(line); }
     void HideProgress() override;
     std::optional<std::string> chooseSaveFile(const FileChooserRequest& request) override;
     std::optional<std::string> chooseOpenFile(const FileChooserRequest& request) override;

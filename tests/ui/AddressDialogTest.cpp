@@ -77,6 +77,7 @@ TEST(AddressDialogTest, OkOnlyForATextAndCaptionsInBothLanguages) {
         field.LanguageCaptions(language);
         QCoreApplication::processEvents();
         EXPECT_GE(field.Label1()->width(), field.Label1()->sizeHint().width()) << language;
+        EXPECT_GE(field.TitleLabel()->width(), field.TitleLabel()->sizeHint().width()) << language;
     }
 }
 

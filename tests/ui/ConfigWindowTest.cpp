@@ -128,7 +128,7 @@ TEST_F(ConfigWindowTest, LanguageGroupSwitchesEveryRegisteredWindow) {
     EXPECT_EQ(onlyServer->text().toStdString(), "auf Server begrenzter Import");
     EXPECT_EQ(tabs->tabText(2).toStdString(), "Dateitypen");
     EXPECT_EQ(control<QPushButton>("SaveCfg")->text().toStdString(), "Sichern");
-    EXPECT_EQ(control<QRadioButton>("fromNetItem")->text().toStdString(), "from net");  // no German caption
+    EXPECT_EQ(control<QRadioButton>("fromNetItem")->text().toStdString(), "aus dem Netz");
 
     control<QRadioButton>("englishItem")->click();
     EXPECT_EQ((otherWindow.switches), (std::vector<char>{'g', 'e'}));

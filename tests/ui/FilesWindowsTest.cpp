@@ -157,7 +157,7 @@ TEST_F(FilesWindowsTest, ExportWindowChoosesSearchesAndDeletes) {
     window.TreeView1()->setCurrentItem(d1);
     window.SpeedButton1()->click();
     ASSERT_EQ(window.TreeView2()->topLevelItemCount(), 1);
-    EXPECT_EQ(window.GroesseLabel()->text(), QString("%1 Bytes").arg(17 + 51));
+    EXPECT_EQ(window.GroesseLabel()->text(), QString("%1 bytes").arg(17 + 51));
     EXPECT_TRUE(window.WeiterButton()->isEnabled());
 
     // "extra": ">>" opens the search dialog instead.
@@ -179,7 +179,7 @@ TEST_F(FilesWindowsTest, ExportWindowChoosesSearchesAndDeletes) {
     EXPECT_FALSE(exists("dl/D2"));
     EXPECT_TRUE(exists("outside/keep.htm"));
     EXPECT_EQ(window.TreeView2()->topLevelItemCount(), 0);
-    EXPECT_EQ(window.GroesseLabel()->text(), "0 Bytes");
+    EXPECT_EQ(window.GroesseLabel()->text(), "0 bytes");
     window.close();
     EXPECT_TRUE(othersEnabled);
 }

@@ -382,8 +382,8 @@ TEST_F(MainWindowTest, LogoIsShownWhole) {
 }
 
 // Acts on the address field once it is open (looked for every 10 ms, for 3 s): types the text
-// and presses OK, or (without a text) presses Cancel. Notes what the field proposed.
-void answerAddressField(const std::string& typed, QString* proposed = nullptr) {
+// (and the title) and presses OK, or (without a text) presses Cancel. Notes what the field proposed.
+void answerAddressField(const std::string& typed, QString* proposed = nullptr, const std::string& title = {}) {
     auto* poll = new QTimer;
     auto tries = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [=] {
@@ -398,6 +398,7 @@ void answerAddressField(const std::string& typed, QString* proposed = nullptr) {
             return;
         }
         field->AddressEdit()->setText(QString::fromStdString(typed));
+        field->TitleEdit()->setText(QString::fromStdString(title));
         field->OKButton()->click();
     });
     poll->start(10);
@@ -423,13 +424,18 @@ TEST_F(MainWindowTest, TypedAddressIsImportedAsADroppedLink) {
     const std::string address = server.url("/page.htm");
     QGuiApplication::clipboard()->setText(QString::fromStdString(address) + "\nsome more text");
 
-    for (const bool later : {true, false}) {
-        SCOPED_TRACE(later ? "later" : "now");
+    // Without a typed title the import is named after the server and the path.
+    const struct {
+        bool later;
+        std::string title, directory;
+    } cases[] = {{true, "", ""}, {false, "", "127.0.0.1 - page.htm"}, {false, "  My  page ", "My page"}};
+    for (const auto& [later, title, directory] : cases) {
+        SCOPED_TRACE(later ? "later" : "now " + title);
         window->LaterCheckBox()->setChecked(later);
         server.clearRequests();
         const std::size_t todoBefore = engine().TodoList.size();
         QString proposed;
-        answerAddressField("  " + address + " ", &proposed);
+        answerAddressField("  " + address + " ", &proposed, title);
         action(*window, "ImportAddress1")->trigger();
         EXPECT_EQ(proposed.toStdString(), address);
         EXPECT_TRUE(window->Import()->isEnabled());
@@ -443,9 +449,9 @@ TEST_F(MainWindowTest, TypedAddressIsImportedAsADroppedLink) {
             ASSERT_TRUE(server.waitForRequests(1));
             EXPECT_EQ(server.requests()[0].target, "/page.htm");
             EXPECT_EQ(engine().TodoList.size(), todoBefore);
-            ASSERT_TRUE(spinUntil([&] { return copiesOf(dl(), "page.htm").size() == 1; }, 5000));
-            EXPECT_NE(dir.read(copiesOf(dl(), "page.htm")[0].substr(dir.path().size())).find("page"),
-                      std::string::npos);
+            const std::string copy = dl() + directory + "/page.htm";
+            ASSERT_TRUE(spinUntil([&] { return std::filesystem::exists(copy); }, 5000)) << testing::PrintToString(copiesOf(dl(), "page.htm"));
+            EXPECT_NE(dir.read(copy.substr(dir.path().size())).find("page"), std::string::npos);
         }
     }
     EXPECT_NE(dir.read("dl/import.log").find(address), std::string::npos);

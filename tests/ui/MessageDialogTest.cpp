@@ -314,6 +314,13 @@ TEST_F(MessageDialogTest, ProgressBoxAndMessageThatClosesIt) {
     EXPECT_EQ(form.buttons().front()->x(), (250 - 70) / 2);
     form.SetProgress(40);
     EXPECT_EQ(form.ProgressBar1()->value(), 40);
+    // A count under the text: the box grows by one line, once.
+    const int height = form.height();
+    form.SetProgressText("  1 / 3");
+    form.SetProgressText("  2 / 3");
+    EXPECT_EQ(shownLines(form), QStringList({"", "cleaning the cache", "  2 / 3"}));
+    EXPECT_GT(form.height(), height);
+    EXPECT_EQ(form.height(), height + QFontMetrics(form.Memo1()->font()).lineSpacing());
     form.buttons().front()->click();
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(form.isVisible());

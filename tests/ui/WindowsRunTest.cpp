@@ -125,7 +125,31 @@ TEST_F(WindowsRunTest, LanguageOfTheUserStoreAndTheSwitchReachTheMainWindow) {
     EXPECT_EQ(run.mainWindow().LaterCheckBox()->text().toStdString(), "später");
     run.configurationWindow().LanguageGroupClick(0);
     EXPECT_EQ(run.mainWindow().LaterCheckBox()->text().toStdString(), "later");
+    // Kept for the next start at once, without "Save CFG".
+    EXPECT_NE(dir.read("cfg/pagoro/registry.ini").find("Language=e"), std::string::npos);
     run.mainWindow().close();
+}
+
+// Closing with settings that differ from the configuration file asks first: Cancel keeps the
+// window open, No closes without writing; unchanged settings close without the question.
+TEST_F(WindowsRunTest, ClosingWithChangedSettingsOffersToSaveThem) {
+    const std::string job = configuration("", false);
+    const std::string written = dir.read("job.pgr");
+    WindowsRun run(parseCommandLine({job}), &dialogs);
+    ASSERT_FALSE(run.startUp().has_value());
+    MainWindow& main = run.mainWindow();
+    ASSERT_TRUE(spinUntil([&] { return main.isVisible(); }, 3000));
+    run.session().settings.setInteger(Setting::Level, 2);
+    dialogs.asked.clear();
+    dialogs.answers = {DialogResult::Cancel};
+    main.close();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text, "Save the changes to job.pgr?");
+    EXPECT_TRUE(main.isVisible());
+    dialogs.answers = {DialogResult::No};
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(dir.read("job.pgr"), written);
 }
 
 }  // namespace
