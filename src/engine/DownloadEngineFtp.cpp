@@ -115,6 +115,7 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
         return;
     }
     const std::string code = firstWordOfTag(sender->resultText());
+    slot.ftpResult = sender->resultText();
     if (code == "500" && record.Status == dsNormal) {
         if (m_settings.integer(Setting::FTPTryAgain) > record.Retries) {
             slot.state = TransferState::Retry;
@@ -189,7 +190,14 @@ void DownloadEngine::finishFtp(ConnectionSlot& slot, TransferResult result, cons
     updatetitle();
     panelfree(slot.number);
     slot.busy = false;
-    if (!slot.superseded) m_observer.transferFinished(slot.record->URL, localPath, result);
+    TransferReason reason;
+    // The server's or libcurl's own words say why (the line of the FTP request's result).
+    if (result == TransferResult::GivenUp || result == TransferResult::Failed) {
+        reason.text = slot.ftpResult;
+        reason.kind = slot.ftpResult.substr(0, slot.ftpResult.find(' '));
+        reason.kind = reason.kind.empty() ? std::string() : "FTP " + reason.kind;
+    }
+    if (!slot.superseded) m_observer.transferFinished(slot.record->URL, localPath, result, reason);
     batchEnded();
 }
 

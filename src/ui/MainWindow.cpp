@@ -332,6 +332,10 @@ void MainWindow::slotCountText(int slot, const std::string& text) {
     }
 }
 
+void MainWindow::slotReason(int slot, const std::string& text) {
+    if (ConnectionPanel* shown = panel(slot)) shown->setReason(text);
+}
+
 void MainWindow::slotColour(int slot, PanelColour colour) {
     if (ConnectionPanel* shown = panel(slot)) shown->setColour(colour);
 }

@@ -84,6 +84,7 @@ public:
     void slotLabel(int slot, const std::string& label) override;
     void slotProgress(int slot, int percent) override;
     void slotCountText(int slot, const std::string& text) override;
+    void slotReason(int slot, const std::string& text) override;
     void slotColour(int slot, PanelColour colour) override;
     void slotButtonsEnabled(int slot, bool retry, bool cancel) override;
     void slotRemoved(int slot) override;
