@@ -1,5 +1,6 @@
 #include "engine/HttpTransfer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "text/StringHelpers.h"
@@ -188,6 +189,7 @@ size_t HttpTransfer::writeCallback(char* data, size_t size, size_t count, void* 
     if (transfer->wasAborted()) return 0;
     transfer->noteReceived();
     const std::string_view block(data, size * count);
+    transfer->m_rawBody += static_cast<std::int64_t>(block.size());
     const auto accept = [transfer](std::string_view piece) { return transfer->acceptDecoded(piece); };
     const bool taken = transfer->m_decoder ? transfer->m_decoder->feed(block, accept) : accept(block);
     if (!taken) {
@@ -265,8 +267,11 @@ void HttpTransfer::finished(CURLcode result) {
     ending.status = m_status;
     ending.statusText = m_statusText;
     ending.announced = m_announced;
-    ending.received = m_received;
+    // Without a length (chunked) the wire count may lag behind what was taken: the larger counts.
+    ending.received = std::max(m_received, m_rawBody);
     ending.hasLocation = !m_location.empty();
+    long osErrno = 0;
+    if (curl_easy_getinfo(easy(), CURLINFO_OS_ERRNO, &osErrno) == CURLE_OK) ending.osErrno = static_cast<int>(osErrno);
     m_outcome = judgeHttpEnding(ending);
     if (m_tooLarge) m_outcome.detail = std::to_string(m_sizeLimit / (1024 * 1024));
 }

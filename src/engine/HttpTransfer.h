@@ -115,6 +115,7 @@ private:
     std::int64_t m_keepLimit = 0;
     bool m_tooLarge = false;
     bool m_cutAtLimit = false;
+    std::int64_t m_rawBody = 0;  // body bytes handed over by libcurl, before decoding
     TransferOutcome m_outcome;
 };
 

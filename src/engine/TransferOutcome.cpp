@@ -1,5 +1,7 @@
 #include "engine/TransferOutcome.h"
 
+#include <cerrno>
+
 #include "engine/EngineTexts.h"
 
 namespace pagoro {
@@ -83,7 +85,7 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY: return failedBy(FailureCause::HostNotFound, ending, ending.curlWords);
         case CURLE_COULDNT_CONNECT:
-            return ending.curlWords.find("refused") != std::string::npos
+            return ending.osErrno == ECONNREFUSED || ending.curlWords.find("refused") != std::string::npos
                        ? failedBy(FailureCause::Refused, ending, ending.curlWords)
                        : failedBy(FailureCause::Other, ending, ending.curlWords);
         case CURLE_OPERATION_TIMEDOUT:

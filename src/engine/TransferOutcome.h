@@ -72,6 +72,7 @@ struct HttpEnding {
     std::int64_t announced = -1;
     std::int64_t received = 0;
     bool hasLocation = false;
+    int osErrno = 0;  // the system's error of a failed connect
 };
 
 TransferOutcome judgeHttpEnding(const HttpEnding& ending);
