@@ -49,6 +49,7 @@ struct ConnectionSlot {
     std::string ftpAddress, ftpUser, ftpPassword;
     bool ftpListing = false;
     std::string ftpResult;  // the result text of the last FTP request, the reason of a failure
+    std::string ftpResultKind;  // its kind, when it is one of the engine's own reasons
     std::unique_ptr<QTimer> restTimer;  // the rest time before an FTP retry
     int restSeconds = 0;
 };

@@ -203,6 +203,7 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     slot.checkHeader = slot.superseded = slot.givenUp = slot.ftpListing = false;
     slot.givenUpCause = FailureCause::None;
     slot.ftpResult.clear();
+    slot.ftpResultKind.clear();
     slot.ftpAddress.clear();
     slot.ftpUser.clear();
     slot.ftpPassword.clear();
