@@ -39,6 +39,14 @@ bool certificateCode(CURLcode code) {
     }
 }
 
+// libcurl's words about a certificate without its own "SSL certificate problem: " in front, which
+// the reason says already: "certificate has expired", "self-signed certificate".
+std::string certificateWords(std::string_view words) {
+    constexpr std::string_view prefix = "SSL certificate problem: ";
+    if (words.substr(0, prefix.size()) == prefix) words.remove_prefix(prefix.size());
+    return std::string(words);
+}
+
 // The first byte of "bytes a-b/n"; empty when the text is not of that form.
 std::string rangeStart(std::string_view contentRange) {
     const auto blank = contentRange.find(' ');
@@ -99,7 +107,7 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
         default:
             if (certificateCode(ending.code) ||
                 (ending.code == CURLE_SSL_CONNECT_ERROR && ending.curlWords.find("certificate") != std::string::npos))
-                return failedBy(FailureCause::Certificate, ending, ending.curlWords);
+                return failedBy(FailureCause::Certificate, ending, certificateWords(ending.curlWords));
             return failedBy(FailureCause::Other, ending, ending.curlWords);
     }
     if (ending.status / 100 == 3 && ending.status != 304 && !ending.hasLocation)
