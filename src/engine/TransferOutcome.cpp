@@ -128,7 +128,9 @@ std::string reasonText(const TransferOutcome& outcome, char languageFlag) {
         case FailureCause::HostNotFound: return pick(t::ReasonHostNotFound, l);
         case FailureCause::Timeout: return pick(t::ReasonTimeout, l);
         case FailureCause::Stalled: return pick(t::ReasonStalled, l, {outcome.detail});
-        case FailureCause::HttpStatus: return pick(t::ReasonHttpStatus, l, {std::to_string(outcome.status), outcome.detail});
+        case FailureCause::HttpStatus:  // HTTP/2 sends no status text
+            return outcome.detail.empty() ? pick(t::KindHttp, l, {std::to_string(outcome.status)})
+                                          : pick(t::ReasonHttpStatus, l, {std::to_string(outcome.status), outcome.detail});
         case FailureCause::Certificate: return pick(t::ReasonCertificate, l, {outcome.detail});
         case FailureCause::TooLarge: return pick(t::ReasonTooLarge, l, {outcome.detail});
         case FailureCause::Broken:
