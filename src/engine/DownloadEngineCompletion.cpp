@@ -88,6 +88,19 @@ Ending given(PanelColour colour, bool counts, TransferResult result,
     return ending;
 }
 
+// Why a transfer that ended given up or failed did so: a kept broken file says so first, then the
+// outcome's cause; without one, the file could not be written or nothing came.
+TransferReason failureReason(const TransferOutcome& outcome, bool keptBroken, bool notWritten, bool dataArrived,
+                             char language) {
+    if (keptBroken) return {keptBrokenText(outcome, language), pick(texts::engine::KindBroken, language)};
+    if (outcome.cause != FailureCause::None) return {reasonText(outcome, language), reasonKind(outcome, language)};
+    const BilingualText* text = notWritten ? &texts::engine::ReasonNotWritten
+                                : !dataArrived ? &texts::engine::ReasonEmpty
+                                               : nullptr;
+    if (!text) return {};
+    return {pick(*text, language), pick(*text, language)};
+}
+
 }  // namespace
 
 void DownloadEngine::noteNotScanned(int slot, const std::string& path, std::int64_t size) {
@@ -329,26 +342,16 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
         if (!existing.empty() && pathExists(existing)) copySaved(*m_pageSaving, plannedTarget, existing, record.URL);
     }
 
-    const char language = m_settings.languageFlag();
     TransferReason reason;
     if (ending.result == TransferResult::GivenUp || ending.result == TransferResult::Failed ||
         ending.result == TransferResult::Retried) {
-        if (saved == SaveOutcome::SavedBroken) {
-            reason = {keptBrokenText(outcome, language), pick(texts::engine::KindBroken, language)};
-        } else if (slot.givenUpCause != FailureCause::None) {
-            const TransferOutcome given = TransferOutcome::failed(slot.givenUpCause);
-            reason = {reasonText(given, language), reasonKind(given, language)};
-        } else if (judged && outcome.cause != FailureCause::None) {
-            TransferOutcome shown = outcome;
-            if (shown.cause == FailureCause::Stalled) shown.detail = std::to_string(m_settings.integer(Setting::StallLimit));
-            reason = {reasonText(shown, language), reasonKind(shown, language)};
-        } else if (saved == SaveOutcome::Failed) {
-            reason = {pick(texts::engine::ReasonNotWritten, language), pick(texts::engine::ReasonNotWritten, language)};
-        } else if (!dataArrived) {
-            reason = {pick(texts::engine::ReasonEmpty, language), pick(texts::engine::ReasonEmpty, language)};
-        }
+        TransferOutcome shown = judged ? outcome : TransferOutcome{};
+        if (slot.givenUpCause != FailureCause::None) shown = TransferOutcome::failed(slot.givenUpCause);
+        if (shown.cause == FailureCause::Stalled) shown.detail = std::to_string(m_settings.integer(Setting::StallLimit));
+        const bool keptBroken = saved == SaveOutcome::SavedBroken;
+        reason = failureReason(keptBroken ? outcome : shown, keptBroken, saved == SaveOutcome::Failed, dataArrived,
+                               m_settings.languageFlag());
     }
-    // The panel shows why for the moment it stays, its tooltip the same.
     if (!reason.text.empty()) m_observer.slotReason(n, reason.text);
 
     slot.http = nullptr;
