@@ -19,7 +19,8 @@ std::unique_ptr<BodyDecoder> BodyDecoder::forEncoding(std::string_view encoding)
     const std::string name = asciiLower(trim(encoding));
     if (name.empty() || name == "identity") return nullptr;
     std::unique_ptr<BodyDecoder> decoder(new BodyDecoder);
-    if (name == "gzip" || name == "x-gzip" || name == "deflate") decoder->m_stream = std::make_unique<Stream>();
+    if (name == "gzip" || name == "x-gzip" || name == "deflate")
+        decoder->m_stream = std::make_unique<Stream>();
     return decoder;
 }
 

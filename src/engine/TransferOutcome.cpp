@@ -34,8 +34,10 @@ bool certificateCode(CURLcode code) {
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS: return true;
-        default: return false;
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -79,19 +81,21 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
     if (ending.localFailure) return failedBy(FailureCause::LocalWrite, ending, ending.localWords);
     if (ending.aborted) {
         if (ending.stalled)
-            return ending.received > 0 ? brokenBy(FailureCause::Stalled, ending) : failedBy(FailureCause::Stalled, ending);
+            return ending.received > 0 ? brokenBy(FailureCause::Stalled, ending)
+                                       : failedBy(FailureCause::Stalled, ending);
         if (ending.undecodable) return brokenBy(FailureCause::Undecodable, ending, ending.encoding);
         return failedBy(FailureCause::Cancelled, ending);
     }
     // An error answer is the server's page about the failure, however it arrived.
-    if (ending.status >= 400)
-        return failedBy(FailureCause::HttpStatus, ending, ending.statusText);
+    if (ending.status >= 400) return failedBy(FailureCause::HttpStatus, ending, ending.statusText);
     if (ending.undecodable || ending.code == CURLE_BAD_CONTENT_ENCODING)
         return brokenBy(FailureCause::Undecodable, ending, ending.encoding);
     switch (ending.code) {
-        case CURLE_OK: break;
+        case CURLE_OK:
+            break;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return failedBy(FailureCause::HostNotFound, ending, ending.curlWords);
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return failedBy(FailureCause::HostNotFound, ending, ending.curlWords);
         case CURLE_COULDNT_CONNECT:
             return ending.osErrno == ECONNREFUSED || ending.curlWords.find("refused") != std::string::npos
                        ? failedBy(FailureCause::Refused, ending, ending.curlWords)
@@ -103,10 +107,11 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM: return brokenBy(FailureCause::Broken, ending, ending.curlWords);
+        case CURLE_HTTP2_STREAM:
+            return brokenBy(FailureCause::Broken, ending, ending.curlWords);
         default:
-            if (certificateCode(ending.code) ||
-                (ending.code == CURLE_SSL_CONNECT_ERROR && ending.curlWords.find("certificate") != std::string::npos))
+            if (certificateCode(ending.code) || (ending.code == CURLE_SSL_CONNECT_ERROR &&
+                                                 ending.curlWords.find("certificate") != std::string::npos))
                 return failedBy(FailureCause::Certificate, ending, certificateWords(ending.curlWords));
             return failedBy(FailureCause::Other, ending, ending.curlWords);
     }
@@ -123,30 +128,49 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
 std::string reasonText(const TransferOutcome& outcome, char languageFlag) {
     const char l = languageFlag;
     switch (outcome.cause) {
-        case FailureCause::None: return {};
-        case FailureCause::Refused: return pick(t::ReasonRefused, l);
-        case FailureCause::HostNotFound: return pick(t::ReasonHostNotFound, l);
-        case FailureCause::Timeout: return pick(t::ReasonTimeout, l);
-        case FailureCause::Stalled: return pick(t::ReasonStalled, l, {outcome.detail});
+        case FailureCause::None:
+            return {};
+        case FailureCause::Refused:
+            return pick(t::ReasonRefused, l);
+        case FailureCause::HostNotFound:
+            return pick(t::ReasonHostNotFound, l);
+        case FailureCause::Timeout:
+            return pick(t::ReasonTimeout, l);
+        case FailureCause::Stalled:
+            return pick(t::ReasonStalled, l, {outcome.detail});
         case FailureCause::HttpStatus:  // HTTP/2 sends no status text
-            return outcome.detail.empty() ? pick(t::KindHttp, l, {std::to_string(outcome.status)})
-                                          : pick(t::ReasonHttpStatus, l, {std::to_string(outcome.status), outcome.detail});
-        case FailureCause::Certificate: return pick(t::ReasonCertificate, l, {outcome.detail});
-        case FailureCause::TooLarge: return pick(t::ReasonTooLarge, l, {outcome.detail});
+            return outcome.detail.empty()
+                       ? pick(t::KindHttp, l, {std::to_string(outcome.status)})
+                       : pick(t::ReasonHttpStatus, l, {std::to_string(outcome.status), outcome.detail});
+        case FailureCause::Certificate:
+            return pick(t::ReasonCertificate, l, {outcome.detail});
+        case FailureCause::TooLarge:
+            return pick(t::ReasonTooLarge, l, {outcome.detail});
         case FailureCause::Broken:
             if (outcome.announced > 0)
-                return pick(t::ReasonBrokenOf, l, {grouped(outcome.received, l), grouped(outcome.announced, l)});
+                return pick(t::ReasonBrokenOf, l,
+                            {grouped(outcome.received, l), grouped(outcome.announced, l)});
             return pick(t::ReasonBroken, l, {grouped(outcome.received, l)});
-        case FailureCause::Undecodable: return pick(t::ReasonUndecodable, l, {outcome.detail});
-        case FailureCause::ConflictingLength: return pick(t::ReasonConflictingLength, l);
-        case FailureCause::UnaskedRange: return pick(t::ReasonUnaskedRange, l, {outcome.detail});
-        case FailureCause::RedirectWithoutLocation: return pick(t::ReasonNoLocation, l, {std::to_string(outcome.status)});
-        case FailureCause::TooManyRedirects: return pick(t::ReasonTooManyRedirects, l);
-        case FailureCause::NotWebAddress: return pick(t::ReasonNotWebAddress, l);
-        case FailureCause::Excluded: return pick(t::ReasonExcluded, l);
-        case FailureCause::LocalWrite: return pick(t::ReasonLocalWrite, l, {outcome.detail});
-        case FailureCause::Cancelled: return pick(t::ReasonCancelled, l);
-        case FailureCause::Other: return pick(t::ReasonOther, l, {outcome.detail});
+        case FailureCause::Undecodable:
+            return pick(t::ReasonUndecodable, l, {outcome.detail});
+        case FailureCause::ConflictingLength:
+            return pick(t::ReasonConflictingLength, l);
+        case FailureCause::UnaskedRange:
+            return pick(t::ReasonUnaskedRange, l, {outcome.detail});
+        case FailureCause::RedirectWithoutLocation:
+            return pick(t::ReasonNoLocation, l, {std::to_string(outcome.status)});
+        case FailureCause::TooManyRedirects:
+            return pick(t::ReasonTooManyRedirects, l);
+        case FailureCause::NotWebAddress:
+            return pick(t::ReasonNotWebAddress, l);
+        case FailureCause::Excluded:
+            return pick(t::ReasonExcluded, l);
+        case FailureCause::LocalWrite:
+            return pick(t::ReasonLocalWrite, l, {outcome.detail});
+        case FailureCause::Cancelled:
+            return pick(t::ReasonCancelled, l);
+        case FailureCause::Other:
+            return pick(t::ReasonOther, l, {outcome.detail});
     }
     return {};
 }
@@ -154,15 +178,21 @@ std::string reasonText(const TransferOutcome& outcome, char languageFlag) {
 std::string reasonKind(const TransferOutcome& outcome, char languageFlag) {
     const char l = languageFlag;
     switch (outcome.cause) {
-        case FailureCause::None: return {};
-        case FailureCause::HttpStatus: return pick(t::KindHttp, l, {std::to_string(outcome.status)});
-        case FailureCause::Certificate: return pick(t::KindCertificate, l);
-        case FailureCause::TooLarge: return pick(t::KindTooLarge, l);
+        case FailureCause::None:
+            return {};
+        case FailureCause::HttpStatus:
+            return pick(t::KindHttp, l, {std::to_string(outcome.status)});
+        case FailureCause::Certificate:
+            return pick(t::KindCertificate, l);
+        case FailureCause::TooLarge:
+            return pick(t::KindTooLarge, l);
         case FailureCause::Broken:
         case FailureCause::Stalled:
             return outcome.broken() ? pick(t::KindBroken, l) : pick(t::ReasonTimeout, l);
-        case FailureCause::Other: return pick(t::KindOther, l);
-        default: return reasonText(outcome, l);
+        case FailureCause::Other:
+            return pick(t::KindOther, l);
+        default:
+            return reasonText(outcome, l);
     }
 }
 

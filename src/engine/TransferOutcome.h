@@ -4,34 +4,34 @@
 // cache, counts, output lines, panels) reads this value instead of guessing from sizes, so a body
 // cut by a reset can never pass as whole because nobody announced its length.
 
+#include <curl/curl.h>
+
 #include <cstdint>
 #include <string>
-
-#include <curl/curl.h>
 
 namespace pagoro {
 
 // Why a transfer did not arrive whole.
 enum class FailureCause {
     None,
-    Refused,           // connection refused
+    Refused,  // connection refused
     HostNotFound,
-    Timeout,           // a time limit, or less than a byte a second for the stall limit
-    Stalled,           // nothing at all for the stall limit
-    HttpStatus,        // an error answer (4xx, 5xx): status and its text
-    Certificate,       // libcurl's words about the server's certificate
-    TooLarge,          // more than MaxFileSize
-    Broken,            // cut, reset or badly chunked before its end
-    Undecodable,       // a content encoding that does not decode, or a cut compressed stream
-    ConflictingLength, // two different Content-Length lines
-    UnaskedRange,      // a part of the file (206) that was not asked for
+    Timeout,            // a time limit, or less than a byte a second for the stall limit
+    Stalled,            // nothing at all for the stall limit
+    HttpStatus,         // an error answer (4xx, 5xx): status and its text
+    Certificate,        // libcurl's words about the server's certificate
+    TooLarge,           // more than MaxFileSize
+    Broken,             // cut, reset or badly chunked before its end
+    Undecodable,        // a content encoding that does not decode, or a cut compressed stream
+    ConflictingLength,  // two different Content-Length lines
+    UnaskedRange,       // a part of the file (206) that was not asked for
     RedirectWithoutLocation,
     TooManyRedirects,
     NotWebAddress,
-    Excluded,          // robots.txt of its server forbids it
-    LocalWrite,        // the body could not be written here
+    Excluded,    // robots.txt of its server forbids it
+    LocalWrite,  // the body could not be written here
     Cancelled,
-    Other,             // libcurl's words
+    Other,  // libcurl's words
 };
 
 struct TransferOutcome {
@@ -57,16 +57,16 @@ struct HttpEnding {
     std::string curlWords;  // libcurl's error buffer, else the code's text
     bool aborted = false;   // by the engine or the stall limit
     bool stalled = false;
-    bool tooLarge = false;        // MaxFileSize reached
-    bool undecodable = false;     // the decoder refused the body, or its stream did not end
-    std::string encoding;         // Content-Encoding as sent
-    bool localFailure = false;    // the body could not be written
+    bool tooLarge = false;      // MaxFileSize reached
+    bool undecodable = false;   // the decoder refused the body, or its stream did not end
+    std::string encoding;       // Content-Encoding as sent
+    bool localFailure = false;  // the body could not be written
     std::string localWords;
     bool conflictingLength = false;
     bool rangeAsked = false;
-    std::string rangeBegin;      // the first byte asked for, when a range was asked
-    std::string contentRange;    // as sent, empty when none
-    bool head = false;           // a HEAD request has no body to judge
+    std::string rangeBegin;    // the first byte asked for, when a range was asked
+    std::string contentRange;  // as sent, empty when none
+    bool head = false;         // a HEAD request has no body to judge
     int status = 0;
     std::string statusText;
     std::int64_t announced = -1;

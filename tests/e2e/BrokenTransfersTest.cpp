@@ -16,12 +16,15 @@ using test::HttpResponse;
 
 using BrokenTransfers = E2eTest;
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(BrokenTransfers, EachFailureIsReportedWithItsReasonAndTheRunEndsWithStatusOne) {
     const std::string job = writeJob("Level=1\r\nTryAgain=1\r\n");
-    server.serve("/index.htm", HttpResponse::ok("<html><body><img src=\"cut.jpg\"> <img src=\"short.jpg\"> "
-                                                "<a href=\"gone.htm\">gone</a> <img src=\"whole.jpg\"></body></html>"));
+    server.serve("/index.htm",
+                 HttpResponse::ok("<html><body><img src=\"cut.jpg\"> <img src=\"short.jpg\"> "
+                                  "<a href=\"gone.htm\">gone</a> <img src=\"whole.jpg\"></body></html>"));
     HttpResponse cut;
     cut.headers = {{"Content-Type", "image/jpeg"}, {"Transfer-Encoding", "chunked"}};
     cut.body = "400\r\n" + std::string(206, 'c');  // a chunk of 1024 bytes cut after 206
@@ -38,14 +41,17 @@ TEST_F(BrokenTransfers, EachFailureIsReportedWithItsReasonAndTheRunEndsWithStatu
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
 
     const std::string pictures = dl() + "Site/index.htm-img/";
-    EXPECT_TRUE(holds(result.out, server.url("/cut.jpg") + "\t" + pictures + "cut.jpg\tgiven up\tbroken after 206 bytes\n"))
+    EXPECT_TRUE(holds(
+        result.out, server.url("/cut.jpg") + "\t" + pictures + "cut.jpg\tgiven up\tbroken after 206 bytes\n"))
         << result.out;
     EXPECT_TRUE(holds(result.out, server.url("/short.jpg") + "\t" + pictures +
                                       "short.jpg\tgiven up\tbroken, kept: 500 of 2,000 bytes\n"))
         << result.out;
     EXPECT_TRUE(holds(result.out, "gone.htm\tgiven up\tHTTP 404 Not Found\n")) << result.out;
-    EXPECT_TRUE(holds(result.out, server.url("/whole.jpg") + "\t" + pictures + "whole.jpg\tsaved\n")) << result.out;
-    EXPECT_TRUE(holds(result.out, "Pagoro: 2 saved, unchanged or from the cache; 3 given up or failed; 0 put aside"))
+    EXPECT_TRUE(holds(result.out, server.url("/whole.jpg") + "\t" + pictures + "whole.jpg\tsaved\n"))
+        << result.out;
+    EXPECT_TRUE(
+        holds(result.out, "Pagoro: 2 saved, unchanged or from the cache; 3 given up or failed; 0 put aside"))
         << result.out;
     EXPECT_TRUE(holds(result.out, "Pagoro: failed by reason: ")) << result.out;
     EXPECT_TRUE(holds(result.out, "broken 2")) << result.out;

@@ -30,7 +30,9 @@ std::vector<std::string> filesBelow(const std::string& directory) {
 }
 
 // A body that is no HTML, so it is saved as it came.
-std::string bytes(std::size_t size) { return std::string(size, 'b'); }
+std::string bytes(std::size_t size) {
+    return std::string(size, 'b');
+}
 
 HttpResponse raw(int status, std::string reason, test::HeaderList headers, std::string body) {
     HttpResponse response;
@@ -89,26 +91,29 @@ TEST_F(BrokenTransferTest, FaultyAnswersAreBrokenOrFailedWithTheirReasonAndNever
         {"a body without length cut by a reset", cutWithoutLength, 2, "broken after 1,000 bytes", false},
         {"a chunk cut short", chunked("400\r\n" + bytes(100)), 2, "broken after", false},
         {"the last chunk missing", chunked("64\r\n" + bytes(100) + "\r\n"), 2, "broken after", false},
-        {"a chunk longer than its size line", chunked("5\r\n" + bytes(50) + "\r\n0\r\n\r\n"), 2, "broken after", false},
+        {"a chunk longer than its size line", chunked("5\r\n" + bytes(50) + "\r\n0\r\n\r\n"), 2,
+         "broken after", false},
         {"gzip announced on plain bytes",
-         raw(200, "OK", {{"Content-Encoding", "gzip"}, {"Content-Length", "3000"}}, plain), 2, "not decodable (gzip)",
-         false},
+         raw(200, "OK", {{"Content-Encoding", "gzip"}, {"Content-Length", "3000"}}, plain), 2,
+         "not decodable (gzip)", false},
         {"a gzip stream cut before its end, with the length of the cut",
          raw(200, "OK", {{"Content-Encoding", "gzip"}, {"Content-Length", std::to_string(packed.size() / 2)}},
              packed.substr(0, packed.size() / 2)),
          2, "not decodable (gzip)", false},
-        {"an encoding never asked for", raw(200, "OK", {{"Content-Encoding", "br"}, {"Content-Length", "10"}}, bytes(10)),
-         2, "not decodable (br)", false},
+        {"an encoding never asked for",
+         raw(200, "OK", {{"Content-Encoding", "br"}, {"Content-Length", "10"}}, bytes(10)), 2,
+         "not decodable (br)", false},
         {"two different Content-Length lines",
          raw(200, "OK", {{"Content-Length", "300"}, {"Content-Length", "100"}}, bytes(300)), 2,
          "two different Content-Length lines", false},
         {"a part answered to a request for the whole",
-         raw(206, "Partial Content", {{"Content-Range", "bytes 100-199/1000"}, {"Content-Length", "100"}}, bytes(100)),
+         raw(206, "Partial Content", {{"Content-Range", "bytes 100-199/1000"}, {"Content-Length", "100"}},
+             bytes(100)),
          2, "a part not asked for (bytes 100-199/1000)", false},
         {"a redirect without Location", raw(302, "Found", {{"Content-Length", "40"}}, bytes(40)), 1,
          "redirect (HTTP 302) without a usable Location", false},
-        {"an error answer", raw(404, "Not Found", {{"Content-Length", "40"}}, bytes(40)), 1, "HTTP 404 Not Found",
-         false},
+        {"an error answer", raw(404, "Not Found", {{"Content-Length", "40"}}, bytes(40)), 1,
+         "HTTP 404 Not Found", false},
         {"shorter than announced", shortAnswer, 2, "broken, kept: 500 of 2,000 bytes", true},
     };
     int number = 0;
@@ -162,7 +167,8 @@ TEST_F(BrokenTransferTest, ARefusedConnectionSaysSo) {
     queue(fileLine(closed, dl() + "file.bin"));
     ASSERT_TRUE(waitFinished(2, 30000));
     ASSERT_TRUE(waitNoTransfers());
-    EXPECT_EQ(observer.results(), (std::vector<TransferResult>{TransferResult::Retried, TransferResult::GivenUp}));
+    EXPECT_EQ(observer.results(),
+              (std::vector<TransferResult>{TransferResult::Retried, TransferResult::GivenUp}));
     EXPECT_EQ(observer.finished.back().reason, "connection refused");
     EXPECT_FALSE(fs::exists(dl() + "file.bin"));
 }

@@ -22,7 +22,8 @@ HttpEnding ending(CURLcode code, std::string words = {}, std::int64_t received =
 }
 
 TEST(TransferOutcome, LibcurlResultsBecomeAnOutcomeWithItsReasonInBothLanguages) {
-    HttpEnding refused = ending(CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 9: Couldn't connect");
+    HttpEnding refused =
+        ending(CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 9: Couldn't connect");
     refused.osErrno = ECONNREFUSED;
     HttpEnding unreachable = refused;
     unreachable.osErrno = EHOSTUNREACH;
@@ -48,22 +49,28 @@ TEST(TransferOutcome, LibcurlResultsBecomeAnOutcomeWithItsReasonInBothLanguages)
         {"another connect failure keeps libcurl's words", unreachable, Kind::Failed,
          "failed: Failed to connect to 127.0.0.1 port 9: Couldn't connect",
          "fehlgeschlagen: Failed to connect to 127.0.0.1 port 9: Couldn't connect"},
-        {"unknown host", ending(CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: nowhere.invalid"), Kind::Failed,
-         "host not found", "Rechner nicht gefunden"},
-        {"time-out before any byte", ending(CURLE_OPERATION_TIMEDOUT, "Operation too slow"), Kind::Failed, "timeout",
-         "Zeitüberschreitung"},
-        {"expired certificate", ending(CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: certificate has expired"),
-         Kind::Failed, "certificate problem: certificate has expired", "Zertifikatsproblem: certificate has expired"},
+        {"unknown host", ending(CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: nowhere.invalid"),
+         Kind::Failed, "host not found", "Rechner nicht gefunden"},
+        {"time-out before any byte", ending(CURLE_OPERATION_TIMEDOUT, "Operation too slow"), Kind::Failed,
+         "timeout", "Zeitüberschreitung"},
+        {"expired certificate",
+         ending(CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: certificate has expired"),
+         Kind::Failed, "certificate problem: certificate has expired",
+         "Zertifikatsproblem: certificate has expired"},
         {"self-signed certificate",
-         ending(CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: self-signed certificate"), Kind::Failed,
-         "certificate problem: self-signed certificate", "Zertifikatsproblem: self-signed certificate"},
-        {"wrong host", ending(CURLE_PEER_FAILED_VERIFICATION, "SSL: no alternative certificate subject name matches target host name 'x'"),
-         Kind::Failed, "certificate problem: SSL: no alternative certificate subject name matches target host name 'x'",
+         ending(CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: self-signed certificate"),
+         Kind::Failed, "certificate problem: self-signed certificate",
+         "Zertifikatsproblem: self-signed certificate"},
+        {"wrong host",
+         ending(CURLE_PEER_FAILED_VERIFICATION,
+                "SSL: no alternative certificate subject name matches target host name 'x'"),
+         Kind::Failed,
+         "certificate problem: SSL: no alternative certificate subject name matches target host name 'x'",
          "Zertifikatsproblem: SSL: no alternative certificate subject name matches target host name 'x'"},
         {"cut before its announced end", partial, Kind::Broken, "broken after 4,096 of 200,000 bytes",
          "abgebrochen nach 4.096 von 200.000 Bytes"},
-        {"a reset without length", ending(CURLE_RECV_ERROR, "Connection reset by peer", 1234567), Kind::Broken,
-         "broken after 1,234,567 bytes", "abgebrochen nach 1.234.567 Bytes"},
+        {"a reset without length", ending(CURLE_RECV_ERROR, "Connection reset by peer", 1234567),
+         Kind::Broken, "broken after 1,234,567 bytes", "abgebrochen nach 1.234.567 Bytes"},
         {"an error answer", notFound, Kind::Failed, "HTTP 404 Not Found", "HTTP 404 Not Found"},
     };
     for (const auto& c : cases) {
