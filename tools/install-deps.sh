@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # qt6-websockets-dev and liblz4-dev: the browser bridge (DevTools WebSocket, Firefox's session store).
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev liblz4-dev libcurl4-openssl-dev libssl-dev)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev liblz4-dev libcurl4-openssl-dev libssl-dev zlib1g-dev)
 # chromium: the report pages and slide shows are loaded in headless Chromium by the browser tests,
 # which also drive it through its debugging port; xdg-utils: xdg-mime names the desktop's browser.
 # shared-mime-info and desktop-file-utils: the installation tests rebuild the desktop's caches.

@@ -12,10 +12,13 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/ConsoleDialogs.h"
 #include "app/Session.h"
 #include "engine/DownloadEngine.h"
+#include "engine/EngineTexts.h"
 #include "import/ImportFlows.h"
 #include "text/UrlHelpers.h"
 
@@ -40,17 +43,21 @@ const char* resultName(TransferResult result) {
 class ConsoleObserver : public TransferObserver {
 public:
     explicit ConsoleObserver(std::ostream& out) : m_out(out) {}
-    void transferFinished(const std::string& address, const std::string& localPath, TransferResult result) override {
+    void transferFinished(const std::string& address, const std::string& localPath, TransferResult result,
+                          const TransferReason& reason) override {
         if (result == TransferResult::Retried) return;  // the next attempt reports
         // Addresses and names come from pages and servers: no password and no control byte reaches
-        // the terminal.
-        m_out << consoleText(address) << "\t" << consoleText(localPath) << "\t" << resultName(result) << "\n"
-              << std::flush;
+        // the terminal. A fourth field says why, when there is something to say.
+        m_out << consoleText(address) << "\t" << consoleText(localPath) << "\t" << resultName(result);
+        if (!reason.text.empty()) m_out << "\t" << consoleText(reason.text);
+        m_out << "\n" << std::flush;
         if (result == TransferResult::Saved || result == TransferResult::Unchanged ||
-            result == TransferResult::FromCache)
+            result == TransferResult::FromCache) {
             ++succeeded;
-        else if (result != TransferResult::Excluded)  // what robots.txt forbids is no failure
+        } else if (result != TransferResult::Excluded) {  // what robots.txt forbids is no failure
             ++failed;
+            countReason(reason.kind.empty() ? resultName(result) : reason.kind);
+        }
         if (finished) finished();
     }
     void transferNote(const std::string& localPath, const std::string& text) override {
@@ -59,6 +66,15 @@ public:
     std::ostream* notes = nullptr;  // where notes about saved files go
     int succeeded = 0;
     int failed = 0;
+    // The failures by the kind of their reason, in the order each kind first came.
+    std::vector<std::pair<std::string, int>> failedBy;
+    void countReason(const std::string& kind) {
+        const auto known = std::find_if(failedBy.begin(), failedBy.end(), [&](const auto& entry) { return entry.first == kind; });
+        if (known != failedBy.end())
+            ++known->second;
+        else
+            failedBy.emplace_back(kind, 1);
+    }
     std::function<void()> finished;
 
 private:
@@ -215,6 +231,13 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const int stopSignal = stopSignals.take();
     out << "Pagoro: " << observer.succeeded << " saved, unchanged or from the cache; " << observer.failed
         << " given up or failed; " << std::max(engine.TodoCount, 0) << " put aside for later\n";
+    if (!observer.failedBy.empty()) {
+        std::string counts;
+        for (const auto& [kind, count] : observer.failedBy)
+            counts += (counts.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+        out << "Pagoro: " << pick(texts::engine::FailedByReason, session.settings.languageFlag(), {consoleText(counts)})
+            << "\n";
+    }
     if (stopSignal != 0) return 128 + stopSignal;
     return observer.failed > 0 ? 1 : 0;
 }

@@ -51,6 +51,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::CompleteCopy, "CompleteCopy", T::Bool, "1"},
     {S::ObeyRobots, "ObeyRobots", T::Bool, "1"},
     {S::MaxScanSize, "MaxScanSize", T::Integer, "64", 1, 4096},
+    {S::MaxFileSize, "MaxFileSize", T::Integer, "4096", 0, 1048576},
     {S::StallLimit, "StallLimit", T::Integer, "120", 0, 86400},
     {S::Http10, "Http10", T::Bool, "0"},
     {S::Proxies, "Proxies", T::Bool, "0"},

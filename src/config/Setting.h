@@ -51,6 +51,7 @@ enum class Setting {
     CompleteCopy,
     ObeyRobots,
     MaxScanSize,  // megabytes: a larger page is saved without its links being scanned
+    MaxFileSize,  // megabytes: a larger answer ends as failed and is not kept; 0: no limit
     StallLimit,   // seconds without a byte after which a transfer is given up; 0: none
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
     Proxies,

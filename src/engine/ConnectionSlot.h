@@ -9,6 +9,7 @@
 #include <string>
 
 #include "import/LinkLists.h"
+#include "engine/TransferOutcome.h"
 #include "import/TDownload.h"
 
 namespace pagoro {
@@ -42,10 +43,13 @@ struct ConnectionSlot {
     bool checkHeader = false;  // the header check of modified mode "1" is installed
     bool superseded = false;   // a redirect target or a manual retry took over: neither retried nor counted
     bool givenUp = false;      // ends as given up: a redirect chain too long, an address not for HTTP
+    FailureCause givenUpCause = FailureCause::None;  // why, for the report
 
     // FTP: the address as fetched (for retries and the to-do list) and the login before any proxy.
     std::string ftpAddress, ftpUser, ftpPassword;
     bool ftpListing = false;
+    std::string ftpResult;  // the result text of the last FTP request, the reason of a failure
+    std::string ftpResultKind;  // its kind, when it is one of the engine's own reasons
     std::unique_ptr<QTimer> restTimer;  // the rest time before an FTP retry
     int restSeconds = 0;
 };

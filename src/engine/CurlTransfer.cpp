@@ -30,6 +30,12 @@ CurlTransfer::CurlTransfer(CurlMulti& multi, QObject* parent)
     curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
 }
 
+void CurlTransfer::setStallLimit(int seconds) {
+    m_stallLimit = std::chrono::seconds(seconds > 0 ? seconds : 0);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, seconds > 0 ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds > 0 ? seconds : 0));
+}
+
 CurlTransfer::~CurlTransfer() {
     if (m_state == State::Running) m_multi.remove(m_easy);
     curl_easy_cleanup(m_easy);

@@ -35,8 +35,10 @@ public:
     void abort();
 
     // Before start(): a transfer that receives no byte for this many seconds (0: no limit) is
-    // aborted, and stalled() says why. Header and reply lines count as received bytes.
-    void setStallLimit(int seconds) { m_stallLimit = std::chrono::seconds(seconds > 0 ? seconds : 0); }
+    // aborted, and stalled() says why. Header and reply lines count as received bytes. One that
+    // receives less than a byte a second over as long ends too (libcurl's low-speed limit, a
+    // time-out), so a server sending a byte now and then cannot hold a connection for ever.
+    void setStallLimit(int seconds);
     bool stalled() const { return m_stalled; }
 
     bool wasAborted() const { return m_aborted; }

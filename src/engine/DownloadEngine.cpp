@@ -112,7 +112,7 @@ void DownloadEngine::append(std::string line, bool later) {
 void DownloadEngine::localCopyEnded(const std::string& address, const std::string& path, bool copied) {
     ++TotalCount;
     if (copied) ++DoneCount;
-    m_observer.transferFinished(address, path, copied ? TransferResult::Saved : TransferResult::GivenUp);
+    m_observer.transferFinished(address, path, copied ? TransferResult::Saved : TransferResult::GivenUp, {});
     updatetitle();
 }
 
@@ -201,6 +201,9 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     slot.ftp = nullptr;
     slot.redirects = 0;
     slot.checkHeader = slot.superseded = slot.givenUp = slot.ftpListing = false;
+    slot.givenUpCause = FailureCause::None;
+    slot.ftpResult.clear();
+    slot.ftpResultKind.clear();
     slot.ftpAddress.clear();
     slot.ftpUser.clear();
     slot.ftpPassword.clear();

@@ -137,10 +137,13 @@ private:
     void checkHeaderForSize(HttpTransfer* sender);
     void LocChange(HttpTransfer* sender, const std::string& location);
     void reqdone(HttpTransfer* sender);
-    enum class SaveOutcome { NotSaved, Saved, Skipped, Failed };
-    // cut: the transfer ended before its end (a stall), whatever the lengths say.
+    // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache.
+    enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed };
+    // cut: the transfer's outcome is broken, whatever the lengths say; keepable: it is shorter
+    // than its announced length, the only broken transfer SaveBroken keeps.
     SaveOutcome saveReceived(ConnectionSlot& slot, ReceivedBody& body, std::int64_t received,
-                             std::int64_t announced, bool cut, std::string& target, const std::string& contentType);
+                             std::int64_t announced, bool cut, bool keepable, std::string& target,
+                             const std::string& contentType);
     // Where the answer of the record's transfer goes, before any numbering.
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
     // A cache copy and the target file; false when the target could not be written.

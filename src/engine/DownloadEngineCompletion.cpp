@@ -88,6 +88,19 @@ Ending given(PanelColour colour, bool counts, TransferResult result,
     return ending;
 }
 
+// Why a transfer that ended given up or failed did so: a kept broken file says so first, then the
+// outcome's cause; without one, the file could not be written or nothing came.
+TransferReason failureReason(const TransferOutcome& outcome, bool keptBroken, bool notWritten, bool dataArrived,
+                             char language) {
+    if (keptBroken) return {keptBrokenText(outcome, language), pick(texts::engine::KindBroken, language)};
+    if (outcome.cause != FailureCause::None) return {reasonText(outcome, language), reasonKind(outcome, language)};
+    const BilingualText* text = notWritten ? &texts::engine::ReasonNotWritten
+                                : !dataArrived ? &texts::engine::ReasonEmpty
+                                               : nullptr;
+    if (!text) return {};
+    return {pick(*text, language), pick(*text, language)};
+}
+
 }  // namespace
 
 void DownloadEngine::noteNotScanned(int slot, const std::string& path, std::int64_t size) {
@@ -119,7 +132,8 @@ bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, 
 
 DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, ReceivedBody& body,
                                                          std::int64_t received, std::int64_t announced, bool cut,
-                                                         std::string& target, const std::string& contentType) {
+                                                         bool keepable, std::string& target,
+                                                         const std::string& contentType) {
     TDownload& record = *slot.record;
     const std::string planned = target;
     const bool complete = m_pageSaving && completeCopy(*m_pageSaving);
@@ -135,10 +149,15 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         while (pathExists(target)) target = nextNumberedName(target);
     }
     record.SavePath = target;
+    // Only a transfer shorter than its announced length is kept as broken: without a length, or
+    // with a framing or decoding fault, what came says nothing about the file.
     const bool whole = !cut && (received == announced || announced == -1);
-    const bool brokenKept =
-        (cut || received < announced) && m_settings.boolean(Setting::SaveBroken) && record.Status != dsSkipped;
+    const bool brokenKept = (cut ? keepable : received < announced) && m_settings.boolean(Setting::SaveBroken) &&
+                            record.Status != dsSkipped;
     if (!whole && !brokenKept) return SaveOutcome::NotSaved;
+    // A kept broken file stands as it came: never in the cache, never scanned, never offered to
+    // the import's pages as their copy, so nothing later takes it for the whole file.
+    if (!whole) return body.moveTo(target) ? SaveOutcome::SavedBroken : SaveOutcome::Failed;
 
     // A page is scanned from memory, or through a mapping of the temporary file it came through;
     // one whose file cannot be mapped is saved as it is.
@@ -194,15 +213,30 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     // An error answer (404, 500 ...) is the server's page about the failure, never the file.
     const int status = sender->statusCode();
     const bool errorAnswer = status >= 400;
-    const bool definiteError = status >= 400 && status < 500 && status != 408 && status != 429;
+    // How the answer really ended decides, except where the engine ended it itself (a redirect
+    // followed, a header check, a cancel): those keep their own ways below.
+    const TransferOutcome& outcome = sender->outcome();
+    const bool judged = !sender->wasAborted() || sender->stalled();
+    const bool broken = judged && outcome.broken();
+    // Failed without an error answer: refused, not found, too large, a redirect without target ...
+    const bool failedAnswer = judged && !errorAnswer && outcome.kind == TransferOutcome::Kind::Failed;
+    // Failures that a new attempt cannot mend.
+    const bool definiteFailure = failedAnswer && (outcome.cause == FailureCause::TooLarge ||
+                                                  outcome.cause == FailureCause::RedirectWithoutLocation ||
+                                                  outcome.cause == FailureCause::Certificate);
+    const bool definiteError =
+        (status >= 400 && status < 500 && status != 408 && status != 429) || definiteFailure;
     ReceivedBody& body = sender->receivedBody();
-    if (errorAnswer) body.clear();
+    if (errorAnswer || failedAnswer) body.clear();
     std::int64_t received = errorAnswer ? 0 : sender->receivedCount();
     const std::int64_t announced = sender->announcedLength();
     std::string target = httpTarget(record, *sender);
     const std::string plannedTarget = target;
     // A transfer that received nothing for the stall limit was cut short, whatever it announced.
     const bool stalled = sender->stalled();
+    const int tryAgain = m_settings.integer(Setting::TryAgain);
+    // A broken transfer with attempts left is tried again and keeps nothing of this one.
+    if (broken && !record.NoRetry && record.Status == dsNormal && tryAgain > record.Retries) body.clear();
 
     // A page larger than the scan limit is saved as it came. A smaller one that arrived in its
     // temporary file stays there: the link localizer and the comparison that skips its tags read
@@ -212,7 +246,7 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
         unscanned = body.size() > largestScannedPage(m_settings);
 
     // An earlier copy with the same content is not saved again.
-    if (!record.CompareFile.empty() && !body.empty() &&
+    if (!broken && !record.CompareFile.empty() && !body.empty() &&
         unchangedCopy(body, record.CompareFile, body.looksLikePage() || isPageName(target))) {
         body.clear();
         received = 0;
@@ -230,7 +264,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const std::int64_t bodySize = body.size();
     if (dataArrived) {
         try {
-            saved = saveReceived(slot, body, received, announced, stalled, target, sender->contentType());
+            saved = saveReceived(slot, body, received, announced, broken || stalled, outcome.keepable(), target,
+                                 sender->contentType());
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
         }
@@ -239,9 +274,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     body.clear();  // a temporary file not moved onto its target goes now
 
     // A dated request that gets an empty answer was not modified: that is no failure.
-    const bool incomplete = stalled || errorAnswer || received < announced ||
+    const bool incomplete = stalled || broken || failedAnswer || errorAnswer || received < announced ||
                             (received == 0 && announced < 1 && record.ModifiedMode.size() < 2);
-    const int tryAgain = m_settings.integer(Setting::TryAgain);
     Ending ending;
     if (slot.superseded) {
         ending.colour = dataArrived ? PanelColour::Lime : PanelColour::Yellow;
@@ -250,7 +284,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
         ending = given(PanelColour::Teal, false, TransferResult::GivenUp, TransferState::GivenUp);
     } else if (incomplete && (!record.NoRetry || errorAnswer)) {
         const bool retryable = !record.NoRetry && !definiteError && record.Status == dsNormal &&
-                               (dataArrived || (record.CacheFile.empty() && record.ModifiedMode.size() < 2));
+                               (dataArrived || broken ||
+                                (record.CacheFile.empty() && record.ModifiedMode.size() < 2));
         if (tryAgain > record.Retries && retryable) {
             ending.colour = PanelColour::Red;
             ending.retry = true;
@@ -271,12 +306,16 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
             ending.state = TransferState::GivenUp;
         }
     } else {
+        // Unchanged is a 304, or the same bytes as the copy there is; an empty answer is neither.
         const bool skipped = record.Status == dsSkipped || !dataArrived;
+        const bool unchanged = record.Status == dsSkipped || status == 304;
         ending = given(skipped ? PanelColour::Yellow : PanelColour::Lime, true, TransferResult::Saved);
         if (record.Status == dsCancelled)
             ending.result = TransferResult::Cancelled;
-        else if (skipped)
+        else if (unchanged)
             ending.result = TransferResult::Unchanged;
+        else if (skipped)
+            ending.result = TransferResult::Failed;
         else if (saved != SaveOutcome::Saved || received < announced)  // short, kept for a redirect
             ending.result = TransferResult::Failed;
     }
@@ -303,11 +342,23 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
         if (!existing.empty() && pathExists(existing)) copySaved(*m_pageSaving, plannedTarget, existing, record.URL);
     }
 
+    TransferReason reason;
+    if (ending.result == TransferResult::GivenUp || ending.result == TransferResult::Failed ||
+        ending.result == TransferResult::Retried) {
+        TransferOutcome shown = judged ? outcome : TransferOutcome{};
+        if (slot.givenUpCause != FailureCause::None) shown = TransferOutcome::failed(slot.givenUpCause);
+        if (shown.cause == FailureCause::Stalled) shown.detail = std::to_string(m_settings.integer(Setting::StallLimit));
+        const bool keptBroken = saved == SaveOutcome::SavedBroken;
+        reason = failureReason(keptBroken ? outcome : shown, keptBroken, saved == SaveOutcome::Failed, dataArrived,
+                               m_settings.languageFlag());
+    }
+    if (!reason.text.empty()) m_observer.slotReason(n, reason.text);
+
     slot.http = nullptr;
     sender->deleteLater();
     panelfree(n);
     slot.busy = false;
-    if (ending.reported) m_observer.transferFinished(record.URL, localPath, ending.result);
+    if (ending.reported) m_observer.transferFinished(record.URL, localPath, ending.result, reason);
     if (ending.nextMayStart) newdownload(DownloadQueue);
 
     if (ending.retry) {

@@ -5,6 +5,7 @@
 
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
+#include "engine/FileSizeLimit.h"
 #include "engine/FtpListPage.h"
 #include "engine/FtpTransfer.h"
 #include "engine/SecondsToHourString.h"
@@ -80,6 +81,7 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
 
     auto* transfer = new FtpTransfer(m_multi, request, this);
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
+    transfer->setSizeLimit(maxFileBytes(m_settings));
     transfer->onProgress = [this, transfer](std::int64_t count) { FtpProgress(transfer, count); };
     transfer->onDone = [this, transfer] { FtpReqDone(transfer); };
     slot.ftp = transfer;
@@ -115,6 +117,13 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
         return;
     }
     const std::string code = firstWordOfTag(sender->resultText());
+    slot.ftpResult = sender->resultText();
+    if (sender->tooLarge()) {
+        TransferOutcome large = TransferOutcome::failed(FailureCause::TooLarge,
+                                                        std::to_string(m_settings.integer(Setting::MaxFileSize)));
+        slot.ftpResult = reasonText(large, m_settings.languageFlag());
+        slot.ftpResultKind = reasonKind(large, m_settings.languageFlag());
+    }
     if (code == "500" && record.Status == dsNormal) {
         if (m_settings.integer(Setting::FTPTryAgain) > record.Retries) {
             slot.state = TransferState::Retry;
@@ -189,7 +198,16 @@ void DownloadEngine::finishFtp(ConnectionSlot& slot, TransferResult result, cons
     updatetitle();
     panelfree(slot.number);
     slot.busy = false;
-    if (!slot.superseded) m_observer.transferFinished(slot.record->URL, localPath, result);
+    TransferReason reason;
+    // The server's or libcurl's own words say why (the line of the FTP request's result).
+    if (result == TransferResult::GivenUp || result == TransferResult::Failed) {
+        reason.text = slot.ftpResult;
+        reason.kind = slot.ftpResult.substr(0, slot.ftpResult.find(' '));
+        reason.kind = !slot.ftpResultKind.empty() ? slot.ftpResultKind
+                      : reason.kind.empty()       ? std::string()
+                                                  : "FTP " + reason.kind;
+    }
+    if (!slot.superseded) m_observer.transferFinished(slot.record->URL, localPath, result, reason);
     batchEnded();
 }
 

@@ -9,6 +9,7 @@
 
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
+#include "engine/FileSizeLimit.h"
 #include "engine/HttpTransfer.h"
 #include "engine/RedirectTarget.h"
 #include "engine/SecondsToHourString.h"
@@ -70,6 +71,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
 
     if (!isWebAddress(url)) {
         slot.givenUp = true;
+        slot.givenUpCause = FailureCause::NotWebAddress;
         slot.http = makeHttpTransfer(slot, request);
         slot.http->abort();  // never started; its completion ends the slot
         return;
@@ -100,6 +102,7 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
     // the completion reads a page back for the link localizer when it is small enough to scan.
     transfer->allowSpill(directoryPart(httpTarget(*slot.record, *transfer)));
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
+    transfer->setSizeLimit(maxFileBytes(m_settings));
     if (slot.checkHeader) transfer->onHeaderEnd = [this, transfer] { checkHeaderForSize(transfer); };
     transfer->onData = [this, transfer](std::int64_t, std::int64_t) { DocData(transfer); };
     transfer->onLocation = [this, transfer](std::string location) { LocChange(transfer, location); };
@@ -184,6 +187,8 @@ void DownloadEngine::LocChange(HttpTransfer* sender, const std::string& location
     const RedirectTarget target = redirectTarget(old.URL, sender->request().url, location);
     if (slot->redirects >= MaxRedirects || target.url.empty()) {
         slot->givenUp = true;
+        slot->givenUpCause =
+            target.url.empty() ? FailureCause::RedirectWithoutLocation : FailureCause::TooManyRedirects;
         sender->abort();
         return;
     }
@@ -199,6 +204,7 @@ void DownloadEngine::LocChange(HttpTransfer* sender, const std::string& location
     const int n = createdownload(next, lists);
     if (n < 0) {
         slot->givenUp = true;
+        slot->givenUpCause = FailureCause::Other;
         sender->abort();
         return;
     }

@@ -92,9 +92,9 @@ std::vector<std::string> productTokens() {
 
 // A body cut at the limit loses its last, incomplete line too, so that no shortened pattern
 // stands in for the real one.
-std::string_view robotsText(const std::string& body) {
+std::string_view robotsText(const std::string& body, bool cut) {
     std::string_view text = body;
-    if (text.size() <= RobotsSizeLimit) return text;
+    if (!cut) return text;
     text = text.substr(0, RobotsSizeLimit);
     const std::size_t lineEnd = text.find_last_of("\r\n");
     return lineEnd == std::string_view::npos ? std::string_view() : text.substr(0, lineEnd + 1);
@@ -146,7 +146,8 @@ bool DownloadEngine::robotsExcluded(const std::string& address, const std::strin
     if (entry == m_robots->servers.end() || !entry->second.known) return false;
     if (entry->second.rules.allowed(checked->pathAndQuery)) return false;
     ++DoneCount;
-    m_observer.transferFinished(splitLogin(address).url, savePath, TransferResult::Excluded);
+    // The result says why already; it is no failure.
+    m_observer.transferFinished(splitLogin(address).url, savePath, TransferResult::Excluded, {});
     updatetitle();
     m_batchTimer.start(BatchPauseMs);  // the batch may end with it, as after a completion
     return true;
@@ -161,9 +162,9 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
     }
     auto* transfer = new HttpTransfer(m_multi, request, this);
-    transfer->onData = [transfer](std::int64_t, std::int64_t) {
-        if (transfer->body().size() > RobotsSizeLimit) transfer->abort();  // enough to decide
-    };
+    // Decoded as it streams and cut at the limit inside the transfer, so a compressed answer that
+    // unpacks to gigabytes costs no more than the limit.
+    transfer->setKeepLimit(RobotsSizeLimit);
     transfer->onDone = [this, transfer, server, redirects] { robotsAnswered(server, transfer, redirects); };
     // A server that never answers for its robots.txt must not hold its links for ever: after the
     // limit the fetch ends as failed, which allows everything.
@@ -184,8 +185,8 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
     entry.fetch = nullptr;
 
     const int status = transfer->statusCode();
-    const bool cut = transfer->wasAborted() && transfer->body().size() > RobotsSizeLimit;
-    const bool failed = !transfer->errorText().empty() && !cut;
+    const bool cut = transfer->cutAtLimit();
+    const bool failed = !transfer->errorText().empty();
     if (!failed && status / 100 == 3 && !transfer->location().empty() && redirects < MaxRedirects) {
         const RedirectTarget target = redirectTarget(transfer->request().url, transfer->request().url,
                                                      transfer->location());
@@ -194,7 +195,7 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
             return;
         }
     }
-    if (!failed && status / 100 == 2) entry.rules = RobotsRules::parse(robotsText(transfer->body()), m_robots->tokens);
+    if (!failed && status / 100 == 2) entry.rules = RobotsRules::parse(robotsText(transfer->body(), cut), m_robots->tokens);
     entry.known = true;
     batchEnded();  // the lines that waited start
 }

@@ -92,6 +92,10 @@ size_t FtpTransfer::writeCallback(char* data, size_t size, size_t count, void* s
     const size_t length = size * count;
     if (transfer->wasAborted()) return 0;
     transfer->noteReceived();
+    if (transfer->m_sizeLimit > 0 && transfer->m_received + static_cast<std::int64_t>(length) > transfer->m_sizeLimit) {
+        transfer->m_tooLarge = true;
+        return 0;
+    }
     if (transfer->m_file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
         transfer->m_localFailure = true;
         return 0;
@@ -125,6 +129,8 @@ void FtpTransfer::finished(CURLcode result) {
         m_resultText = stalled() ? "500 No data received within the stall limit" : "426 Connection aborted on request";
     } else if (m_localFailure) {
         m_resultText = localFileError();
+    } else if (m_tooLarge) {
+        m_resultText = "552 Larger than the size limit";
     } else {
         long reply = 0;
         curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);

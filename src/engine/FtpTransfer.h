@@ -35,6 +35,11 @@ public:
     // Runs from the event loop as data arrives, with the bytes received so far.
     std::function<void(std::int64_t count)> onProgress;
 
+    // Before start(): more bytes than this (0: no limit) end the request as failed; nothing of it
+    // replaces localFile. tooLarge() says it happened.
+    void setSizeLimit(std::int64_t bytes) { m_sizeLimit = bytes; }
+    bool tooLarge() const { return m_tooLarge; }
+
     const FtpRequest& request() const { return m_request; }
     // The file size the server reported (SIZE), -1 when unknown.
     std::int64_t serverSize() const { return m_serverSize; }
@@ -66,6 +71,8 @@ private:
     std::int64_t m_received = 0;
     std::int64_t m_reportedReceived = 0;
     bool m_progressPending = false;
+    std::int64_t m_sizeLimit = 0;
+    bool m_tooLarge = false;
 };
 
 }  // namespace pagoro

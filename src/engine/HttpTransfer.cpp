@@ -1,5 +1,6 @@
 #include "engine/HttpTransfer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "text/StringHelpers.h"
@@ -44,8 +45,9 @@ HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* paren
         if (startsWithNoCase(m_request.url, "https://")) curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
     }
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    // Decodes gzip bodies; the Accept-Encoding line itself comes from the list below.
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
+    // gzip bodies are decoded here as they arrive (BodyDecoder), not by libcurl, which takes a
+    // gzip stream cut before its end for a whole one; the Accept-Encoding line comes from the list.
+    curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
     m_headers = curl_slist_append(m_headers, hostSuppressor);
@@ -112,6 +114,8 @@ size_t HttpTransfer::headerCallback(char* data, size_t size, size_t count, void*
     if (transfer->wasAborted()) return 0;
     transfer->noteReceived();
     transfer->headerLine(std::string_view(data, size * count));
+    // An answer announced larger than the limit ends at its header.
+    if (transfer->m_tooLarge) return 0;
     return size * count;
 }
 
@@ -120,17 +124,29 @@ void HttpTransfer::headerLine(std::string_view line) {
     if (startsWithNoCase(line, "HTTP/")) {
         const auto blank = line.find(' ');
         m_status = blank == std::string_view::npos ? 0 : static_cast<int>(decimal(line.substr(blank + 1, 3)));
+        m_statusText = blank == std::string_view::npos || line.size() < blank + 5 ? std::string()
+                                                                                  : trim(line.substr(blank + 5));
         m_announced = -1;
         m_location.clear();
         m_contentType.clear();
+        m_encoding.clear();
+        m_contentRange.clear();
+        m_conflictingLength = false;
     } else if (line.empty()) {
         if (m_status >= 100 && m_status < 200) return;  // an interim answer; the real one follows
-        if (m_request.method != "HEAD") m_body.expect(m_announced);
+        if (!headerEnded()) return;
         m_headerPending = true;
         m_locationPending = m_status >= 300 && m_status < 400 && !m_location.empty();
         scheduleDelivery();
     } else if (startsWithNoCase(line, "Content-Length:")) {
-        m_announced = decimal(trim(line.substr(15)));
+        // Two lines that disagree leave the body's end unknown: libcurl takes the last one.
+        const std::int64_t length = decimal(trim(line.substr(15)));
+        if (m_announced != -1 && length != m_announced) m_conflictingLength = true;
+        m_announced = length;
+    } else if (startsWithNoCase(line, "Content-Encoding:")) {
+        m_encoding = trim(line.substr(17));
+    } else if (startsWithNoCase(line, "Content-Range:")) {
+        m_contentRange = trim(line.substr(14));
     } else if (startsWithNoCase(line, "Content-Type:")) {
         const std::string value = asciiLower(trim(line.substr(13)));
         m_contentType = trim(value.substr(0, value.find(';')));
@@ -139,12 +155,48 @@ void HttpTransfer::headerLine(std::string_view line) {
     }
 }
 
+// The final answer's header is complete: its body gets room and its decoder. False when the
+// announced length is beyond the size limit.
+bool HttpTransfer::headerEnded() {
+    if (m_request.method == "HEAD") return true;
+    if (m_sizeLimit > 0 && m_announced > m_sizeLimit) {
+        m_tooLarge = true;
+        return false;
+    }
+    m_body.expect(m_announced);
+    m_decoder = BodyDecoder::forEncoding(m_encoding);
+    return true;
+}
+
+bool HttpTransfer::acceptDecoded(std::string_view piece) {
+    if (m_keepLimit > 0 && m_body.size() + static_cast<std::int64_t>(piece.size()) >= m_keepLimit) {
+        piece = piece.substr(0, static_cast<std::size_t>(m_keepLimit - m_body.size()));
+        m_cutAtLimit = true;
+    }
+    if (m_sizeLimit > 0 && m_body.size() + static_cast<std::int64_t>(piece.size()) > m_sizeLimit) {
+        m_tooLarge = true;
+        return false;
+    }
+    if (!m_body.append(piece)) {
+        m_localFailure = true;
+        return false;
+    }
+    return !m_cutAtLimit;
+}
+
 size_t HttpTransfer::writeCallback(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<HttpTransfer*>(self);
     if (transfer->wasAborted()) return 0;
     transfer->noteReceived();
-    if (!transfer->m_body.append(std::string_view(data, size * count))) {
-        transfer->m_localFailure = true;
+    const std::string_view block(data, size * count);
+    transfer->m_rawBody += static_cast<std::int64_t>(block.size());
+    const auto accept = [transfer](std::string_view piece) { return transfer->acceptDecoded(piece); };
+    const bool taken = transfer->m_decoder ? transfer->m_decoder->feed(block, accept) : accept(block);
+    if (!taken) {
+        if (transfer->m_decoder && transfer->m_decoder->failed()) transfer->m_undecodable = true;
+        transfer->updateReceived();
+        transfer->m_dataPending = true;
+        transfer->scheduleDelivery();
         return 0;  // libcurl ends the transfer with a write error
     }
     transfer->updateReceived();
@@ -178,17 +230,50 @@ void HttpTransfer::progress() {
 }
 
 void HttpTransfer::finished(CURLcode result) {
+    HttpEnding ending;
+    ending.aborted = wasAborted();
+    ending.stalled = stalled();
     if (wasAborted()) {
         m_body.truncate(m_reportedBody);
         m_received = m_reportedReceived;
         m_errorText = stalled() ? "No data received within the stall limit" : "Connection aborted on request";
-        return;
+    } else {
+        updateReceived();
+        if (m_cutAtLimit && result == CURLE_WRITE_ERROR) result = CURLE_OK;  // ended here on purpose
+        // A compressed stream that stops before its end lost its last part, whatever the framing says.
+        if (result == CURLE_OK && m_decoder && m_received > 0 && !m_cutAtLimit && !m_decoder->complete())
+            m_undecodable = true;
+        if (m_localFailure)
+            m_errorText = m_body.errorText();
+        else if (m_tooLarge)
+            m_errorText = "Larger than the size limit";
+        else if (m_undecodable)
+            m_errorText = "The body could not be decoded (" + m_encoding + ")";
+        else if (result != CURLE_OK)
+            m_errorText = curlMessage(result);
     }
-    updateReceived();
-    if (m_localFailure)
-        m_errorText = m_body.errorText();
-    else if (result != CURLE_OK)
-        m_errorText = curlMessage(result);
+    ending.code = result;
+    ending.curlWords = result == CURLE_OK ? std::string() : curlMessage(result);
+    ending.tooLarge = m_tooLarge;
+    ending.undecodable = m_undecodable;
+    ending.encoding = m_encoding;
+    ending.localFailure = m_localFailure;
+    ending.localWords = m_body.errorText();
+    ending.conflictingLength = m_conflictingLength;
+    ending.rangeAsked = !m_request.rangeBegin.empty();
+    ending.rangeBegin = m_request.rangeBegin;
+    ending.contentRange = m_contentRange;
+    ending.head = m_request.method == "HEAD";
+    ending.status = m_status;
+    ending.statusText = m_statusText;
+    ending.announced = m_announced;
+    // Without a length (chunked) the wire count may lag behind what was taken: the larger counts.
+    ending.received = std::max(m_received, m_rawBody);
+    ending.hasLocation = !m_location.empty();
+    long osErrno = 0;
+    if (curl_easy_getinfo(easy(), CURLINFO_OS_ERRNO, &osErrno) == CURLE_OK) ending.osErrno = static_cast<int>(osErrno);
+    m_outcome = judgeHttpEnding(ending);
+    if (m_tooLarge) m_outcome.detail = std::to_string(m_sizeLimit / (1024 * 1024));
 }
 
 }  // namespace pagoro

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP or HTTPS request as HTTP/1.0, with exactly the header lines of requestHeaderLines().
-// Redirects are reported, never followed; gzip bodies arrive decoded; certificates are checked.
+// Redirects are reported, never followed; gzip bodies arrive decoded (decoded here as they stream,
+// so a cut or undecodable stream is seen); certificates are checked. outcome() says how it ended.
 // No time limit but the stall limit (setStallLimit): a request that goes on receiving runs until
 // it is aborted. Only http and https are spoken: any other address fails at the start without
 // reading anything.
@@ -11,9 +12,13 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+
+#include "engine/BodyDecoder.h"
 #include "engine/CurlTransfer.h"
 #include "engine/HttpRequest.h"
 #include "engine/ReceivedBody.h"
+#include "engine/TransferOutcome.h"
 
 namespace pagoro {
 
@@ -31,6 +36,18 @@ public:
     // Before start(): a body that grows past ReceivedBody::SpillThreshold (decoded) goes on in a
     // temporary file in the directory. A failure to write it ends the transfer.
     void allowSpill(std::string directory) { m_body.allowSpill(std::move(directory)); }
+
+    // Before start(): a body that decodes to more than this many bytes (or announces more) ends
+    // the transfer as failed, TooLarge (0: no limit).
+    void setSizeLimit(std::int64_t bytes) { m_sizeLimit = bytes; }
+    // Before start(): the body is cut after this many decoded bytes and the transfer ends there,
+    // as if the answer had ended; cutAtLimit() says it happened. For answers of which only the
+    // start matters (robots.txt), whatever their encoding.
+    void setKeepLimit(std::int64_t bytes) { m_keepLimit = bytes; }
+    bool cutAtLimit() const { return m_cutAtLimit; }
+
+    // How the transfer really ended; valid once onDone runs.
+    const TransferOutcome& outcome() const { return m_outcome; }
 
     const HttpRequest& request() const { return m_request; }
     // Content-Length of the final answer, -1 when it has none.
@@ -69,6 +86,8 @@ private:
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
     void headerLine(std::string_view line);
     void updateReceived();
+    bool headerEnded();
+    bool acceptDecoded(std::string_view piece);
 
     HttpRequest m_request;
     curl_slist* m_headers = nullptr;
@@ -85,6 +104,19 @@ private:
     bool m_locationPending = false;
     bool m_dataPending = false;
     bool m_localFailure = false;  // the body could not be written
+    // The framing and encoding of the final answer, for outcome().
+    std::string m_statusText;
+    std::string m_encoding;
+    std::string m_contentRange;
+    bool m_conflictingLength = false;
+    std::unique_ptr<BodyDecoder> m_decoder;
+    bool m_undecodable = false;
+    std::int64_t m_sizeLimit = 0;
+    std::int64_t m_keepLimit = 0;
+    bool m_tooLarge = false;
+    bool m_cutAtLimit = false;
+    std::int64_t m_rawBody = 0;  // body bytes handed over by libcurl, before decoding
+    TransferOutcome m_outcome;
 };
 
 }  // namespace pagoro

@@ -21,6 +21,14 @@ enum class PanelColour {
 // Excluded: a link the robots.txt of its server forbids, never fetched.
 enum class TransferResult { Saved, Unchanged, FromCache, Retried, GivenUp, Cancelled, Failed, Excluded };
 
+// Why a transfer did not end saved, unchanged or from the cache, in the user's language: the full
+// text ("broken after 4,096 of 200,000 bytes") and its kind for a count by reason ("broken").
+// Both empty when there is nothing to say.
+struct TransferReason {
+    std::string text;
+    std::string kind;
+};
+
 class TransferObserver {
 public:
     virtual ~TransferObserver() = default;
@@ -31,11 +39,15 @@ public:
     virtual void slotColour(int slot, PanelColour colour) {}
     virtual void slotButtonsEnabled(int slot, bool retry, bool cancel) {}
     virtual void slotRemoved(int slot) {}
+    // Why the slot's transfer did not end well, in the user's language: shown on its panel (and
+    // as its tooltip) for the moment the panel stays.
+    virtual void slotReason(int slot, const std::string& text) {}
     // The panels were added or removed: the window lays itself out again (PanelCount rows of 32 pixels).
     virtual void layoutChanged(int panelCount) {}
     virtual void titleChanged(const std::string& title) {}
     virtual void busyChanged(bool busy) {}
-    virtual void transferFinished(const std::string& address, const std::string& localPath, TransferResult result) {}
+    virtual void transferFinished(const std::string& address, const std::string& localPath, TransferResult result,
+                                  const TransferReason& reason) {}
     // A remark about a file that was saved, for the user to read (a page too large to scan); the
     // engine shows it on the slot's label too, while the slot has a panel.
     virtual void transferNote(const std::string& localPath, const std::string& text) {}

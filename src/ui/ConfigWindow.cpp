@@ -74,6 +74,7 @@ constexpr std::array SpinRows{
     SpinRow{&C::LevelSpinEdit, S::Level},
     SpinRow{&C::ConnectionsSpinEdit, S::Connections},
     SpinRow{&C::TryAgainSpinEdit, S::TryAgain},
+    SpinRow{&C::MaxFileSizeSpinEdit, S::MaxFileSize},
     SpinRow{&C::FTPtryagainSpinEdit, S::FTPTryAgain},
     SpinRow{&C::FTPRestTimeSpinEdit, S::FTPRestTime},
     SpinRow{&C::FontSizeSpinEdit, S::ReportFontSize},
@@ -439,6 +440,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.ModifiedCheckBox, t::CheckModified);
     set(ui.LittlePicsCheckbox, t::LittleGifs);
     set(ui.Http10CheckBox, t::Http10);
+    set(ui.MaxFileSizeLabel, t::MaxFileSize);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
 

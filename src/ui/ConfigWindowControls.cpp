@@ -154,12 +154,15 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.ModifiedCheckBox = checkBox("ModifiedCheckBox");
     ui.LittlePicsCheckbox = checkBox("LittlePicsCheckbox");
     ui.Http10CheckBox = checkBox("Http10CheckBox");
+    ui.MaxFileSizeLabel = label("MaxFileSizeLabel");
+    ui.MaxFileSizeSpinEdit = spin("MaxFileSizeSpinEdit", Setting::MaxFileSize);
     auto* http = new QVBoxLayout(ui.httpPage);
     http->addWidget(ui.RefererCheckBox);
     http->addLayout(numberRow(ui.TryAgainSpinEdit, ui.Label4));
     http->addWidget(ui.ModifiedCheckBox);
     http->addWidget(ui.LittlePicsCheckbox);
     http->addWidget(ui.Http10CheckBox);
+    http->addLayout(numberRow(ui.MaxFileSizeSpinEdit, ui.MaxFileSizeLabel));
     http->addStretch();
 
     ui.ftpPage = named(new QWidget, "ftpPage");

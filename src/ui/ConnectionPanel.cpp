@@ -145,6 +145,16 @@ void ConnectionPanel::setLabel(const std::string& text) {
     m_lab->adjustSize();
 }
 
+void ConnectionPanel::setReason(const std::string& text) {
+    const QString reason = QString::fromStdString(text);
+    m_notedCountText.reset();  // a count noted before must not cover it at the next refresh
+    m_labcount->setText(reason);
+    placeCount();
+    setToolTip(reason);
+    m_lab->setToolTip(reason);
+    m_labcount->setToolTip(reason);
+}
+
 void ConnectionPanel::setColour(PanelColour colour) {
     m_colour = colour;
     if (colour == PanelColour::Normal) {

@@ -28,6 +28,8 @@ public:
 
     // The address, shown as it is ("&" included).
     void setLabel(const std::string& text);
+    // Why the transfer did not end well: the count text and the tooltip of the whole panel say it.
+    void setReason(const std::string& text);
     void setColour(PanelColour colour);
     void setButtonsEnabled(bool retry, bool cancel);
 

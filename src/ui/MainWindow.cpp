@@ -29,6 +29,7 @@
 #include "engine/DownloadEngine.h"
 #include "import/ImportFlows.h"
 #include "text/StringHelpers.h"
+#include "text/UrlHelpers.h"
 #include "ui/AddressDialog.h"
 #include "ui/BusyAnimation.h"
 #include "ui/ConnectionPanel.h"
@@ -330,6 +331,21 @@ void MainWindow::slotCountText(int slot, const std::string& text) {
         shown->noteCountText(text);
         if (!m_refreshTimer.isActive()) m_refreshTimer.start(RefreshMs);
     }
+}
+
+void MainWindow::slotReason(int slot, const std::string& text) {
+    if (ConnectionPanel* shown = panel(slot)) shown->setReason(text);
+}
+
+void MainWindow::transferFinished(const std::string& address, const std::string&, TransferResult result,
+                                  const TransferReason& reason) {
+    constexpr std::size_t Kept = 10;
+    if (reason.text.empty() || result == TransferResult::Retried) return;
+    m_recentFailures.insert(m_recentFailures.begin(), displayURL(address) + ": " + reason.text);
+    if (m_recentFailures.size() > Kept) m_recentFailures.resize(Kept);
+    std::string tip;
+    for (const std::string& line : m_recentFailures) tip += (tip.empty() ? "" : "\n") + line;
+    setToolTip(QString::fromStdString(tip));
 }
 
 void MainWindow::slotColour(int slot, PanelColour colour) {

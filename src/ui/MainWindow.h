@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/TransferObserver.h"
 #include "import/DroppedLink.h"
@@ -87,12 +88,16 @@ public:
     void slotLabel(int slot, const std::string& label) override;
     void slotProgress(int slot, int percent) override;
     void slotCountText(int slot, const std::string& text) override;
+    void slotReason(int slot, const std::string& text) override;
     void slotColour(int slot, PanelColour colour) override;
     void slotButtonsEnabled(int slot, bool retry, bool cancel) override;
     void slotRemoved(int slot) override;
     void layoutChanged(int panelCount) override;
     void titleChanged(const std::string& title) override;
     void busyChanged(bool busy) override;
+    // A failure's panel goes at once: the window's tooltip keeps the last ones with their reasons.
+    void transferFinished(const std::string& address, const std::string& localPath, TransferResult result,
+                          const TransferReason& reason) override;
 
     // The Import button and its menu.
     void ImportClick();
@@ -240,6 +245,7 @@ private:
     QAction* m_help1 = nullptr;
 
     std::map<int, QPointer<ConnectionPanel>> m_panels;
+    std::vector<std::string> m_recentFailures;  // "address: reason", newest first
     QTimer m_refreshTimer;
 };
 

@@ -43,6 +43,7 @@ struct RecordingObserver : TransferObserver {
     struct Finished {
         std::string address, localPath;
         TransferResult result;
+        std::string reason;  // the reason text, in the language of the settings
     };
     std::vector<std::pair<int, PanelColour>> colours;
     std::vector<std::pair<int, std::string>> labels, countTexts;
@@ -58,9 +59,9 @@ struct RecordingObserver : TransferObserver {
     void slotRemoved(int) override { ++removed; }
     void titleChanged(const std::string& title) override { titles.push_back(title); }
     void busyChanged(bool busy) override { idle += busy ? 0 : 1; }
-    void transferFinished(const std::string& address, const std::string& localPath,
-                          TransferResult result) override {
-        finished.push_back({address, localPath, result});
+    void transferFinished(const std::string& address, const std::string& localPath, TransferResult result,
+                          const TransferReason& reason) override {
+        finished.push_back({address, localPath, result, reason.text});
     }
     // Notes about saved files: path and text.
     std::vector<std::pair<std::string, std::string>> notes;

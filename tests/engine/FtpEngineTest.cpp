@@ -80,6 +80,19 @@ TEST_F(FtpEngineTest, NothingIsSavedThroughALinkLeadingOutOfTheDownloadDirectory
     EXPECT_EQ(observer.results().size(), 2u);
 }
 
+// MaxFileSize holds for FTP too: a larger file ends as failed and leaves nothing behind.
+TEST_F(FtpEngineTest, AFileLargerThanMaxFileSizeFailsAndLeavesNoFile) {
+    settings.setInteger(Setting::MaxFileSize, 1);
+    root.write("pub/large.bin", std::string(3 * 1024 * 1024, 'l'));
+    queue(fileLine(ftp.url("pub/large.bin"), dl() + "large.bin"));
+    ASSERT_TRUE(waitFinished(1, 20000));
+    ASSERT_TRUE(waitNoTransfers());
+    EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Failed});
+    EXPECT_EQ(observer.finished[0].reason, "larger than 1 MB");
+    EXPECT_FALSE(std::filesystem::exists(dl() + "large.bin"));
+    EXPECT_TRUE(std::filesystem::is_empty(dl()));
+}
+
 TEST_F(FtpEngineTest, ProxyIsAskedForTheRealServerInTheLogin) {
     settings.setBool(Setting::Proxies, true);
     settings.setText(Setting::FTPProxy, "127.0.0.1");

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "EngineFixture.h"
 #include "engine/HttpRequest.h"
 #include "support/EventLoop.h"
+#include "support/Gzip.h"
 #include "text/StringHelpers.h"
 
 namespace pagoro {
@@ -242,6 +244,44 @@ TEST_F(RobotsEngineTest, ARobotsTxtThatNeverComesHoldsTheLinksOnlyForAWhile) {
     ASSERT_TRUE(waitFinished(1, 40000));
     EXPECT_EQ(requestTargets(), (Paths{"/robots.txt", "/x.htm"}));
     EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Saved});
+}
+
+std::int64_t peakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+}
+
+// A robots.txt of about 1 MB that unpacks to 128 MB: decoded as it streams and cut at 512 KB, it
+// costs a few megabytes, and its rules before the cut hold.
+TEST_F(RobotsEngineTest, ACompressedRobotsTxtBombIsCutAtItsLimitAsItUnpacks) {
+    serveSite();
+    settings.setBool(Setting::AviodCgiBin, false);  // e is linked with a query
+    const std::string head = "User-agent: *\nDisallow: /own/\n";
+    const std::string comment = "# " + std::string(60, '-') + "\n";
+    const auto fill = [&](std::size_t offset, char* out, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k, ++offset)
+            out[k] = offset < head.size() ? head[offset] : comment[(offset - head.size()) % comment.size()];
+    };
+    HttpResponse bomb = robots(test::gzipGenerated(std::size_t{1} << 27, fill));
+    bomb.headers.emplace_back("Content-Encoding", "gzip");
+    ASSERT_LT(bomb.body.size(), 2u * 1024 * 1024);
+    server.serve("/robots.txt", bomb);
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = peakKb();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(mirror(dl() + "bomb/a.html"));
+    const std::int64_t growthKb = peakKb() - before;
+
+    EXPECT_LT(growthKb, 16 * 1024) << "peak grew by " << growthKb << " KiB";
+    EXPECT_EQ(sorted(requestTargets()), sorted({"/robots.txt", "/private/a.html", "/private/b.html", "/public/c.html",
+                                                "/public/e.html?x=1", "/private/f.html"}));
+    const auto excluded = std::count_if(observer.finished.begin(), observer.finished.end(),
+                                        [](const auto& entry) { return entry.result == TransferResult::Excluded; });
+    EXPECT_EQ(excluded, 1);
 }
 
 // What the user asked for needs no robots.txt, so none is fetched for it.

@@ -40,7 +40,8 @@ struct QuietShell : Shell {
 
 struct FinishedTransfers : TransferObserver {
     std::vector<std::pair<std::string, TransferResult>> finished;
-    void transferFinished(const std::string& address, const std::string&, TransferResult result) override {
+    void transferFinished(const std::string& address, const std::string&, TransferResult result,
+                          const TransferReason&) override {
         finished.emplace_back(address, result);
     }
 };

@@ -369,7 +369,7 @@ bool TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
         head += name + ": " + value + "\r\n";
         ownLength = ownLength || equalsIgnoringCase(name, "Content-Length");
     }
-    if (!ownLength && !bodyless && response.fault != HttpFault::NoContentLength) {
+    if (!ownLength && !bodyless && response.fault != HttpFault::NoContentLength && response.sendLength) {
         const std::size_t announced = response.generate                        ? response.generatedLength
                                       : response.fault == HttpFault::WrongLength ? response.faultBytes
                                                                                  : response.body.size();

@@ -45,6 +45,11 @@ struct HttpResponse {
     std::size_t faultBytes = 0;
     std::size_t chunkSize = 100;
     int chunkDelayMs = 50;
+    // False: no Content-Length is added, whatever the fault (headers may still name one or two).
+    // With a body written in chunked form by the test and "Transfer-Encoding: chunked" among the
+    // headers, this sends every framing fault: a cut chunk, a missing last chunk, a chunk longer
+    // than its size line.
+    bool sendLength = true;
 
     // Route rules, applied in this order; their 401 and 304 go out without the fault. A HEAD
     // request gets the head of the answer only.

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <filesystem>
 #include <map>
 
 #include "MainWindowFixture.h"
@@ -79,6 +80,15 @@ TEST_F(ConnectionPanelsTest, PanelsComeAndGoWithTheTransfersAndTheWindowFollows)
     EXPECT_EQ(dir.read("dl/c.bin"), std::string(1000, 'x'));
     EXPECT_EQ(window->windowTitle().toStdString(), "Pagoro 3/3 - job.pgr");
     EXPECT_TRUE(spinUntil([&] { return !window->AnimatedSymbol1()->isActive(); }, 3000));
+}
+
+// A failed transfer's panel goes at once; the window's tooltip keeps its reason.
+TEST_F(ConnectionPanelsTest, AFailureLeavesItsReasonInTheWindowsTooltip) {
+    start("TryAgain=0\r\n");
+    queueFile("/missing.bin", "missing.bin");
+    ASSERT_TRUE(spinUntil([&] { return !window->toolTip().isEmpty(); }, 10000));
+    EXPECT_EQ(window->toolTip().toStdString(), server.url("/missing.bin") + ": HTTP 404 Not Found");
+    EXPECT_FALSE(std::filesystem::exists(dl() + "missing.bin"));
 }
 
 TEST_F(ConnectionPanelsTest, CancelEndsTheTransferAndKeepsItForLaterWhenAsked) {
