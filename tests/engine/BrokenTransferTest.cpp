@@ -127,7 +127,9 @@ TEST_F(BrokenTransferTest, FaultyAnswersAreBrokenOrFailedWithTheirReasonAndNever
         EXPECT_EQ(last.result, TransferResult::GivenUp);
         EXPECT_NE(last.reason.find(c.reason), std::string::npos) << last.reason;
         EXPECT_EQ(fs::exists(dl() + name), c.kept);
-        if (c.kept) EXPECT_EQ(dir.read("dl/" + name), bytes(500));
+        if (c.kept) {
+            EXPECT_EQ(dir.read("dl/" + name), bytes(500));
+        }
         // Nothing of it in the cache, no temporary file left beside it.
         EXPECT_EQ(filesBelow(dl()), c.kept ? std::vector<std::string>{name} : std::vector<std::string>{});
         if (c.kept) fs::remove(dl() + name);
