@@ -114,7 +114,8 @@ std::optional<int> Session::startUp(const CommandLine& line) {
         }
         switch (loadConfigurationForRun(line, state, settings, store, fileTypes, dialogs, m_hooks.startup)) {
             case StartupStep::EndProgram: return 1;
-            case StartupStep::MissingConfiguration: return 2;
+            case StartupStep::MissingConfiguration:
+            case StartupStep::UnusableDirectory: return 2;
             case StartupStep::Continue: break;
         }
         if (!lockDownloadDir()) return 2;

@@ -113,6 +113,12 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     return std::nullopt;
 }
 
+bool IniFile::valueCut(std::string_view section, std::string_view key) const {
+    const Section* found = findSection(section);
+    const Line* line = found ? found->find(key) : nullptr;
+    return line != nullptr && line->value.size() > MaxValueLength;
+}
+
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     auto found = value(section, key);

@@ -30,6 +30,8 @@ public:
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Whether the file holds a longer value for the key than value() gives.
+    bool valueCut(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
