@@ -18,6 +18,7 @@
 #include "import/StoredLogin.h"
 #include "import/TodoLineCheck.h"
 #include "install/Installation.h"
+#include "platform/AssociatedProgram.h"
 #include "platform/AtomicFile.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
@@ -145,9 +146,12 @@ int Session::runInstallMode(StartMode mode) {
     const char languageFlag = mode == StartMode::InstallGerman ? 'g' : mode == StartMode::Install ? 'e' : language();
     const QString running = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const std::string programDir = ProgramDir();
+    // The headless installation records the desktop's browser as the windows' does.
+    auto associatedProgram = m_hooks.associatedProgram;
+    if (!associatedProgram) associatedProgram = [](const std::string& extension) { return GetAssociatedProgram(extension); };
     InstallContext context{m_services.dialogs, m_services.shell, languageFlag, programDir,
                            programDir + (running.isEmpty() ? std::string("Pagoro") : fileNamePart(running.toStdString())),
-                           m_hooks.associatedProgram};
+                           std::move(associatedProgram)};
     return mode == StartMode::Uninstall ? runUninstallation(context) : runInstallation(context);
 }
 

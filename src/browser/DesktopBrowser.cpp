@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "browser/AssociatedProgram.h"
+#include "platform/AssociatedProgram.h"
 #include "browser/BrowserTexts.h"
 #include "browser/BrowserText.h"
 #include "browser/DevToolsClient.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/Session.h"
-#include "browser/AssociatedProgram.h"
+#include "platform/AssociatedProgram.h"
 #include "config/LoadConfiguration.h"
 #include "engine/DownloadEngine.h"
 #include "import/ImportLog.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "app/Session.h"
-#include "browser/AssociatedProgram.h"
+#include "platform/AssociatedProgram.h"
 #include "browser/DesktopBrowser.h"
 #include "browser/DevToolsClient.h"
 #include "import/ImportFlows.h"
