@@ -46,10 +46,14 @@ DownloadDirFault prepareDownloadDir(const std::string& directory, bool cutWhenRe
 
 const BilingualText& faultReason(DownloadDirFault fault) {
     switch (fault) {
-        case DownloadDirFault::TooLong: return texts::session::DirTooLong;
-        case DownloadDirFault::NotADirectory: return texts::session::DirIsAFile;
-        case DownloadDirFault::NotWritable: return texts::session::DirNotWritable;
-        default: break;
+        case DownloadDirFault::TooLong:
+            return texts::session::DirTooLong;
+        case DownloadDirFault::NotADirectory:
+            return texts::session::DirIsAFile;
+        case DownloadDirFault::NotWritable:
+            return texts::session::DirNotWritable;
+        default:
+            break;
     }
     return texts::session::DirNotCreatable;
 }

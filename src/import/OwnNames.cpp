@@ -10,12 +10,12 @@ namespace {
 // The download directory's own entries: the cache, the lists and logs, the lock, the report
 // pages; and what a day directory (a date directory, or an import directory without one) holds.
 constexpr std::array<std::string_view, 13> DownloadDirNames{
-    "cache",      "todo.lst",     "todo.bad",   "import.log",   "import.new", "import.old",  "report.log",
+    "cache",      "todo.lst",     "todo.bad",     "import.log", "import.new", "import.old",  "report.log",
     "report.htm", "p-report.log", "p-report.htm", "all.htm",    "empty.htm",  ".pagoro.lock"};
 
 // What Pagoro writes beside the pages it saves: the import's shortcut (and its older form), the
 // list of a placeholder's links, the slide show, the day page and log of an import directory.
-constexpr std::array<std::string_view, 6> ImportNames{"pagoro.url", "pagoro.ini", "pagoro.lst",
+constexpr std::array<std::string_view, 6> ImportNames{"pagoro.url",   "pagoro.ini", "pagoro.lst",
                                                       "pagorosl.htm", "report.htm", "report.log"};
 
 // "PagoroSL-<n>.htm": the further pages of a slide show, numbered without leading zeros (so the

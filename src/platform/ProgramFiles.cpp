@@ -21,7 +21,8 @@ bool isOwnEntry(const std::string& relative) {
 
 void collectForeign(const fs::path& root, const fs::path& directory, std::vector<std::string>& found) {
     std::error_code error;
-    for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
         const std::string relative = entry->path().lexically_relative(root).string();
         const bool ownDirectory = isOwnEntry(relative + "/");
         if (ownDirectory && entry->is_directory(error) && !entry->is_symlink(error))
@@ -35,8 +36,10 @@ void collectForeign(const fs::path& root, const fs::path& directory, std::vector
 
 const std::vector<std::string>& ownProgramEntries() {
     static const std::vector<std::string> entries{
-        "Pagoro",  "pagoro-windows.so", "pagoro-remove", "pagoro.gif", "help/en/index.html", "help/de/index.html",
-        "help/en/", "help/de/",         "help/",         OwnDirectoryMarker};
+        "Pagoro",          "pagoro-windows.so",  "pagoro-remove",
+        "pagoro.gif",      "help/en/index.html", "help/de/index.html",
+        "help/en/",        "help/de/",           "help/",
+        OwnDirectoryMarker};
     return entries;
 }
 

@@ -44,7 +44,8 @@ TEST_F(DownloadDirTest, AnUnusableDirectoryEndsTheRunBeforeAnythingIsFetched) {
     } cases[] = {
         {"longer than the settings file reads", tooLong, "its name is longer than 1,023 bytes",
          tooLong.substr(0, 1023) + "/"},
-        {"a file", dir.path() + "blocker", "a file stands in its place or on its path", dir.path() + "blocker/"},
+        {"a file", dir.path() + "blocker", "a file stands in its place or on its path",
+         dir.path() + "blocker/"},
         {"below a file", dir.path() + "blocker/dl", "a file stands in its place or on its path",
          dir.path() + "blocker/dl/"},
         // A name of more than 255 bytes cannot be created, not even by root.

@@ -26,7 +26,8 @@ protected:
     InstallModeTest() {
         dir.write("cfg/mimeapps.list", "[Default Applications]\ntext/html=pagoro-test-browser.desktop\n");
         browser = dir.write("tools/browser", "#!/bin/sh\n");
-        QFile::setPermissions(QString::fromStdString(browser), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(QString::fromStdString(browser),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         dir.write("data/applications/pagoro-test-browser.desktop",
                   "[Desktop Entry]\nType=Application\nName=Test\nExec=" + browser + " %U\n");
         fs::create_directories(dir.path() + "tmp");
@@ -67,13 +68,15 @@ TEST_F(InstallModeTest, FromADirectorySharedWithAnotherProgram) {
     const auto installed = runFrom(bin, "/install");
     ASSERT_TRUE(installed.ended) << installed.err;
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
-    EXPECT_EQ(IniFile(configHome() + "/pagoro/registry.ini").value("config", "Browser"), browser) << installed.err;
+    EXPECT_EQ(IniFile(configHome() + "/pagoro/registry.ini").value("config", "Browser"), browser)
+        << installed.err;
     EXPECT_EQ(installed.err.find("could not find a connected Browser"), std::string::npos) << installed.err;
 
     const auto removed = runFrom(bin, "/uninstall");
     ASSERT_TRUE(removed.ended) << removed.err;
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.err.find("The directory / " + bin + " / stays: it holds what Pagoro did not install there: / "
+    EXPECT_NE(removed.err.find("The directory / " + bin +
+                               " / stays: it holds what Pagoro did not install there: / "
                                "other-tool"),
               std::string::npos)
         << removed.err;

@@ -16,15 +16,18 @@ using test::E2eTest;
 
 using OwnNamesTest = E2eTest;
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(OwnNamesTest, TitlesAndPagesNamedLikePagorosOwnFilesGetNumberedNames) {
-    server.serve("/Pagoro.url", test::HttpResponse::ok("<html><body>a page of that name</body></html>", "text/html"));
+    server.serve("/Pagoro.url",
+                 test::HttpResponse::ok("<html><body>a page of that name</body></html>", "text/html"));
     const std::string job = writeJob("Cache=1\r\n");
     const struct {
         const char* title;
-        std::string path;     // the page's address
-        std::string saved;    // where the page goes, below the download directory
+        std::string path;   // the page's address
+        std::string saved;  // where the page goes, below the download directory
     } cases[] = {
         {"cache", "/index.htm", "cache-00001/index.htm"},
         {"todo.lst", "/level4.htm", "todo-00001.lst/level4.htm"},
@@ -37,7 +40,8 @@ TEST_F(OwnNamesTest, TitlesAndPagesNamedLikePagorosOwnFilesGetNumberedNames) {
         const auto result = run({job, "--import", server.url(c.path), "--title", c.title, "--no-gui"});
         ASSERT_TRUE(result.ended) << result.err;
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-        EXPECT_TRUE(holds(result.out, server.url(c.path) + "\t" + dl() + c.saved + "\tsaved\n")) << result.out;
+        EXPECT_TRUE(holds(result.out, server.url(c.path) + "\t" + dl() + c.saved + "\tsaved\n"))
+            << result.out;
         // After the run's end (the cache's clean-up, the lists written) the page is still there.
         EXPECT_TRUE(fs::is_regular_file(dl() + c.saved)) << result.out;
         const std::string importDir = dl() + fs::path(c.saved).parent_path().string() + "/";
