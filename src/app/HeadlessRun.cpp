@@ -201,6 +201,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "Pagoro: unknown key \"" << consoleText(key) << "\" in [config] of " << consoleText(configuration)
             << " (ignored; it stays in the file)\n";
     };
+    hooks.startup.note = [&err](const std::string& text) { err << "Pagoro: " << consoleText(text) << "\n"; };
     Session session({dialogs, shell, observer, browser}, std::move(hooks));
     if (const auto ended = session.startUp(line)) return *ended;
 

@@ -18,6 +18,7 @@
 #include "import/StoredLogin.h"
 #include "import/TodoLineCheck.h"
 #include "install/Installation.h"
+#include "platform/AssociatedProgram.h"
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
 #include "platform/Environment.h"
@@ -121,7 +122,8 @@ std::optional<int> Session::startUp(const CommandLine& line) {
         }
         switch (loadConfigurationForRun(line, state, settings, store, fileTypes, dialogs, m_hooks.startup)) {
             case StartupStep::EndProgram: return 1;
-            case StartupStep::MissingConfiguration: return 2;
+            case StartupStep::MissingConfiguration:
+            case StartupStep::UnusableDirectory: return 2;
             case StartupStep::Continue: break;
         }
         if (!lockDownloadDir()) return 2;
@@ -151,9 +153,12 @@ int Session::runInstallMode(StartMode mode) {
     const char languageFlag = mode == StartMode::InstallGerman ? 'g' : mode == StartMode::Install ? 'e' : language();
     const QString running = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const std::string programDir = ProgramDir();
+    // The headless installation records the desktop's browser as the windows' does.
+    auto associatedProgram = m_hooks.associatedProgram;
+    if (!associatedProgram) associatedProgram = [](const std::string& extension) { return GetAssociatedProgram(extension); };
     InstallContext context{m_services.dialogs, m_services.shell, languageFlag, programDir,
                            programDir + (running.isEmpty() ? std::string("Pagoro") : fileNamePart(running.toStdString())),
-                           m_hooks.associatedProgram};
+                           std::move(associatedProgram)};
     return mode == StartMode::Uninstall ? runUninstallation(context) : runInstallation(context);
 }
 

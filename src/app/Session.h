@@ -69,7 +69,7 @@ struct SessionHooks {
     std::function<bool()> windowsEnabled;
     std::function<void(bool)> setWindowsEnabled;
     // The program the desktop opens files of an extension with ("html"): the browser the
-    // installation records. Empty (or unset): none is known.
+    // installation records. Unset: the one xdg-mime names (GetAssociatedProgram).
     std::function<std::string(const std::string& extension)> associatedProgram;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The session's messages about the to-do lines it refuses or cannot open and the download directory
-// another run is using.
+// The session's messages about the to-do lines it refuses or cannot open, the download directory
+// another run is using, and a download directory that cannot be used.
 
 #include "text/TextCatalogue.h"
 
@@ -47,5 +47,22 @@ inline constexpr BilingualText DownloadDirInUse{
 inline constexpr BilingualText ChosenDirInUse{
     "Another Pagoro is working with the directory \"%1\".\n\rThe download directory stays \"%2\".",
     "Ein anderes Pagoro arbeitet mit dem Verzeichnis \"%1\".\n\rDas Download-Verzeichnis bleibt \"%2\"."};
+
+// %1 the download directory as the configuration names it, %2 the configuration file, %3 the
+// directory used.
+inline constexpr BilingualText RelativeDownloadDir{
+    "The download directory \"%1\" of %2 is relative: it is taken as \"%3\".",
+    "Das Download-Verzeichnis \"%1\" von %2 ist relativ: es wird als \"%3\" genommen."};
+// %1 the download directory, %2 the configuration file, %3 the reason.
+inline constexpr BilingualText DownloadDirUnusable{
+    "The download directory\n\r\"%1\"\n\rof %2 cannot be used: %3.\n\rNothing is fetched.",
+    "Das Download-Verzeichnis\n\r\"%1\"\n\rvon %2 kann nicht genutzt werden: %3.\n\rEs wird nichts geladen."};
+inline constexpr BilingualText DirTooLong{"its name is longer than 1,023 bytes",
+                                          "sein Name ist länger als 1.023 Bytes"};
+inline constexpr BilingualText DirIsAFile{"a file stands in its place or on its path",
+                                          "an seiner Stelle oder auf seinem Pfad steht eine Datei"};
+inline constexpr BilingualText DirNotCreatable{"it cannot be created", "es kann nicht angelegt werden"};
+inline constexpr BilingualText DirNotWritable{"nothing can be written into it",
+                                              "es kann nichts hineingeschrieben werden"};
 
 }  // namespace pagoro::texts::session

@@ -1,5 +1,7 @@
 #include "app/StartupProcedure.h"
 
+#include "app/DownloadDirCheck.h"
+#include "app/SessionTexts.h"
 #include "config/IniFile.h"
 #include "config/LoadConfiguration.h"
 #include "config/SaveConfiguration.h"
@@ -75,7 +77,21 @@ StartupStep loadConfigurationForRun(const CommandLine& line, SessionState& state
     }
 
     std::string directory = settings.text(Setting::Dir);
-    if (!directory.empty() && directory.back() != '/') settings.setText(Setting::Dir, directory += "/");
+    if (!directory.empty()) {
+        const std::string absolute = absoluteDownloadDir(directory, state.ConfigFileName);
+        if (directory.front() != '/' && hooks.note)
+            hooks.note(pick(texts::session::RelativeDownloadDir, language, {directory, state.ConfigFileName, absolute}));
+        if (absolute != directory) settings.setText(Setting::Dir, directory = absolute);
+        const bool cut = configuration.valueCut(ConfigSection, specOf(Setting::Dir).key);
+        const DownloadDirFault fault = line.configSwitch ? DownloadDirFault::None : prepareDownloadDir(directory, cut);
+        if (fault != DownloadDirFault::None) {
+            const std::string reason = pick(faultReason(fault), language);
+            dialogs.ShowMessageDialog(
+                pick(texts::session::DownloadDirUnusable, language, {directory, state.ConfigFileName, reason}),
+                MessageKind::Error, language, mbOK);
+            return StartupStep::UnusableDirectory;
+        }
+    }
     state.DownloadDir = directory;
     if (!state.DownloadDir.empty()) {
         const std::int64_t free = FreeOnDisk(state.DownloadDir);

@@ -24,14 +24,20 @@ struct StartupHooks {
     std::function<void()> showConfigurationWindow;
     // A key of the configuration's [config] section that no setting reads; once per key.
     std::function<void(const std::string& configFileName, const std::string& key)> unknownKey;
+    // A note that asks nothing (a relative download directory and where it is taken from).
+    std::function<void(const std::string& text)> note;
 };
 
 // EndProgram: the report mode found no download directory; MissingConfiguration: the configuration
-// named on the command line does not exist and is not created.
-enum class StartupStep { Continue, EndProgram, MissingConfiguration };
+// named on the command line does not exist and is not created; UnusableDirectory: the download
+// directory is too long, a file, or cannot be created or written (said in a message).
+enum class StartupStep { Continue, EndProgram, MissingConfiguration, UnusableDirectory };
 
 // Steps up to the file types: language and browser, configuration file and title, settings,
 // the directory rules with their questions and the low-space warning, the file type selection.
+// A relative download directory is taken relative to the configuration file's directory; unless
+// the run was started for configuring, the directory is created and checked, and one that cannot
+// be used ends the run before anything is loaded.
 // The default configuration and download directories lie in the user's data directory; on the
 // first start (no default.pgr yet) the download directory accepted in the question is kept in a
 // new default.pgr.

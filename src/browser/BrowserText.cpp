@@ -57,37 +57,6 @@ std::string browserPageTitle(std::string_view title) {
     return getBetween(title, "[", "]");
 }
 
-std::string programOfCommand(std::string_view command) {
-    std::string_view rest = command;
-    const auto skipBlanks = [&rest] {
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    };
-    const auto nextWord = [&rest, &skipBlanks]() -> std::string {
-        skipBlanks();
-        std::string word;
-        if (!rest.empty() && rest.front() == '"') {
-            rest.remove_prefix(1);
-            const std::size_t close = rest.find('"');
-            word = std::string(rest.substr(0, close));
-            rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
-        } else {
-            const std::size_t end = rest.find_first_of(" \t");
-            word = std::string(rest.substr(0, end));
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-        }
-        return word;
-    };
-    std::string program = nextWord();
-    if (fileNamePart(program) == "env") {
-        do {
-            program = nextWord();
-        } while (program.find('=') < program.find('/'));  // NAME=value, also when the value is a path
-    }
-    program = program.substr(0, program.find('%'));
-    while (!program.empty() && (program.back() == ' ' || program.back() == '"')) program.pop_back();
-    return program;
-}
-
 bool isChromiumFamily(std::string_view programPath) {
     const std::string name = asciiLower(fileNamePart(programPath));
     for (std::string_view family : {"chrom", "edge", "brave", "vivaldi", "opera"})

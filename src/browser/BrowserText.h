@@ -25,11 +25,6 @@ std::string browserServiceName(std::string_view programPath);
 // A window title of the form "Program - [Page title]" gives "Page title"; one without "[" stays.
 std::string browserPageTitle(std::string_view title);
 
-// The program of a desktop entry's Exec value or of an open command: the first word (a quoted one
-// without its quotes), with "env" and its variable assignments skipped, cut at the first "%"
-// (field codes), without trailing blanks and quotes. Empty when there is none.
-std::string programOfCommand(std::string_view command);
-
 // A program of the Chromium family (Chromium, Chrome, Edge, Brave, Vivaldi, Opera), known by its
 // file name: such a browser offers the debugging endpoint Pagoro talks to.
 bool isChromiumFamily(std::string_view programPath);

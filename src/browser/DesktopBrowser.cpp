@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "browser/AssociatedProgram.h"
 #include "browser/BrowserTexts.h"
 #include "browser/BrowserText.h"
 #include "browser/DevToolsClient.h"
 #include "browser/FirefoxSession.h"
 #include "config/ConfigSettings.h"
+#include "platform/AssociatedProgram.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"

@@ -7,15 +7,6 @@
 namespace pagoro {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -31,6 +22,34 @@ std::string withoutLineBreaks(std::string_view value) {
 
 }  // namespace
 
+void IniFile::Section::addLine(Line line) {
+    if (!line.key.empty()) keyIndex.try_emplace(asciiLower(line.key), lines.size());
+    lines.push_back(std::move(line));
+}
+
+void IniFile::Section::reindex() {
+    keyIndex.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].key.empty()) keyIndex.try_emplace(asciiLower(lines[i].key), i);
+}
+
+const IniFile::Line* IniFile::Section::find(std::string_view key) const {
+    const auto found = keyIndex.find(asciiLower(key));
+    return found == keyIndex.end() ? nullptr : &lines[found->second];
+}
+
+IniFile::Section& IniFile::addSection(std::string name) {
+    if (!name.empty()) m_sectionIndex.try_emplace(asciiLower(name), m_sections.size());
+    m_sections.push_back({std::move(name), {}, {}});
+    return m_sections.back();
+}
+
+void IniFile::reindexSections() {
+    m_sectionIndex.clear();
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        if (!m_sections[i].name.empty()) m_sectionIndex.try_emplace(asciiLower(m_sections[i].name), i);
+}
+
 IniFile::IniFile(std::string path) : m_path(std::move(path)) {
     if (auto content = readWholeFile(m_path)) parse(*content);
 }
@@ -43,7 +62,8 @@ IniFile IniFile::fromText(std::string_view text) {
 
 void IniFile::parse(std::string_view text) {
     m_sections.clear();
-    m_sections.push_back({});
+    m_sectionIndex.clear();
+    addSection({});
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
@@ -59,7 +79,7 @@ void IniFile::parse(std::string_view text) {
         const std::string_view line = trimBlanks(raw);
         const std::size_t closing = line.find(']');
         if (!line.empty() && line.front() == '[' && closing != std::string_view::npos) {
-            m_sections.push_back({std::string(trimBlanks(line.substr(1, closing - 1))), {}});
+            addSection(std::string(trimBlanks(line.substr(1, closing - 1))));
             continue;
         }
         // A comment line (";" or "#" first) is kept as it stands, whatever it holds.
@@ -70,17 +90,17 @@ void IniFile::parse(std::string_view text) {
             // Blanks around "=" belong to neither side: "Dir = /x/" means "/x/".
             std::string_view value = raw.substr(equals + 1);
             while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-            m_sections.back().lines.push_back({std::string(key), std::string(value)});
+            m_sections.back().addLine({std::string(key), std::string(value)});
         } else if (!line.empty()) {
-            m_sections.back().lines.push_back({"", std::string(raw)});
+            m_sections.back().addLine({"", std::string(raw)});
         }
     }
 }
 
 IniFile::Section* IniFile::findSection(std::string_view name) {
-    for (auto& section : m_sections)
-        if (!section.name.empty() && sameName(section.name, name)) return &section;
-    return nullptr;
+    if (name.empty()) return nullptr;
+    const auto found = m_sectionIndex.find(asciiLower(name));
+    return found == m_sectionIndex.end() ? nullptr : &m_sections[found->second];
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
@@ -89,9 +109,14 @@ const IniFile::Section* IniFile::findSection(std::string_view name) const {
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     if (const Section* found = findSection(section))
-        for (const auto& line : found->lines)
-            if (!line.key.empty() && sameName(line.key, key)) return cutUtf8(line.value, MaxValueLength);
+        if (const Line* line = found->find(key)) return cutUtf8(line->value, MaxValueLength);
     return std::nullopt;
+}
+
+bool IniFile::valueCut(std::string_view section, std::string_view key) const {
+    const Section* found = findSection(section);
+    const Line* line = found ? found->find(key) : nullptr;
+    return line != nullptr && line->value.size() > MaxValueLength;
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
@@ -120,27 +145,31 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     Section* target = findSection(section);
     if (!target) {
-        if (m_sections.empty()) m_sections.push_back({});
-        m_sections.push_back({std::string(section), {}});
-        target = &m_sections.back();
+        if (m_sections.empty()) addSection({});
+        target = &addSection(std::string(section));
     }
-    for (auto& line : target->lines) {
-        if (!line.key.empty() && sameName(line.key, key)) {
-            line.key = std::string(key);
-            line.value = withoutLineBreaks(value);
-            return;
-        }
+    if (const auto found = target->keyIndex.find(asciiLower(key)); found != target->keyIndex.end()) {
+        Line& line = target->lines[found->second];
+        line.key = std::string(key);
+        line.value = withoutLineBreaks(value);
+        return;
     }
-    target->lines.push_back({std::string(key), withoutLineBreaks(value)});
+    target->addLine({std::string(key), withoutLineBreaks(value)});
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view key) {
-    if (Section* found = findSection(section))
-        std::erase_if(found->lines, [&](const Line& line) { return !line.key.empty() && sameName(line.key, key); });
+    if (Section* found = findSection(section); found && found->find(key)) {
+        const std::string lower = asciiLower(key);
+        std::erase_if(found->lines, [&](const Line& line) { return !line.key.empty() && asciiLower(line.key) == lower; });
+        found->reindex();
+    }
 }
 
 void IniFile::eraseSection(std::string_view section) {
-    std::erase_if(m_sections, [&](const Section& s) { return !s.name.empty() && sameName(s.name, section); });
+    if (!findSection(section)) return;
+    const std::string lower = asciiLower(section);
+    std::erase_if(m_sections, [&](const Section& s) { return !s.name.empty() && asciiLower(s.name) == lower; });
+    reindexSections();
 }
 
 std::string IniFile::text() const {

@@ -4,11 +4,13 @@
 // byte but for the blanks after "=" (blanks around "=" belong to neither key nor value), a value
 // reads as at most 1023 bytes, lines starting with ";" or "#" are comments (kept when the file is
 // written again), lines are written with CR LF, and the file is replaced atomically so a crash or
-// a full disk never leaves it half-written.
+// a full disk never leaves it half-written. Sections and keys are found through indexes by their
+// lower-case names, so reading or writing a file of many keys costs time in proportion to its size.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pagoro {
@@ -28,6 +30,8 @@ public:
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Whether the file holds a longer value for the key than value() gives.
+    bool valueCut(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
@@ -51,14 +55,24 @@ private:
     struct Section {
         std::string name;  // empty for the lines before the first section
         std::vector<Line> lines;
+        // Lower-case key -> the first of its lines.
+        std::unordered_map<std::string, std::size_t> keyIndex;
+
+        void addLine(Line line);
+        void reindex();
+        const Line* find(std::string_view key) const;
     };
 
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
+    Section& addSection(std::string name);
+    void reindexSections();
     void parse(std::string_view text);
 
     std::string m_path;
     std::vector<Section> m_sections;
+    // Lower-case section name -> the first section of that name.
+    std::unordered_map<std::string, std::size_t> m_sectionIndex;
 };
 
 }  // namespace pagoro

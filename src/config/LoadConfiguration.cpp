@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "text/StringHelpers.h"
 #include "text/TextCatalogue.h"
@@ -58,11 +59,10 @@ void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, c
 
 std::vector<std::string> unknownConfigurationKeys(const IniFile& configuration) {
     std::vector<std::string> unknown;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     for (const std::string& key : configuration.keys(ConfigSection)) {
         const std::string lower = asciiLower(key);
-        if (std::find(seen.begin(), seen.end(), lower) != seen.end()) continue;
-        seen.push_back(lower);
+        if (!seen.insert(lower).second) continue;
         // Browser and Language belong to the user store: a configuration's copy is never read.
         const auto setting = settingByKey(key);
         const bool read = setting ? *setting != Setting::Browser && *setting != Setting::BrowserDebugAddress &&

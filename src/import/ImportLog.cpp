@@ -110,14 +110,20 @@ bool checkAndSaveImport(ImportContext& context, const std::string& url, const st
         if (!directories.empty() && !askAboutOlderDownloads(context, directories)) return refuse(context);
     }
 
-    if (!forcedirectoriesPLUS(downloadDir, context.dialogs, language, nullptr)) return refuse(context);
-    const QDateTime now = currentDateTime();
+    // The line names an import that starts: its directory exists before the line is written.
     std::string directory = importDir;
     if (directory.empty() || directory.back() != '/') directory += '/';
+    const bool existed = isDirectory(directory);
+    if (!forcedirectoriesPLUS(downloadDir, context.dialogs, language, nullptr) ||
+        !forcedirectoriesPLUS(directory, context.dialogs, language, &context.pageSaving.importAborted))
+        return refuse(context);
+    const QDateTime now = currentDateTime();
     const std::string line = formatShortDate(now.date()) + ";" + formatLongTime(now.time()) + ";" + url + ";\"" +
                              directory + "\";\r\n";
     if (!appendFileAtomically(logPath, line, nullptr)) {
         context.dialogs.ShowMessageDialog(pick(texts::LogFileNotSaved, language), MessageKind::Error, language, mbOK);
+        std::error_code ignored;
+        if (!existed) std::filesystem::remove(directory, ignored);  // only while it is empty
         return refuse(context);
     }
     return true;

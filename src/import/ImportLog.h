@@ -11,10 +11,11 @@
 
 namespace pagoro {
 
-// Asks about older downloads of the URL found in the log, then appends the import's line (the
-// download directory and the log created when missing). True when the import may go on; false when
-// the user declined, the URL is empty, or the log could not be written (then with a message). Every
-// refusal sets the import-finished flag.
+// Asks about older downloads of the URL found in the log, creates the import directory (with the
+// download directory), then appends the import's line (the log created when missing), so the log
+// never names an import that could not start. True when the import may go on; false when the user
+// declined, the URL is empty, the directory could not be created or the log could not be written
+// (then with a message). Every refusal sets the import-finished flag.
 bool checkAndSaveImport(ImportContext& context, const std::string& url, const std::string& importDir);
 
 // "compr. logfile": after the user agreed, keeps in "import.log" only the lines whose directory still

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "config/IniFile.h"
+#include "import/OwnNames.h"
 #include "platform/DateTimeText.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
@@ -181,22 +182,27 @@ std::string importDirectory(std::string_view downloadDir, bool saveDateDir, std:
         const std::string today = formatShortDate(currentDateTime().date());
         directory += safeLocalName(textToFilename(today), DefaultDirectoryName) + "/";
     }
-    directory += safeLocalName(textToFilename(titleField), DefaultDirectoryName) + "/";
+    directory += avoidingOwnNames(safeLocalName(textToFilename(titleField), DefaultDirectoryName),
+                                  OwnPlace::DownloadDir) + "/";
     return uniqueImportDir(std::move(directory), addressField);
 }
 
 std::string importPageName(std::string_view importDir, std::string_view url, bool CgiToHTML) {
     const std::string name = getURLFilename(url, DefaultPageName);
     std::string path = std::string(importDir) + safeLocalName(textToFilename(name), DefaultPageName);
-    return CgiToHTML ? cgiTOhtml(path) : path;
+    if (CgiToHTML) path = cgiTOhtml(path);
+    const std::string fileName = fileNamePart(path);
+    return isOwnName(fileName, OwnPlace::Import) ? directoryPart(path) + avoidingOwnNames(fileName, OwnPlace::Import)
+                                                 : path;
 }
 
 std::string linkLocalName(std::string_view pageFileName, std::string_view absoluteURL, LinkNameKind kind,
                           bool placeholder) {
     if (kind == LinkNameKind::Picture)
-        return std::string(pageFileName) + "-img/" + cleanedFileName(absoluteURL, DefaultPictureName);
+        return std::string(pageFileName) + "-img/" +
+               avoidingOwnNames(cleanedFileName(absoluteURL, DefaultPictureName), OwnPlace::Import);
     return std::string(pageFileName) + "-links/" +
-           cleanedFileName(pageLinkURL(absoluteURL, placeholder), DefaultPageName);
+           avoidingOwnNames(cleanedFileName(pageLinkURL(absoluteURL, placeholder), DefaultPageName), OwnPlace::Import);
 }
 
 bool isPictureLocalName(std::string_view pageFileName, std::string_view localName) {

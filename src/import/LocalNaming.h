@@ -6,7 +6,8 @@
 // same relative name, because the saved pages are rewritten to point at these names.
 //
 // Every name made from outside input (URL, page title) goes through safeLocalName, so that it
-// stays one harmless path segment inside the download directory.
+// stays one harmless path segment inside the download directory, and is numbered where it would be
+// one of Pagoro's own names in its place (OwnNames.h).
 
 #include <string>
 #include <string_view>

@@ -67,5 +67,21 @@ inline constexpr BilingualText UninstallationNearlyComplete{
     "the directory are deleted!",
     "Die De-Installation von TORVALE's Pagoro ist fast abgeschlossen.\n\rWenn Sie dieses Dialogfenster geschlossen "
     "haben, wird es noch ein\n\rpaar Sekunden dauern, während die letzten Dateien gelöscht werden."};
+// %1 the program directory, %2 the entries that stay in it.
+inline constexpr BilingualText UninstallationSharedDirectory{
+    "Pagoro Un-Installation nearly complete!\n\rClose this dialog and wait a few seconds while Pagoro's last files "
+    "are deleted!\n\rThe directory\n\r%1\n\rstays: it holds what Pagoro did not install there:\n\r%2",
+    "Die De-Installation von TORVALE's Pagoro ist fast abgeschlossen.\n\rWenn Sie dieses Dialogfenster geschlossen "
+    "haben, wird es noch ein\n\rpaar Sekunden dauern, während die letzten Dateien von Pagoro gelöscht werden.\n\r"
+    "Das Verzeichnis\n\r%1\n\rbleibt: es enthält, was Pagoro dort nicht installiert hat:\n\r%2"};
+// %1 the program directory.
+inline constexpr BilingualText UninstallationProgramStays{
+    "Pagoro Un-Installation complete!\n\rThe program directory\n\r%1\n\rstays as it is, with the program: "
+    "it is a build tree, or no installation put Pagoro there.",
+    "Die De-Installation von TORVALE's Pagoro ist abgeschlossen.\n\rDas Programmverzeichnis\n\r%1\n\rbleibt, "
+    "wie es ist, mit dem Programm: es ist ein Build-Verzeichnis, oder keine Installation hat Pagoro dorthin "
+    "gelegt."};
+// %1 the number of further entries.
+inline constexpr BilingualText AndMoreEntries{"... and %1 more", "... und %1 weitere"};
 
 }  // namespace pagoro::texts::install

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/ProgramFiles.h"
+
 namespace pagoro {
 namespace {
 
@@ -29,9 +31,10 @@ std::string executableOf(const fs::path& process) {
 }
 
 // A directory the program never lives in alone: the root and the directories right below it, the
-// home directory and those holding it, the system's own trees.
+// home directory and those holding it, the system's own trees, a build tree.
 bool protectedDirectory(const std::string& directory) {
     if (std::count(directory.begin(), directory.end(), '/') <= 1) return true;
+    if (isBuildTree(directory)) return true;
     const char* home = std::getenv("HOME");
     const std::string homeDir = home != nullptr ? canonicalDirectory(home) : std::string();
     if (!homeDir.empty() && (homeDir == directory || homeDir.starts_with(directory + "/"))) return true;
@@ -90,10 +93,14 @@ int runRemovalProgram(const std::vector<std::string>& arguments, const std::stri
         std::fprintf(stderr, "pagoro-remove: %s is still running; nothing is deleted\n", removal.executable.c_str());
         status = 1;
     } else {
-        fs::remove_all(removal.programDir, error);
-        if (fs::exists(fs::symlink_status(removal.programDir, error))) {
-            std::fprintf(stderr, "pagoro-remove: %s could not be deleted completely\n", removal.programDir.c_str());
-            status = 1;
+        removeProgramFiles(removal.programDir);
+        for (const std::string& entry : ownProgramEntries()) {
+            if (entry.ends_with('/')) continue;  // a directory stays for the files of others in it
+            if (fs::exists(fs::symlink_status(removal.programDir + "/" + entry, error))) {
+                std::fprintf(stderr, "pagoro-remove: %s/%s could not be deleted\n", removal.programDir.c_str(),
+                             entry.c_str());
+                status = 1;
+            }
         }
     }
     // The copy the uninstallation made for this run goes too.

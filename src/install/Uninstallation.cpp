@@ -12,6 +12,7 @@
 #include "install/Installation.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 #include "text/StringHelpers.h"
 
 namespace pagoro {
@@ -96,6 +97,16 @@ std::string copyRemovalProgram(const std::string& programDir) {
     return copy;
 }
 
+// The entries that stay, one a line; a long list ends with how many more there are.
+std::string listOfEntries(const std::vector<std::string>& entries, char language) {
+    constexpr std::size_t Shown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < entries.size() && i < Shown; ++i) list += (i > 0 ? "\n\r" : "") + entries[i];
+    if (entries.size() > Shown)
+        list += "\n\r" + pick(texts::install::AndMoreEntries, language, {std::to_string(entries.size() - Shown)});
+    return list;
+}
+
 void removeCopy(const std::string& copy) {
     std::error_code error;
     fs::remove(copy, error);
@@ -125,11 +136,13 @@ int runUninstallation(InstallContext& context) {
     // The settings shared by all configurations.
     removeFile(UserStore().path());
 
-    // The program directory goes only where an installation put the program: a program started
-    // from elsewhere (a build tree) keeps its directory.
+    // Pagoro's program files go only where an installation put the program, and never out of a
+    // build tree; the directory goes with them only when nothing of other programs is left in it.
     const std::string program = ShortFilename(context.programDir);
     const bool installedHere = !program.empty() && ShortFilename(record.programDir()) == program;
-    const std::string removal = installedHere ? copyRemovalProgram(context.programDir) : std::string();
+    const bool removeProgram = installedHere && !isBuildTree(program);
+    const std::vector<std::string> stays = removeProgram ? foreignProgramEntries(program) : std::vector<std::string>();
+    const std::string removal = removeProgram ? copyRemovalProgram(context.programDir) : std::string();
 
     removeDataFiles(places.dataDir);
     for (const BilingualText* name : {&texts::install::PictureConfiguration, &texts::install::SiteConfiguration,
@@ -159,8 +172,17 @@ int runUninstallation(InstallContext& context) {
     for (const std::string& own : {places.dataDir, places.userStoreDir})
         if (fs::is_directory(fs::symlink_status(own, error))) fs::remove(own, error);
 
-    dialogs.ShowMessageDialog(pick(texts::install::UninstallationNearlyComplete, language), MessageKind::Confirmation,
-                              language, mbOK);
+    // A program directory that is gone already leaves nothing to say.
+    const std::string finalMessage =
+        !removeProgram && !program.empty()
+            ? pick(texts::install::UninstallationProgramStays, language, {program})
+        : stays.empty() ? pick(texts::install::UninstallationNearlyComplete, language)
+                        : pick(texts::install::UninstallationSharedDirectory, language,
+                               {program, listOfEntries(stays, language)});
+    dialogs.ShowMessageDialog(finalMessage, MessageKind::Confirmation, language, mbOK);
+    // Without a copy of the removal program the files go at once: a running program's file can be
+    // removed, it stays readable to the program until it ends.
+    if (removeProgram && removal.empty()) removeProgramFiles(program);
     if (!removal.empty()) {
         const std::string executable = ShortFilename(context.executable);
         const QStringList arguments{QString::fromStdString(executable.empty() ? context.executable : executable),

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 #include "reports/ReportConstants.h"
 #include "setup/ExistingInstallation.h"
 #include "setup/Payload.h"
@@ -218,6 +220,9 @@ SetupOutcome Setup::run() {
     outcome.existingInstallation = m_existing;
 
     busy(true);
+    // A directory made here holds Pagoro alone: its removal may take the whole directory.
+    std::error_code error;
+    const bool created = !std::filesystem::exists(std::filesystem::symlink_status(installDir, error));
     if (!forceDirectories(installDir)) {
         busy(false);
         ask(st::DirectoryUnusable, MessageKind::Error, mbOK, {installDir});
@@ -226,6 +231,7 @@ SetupOutcome Setup::run() {
     const bool installed = installEntries(payload, installDir);
     busy(false);
     if (!installed) return outcome;
+    if (created) replaceFileAtomically(installDir + "/" + OwnDirectoryMarker, "Pagoro\n", nullptr);
     outcome.installedDir = installDir;
 
     const std::string program = installDir + "/" + InstalledProgramName;

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "app/Session.h"
-#include "browser/AssociatedProgram.h"
 #include "config/LoadConfiguration.h"
 #include "engine/DownloadEngine.h"
 #include "import/ImportLog.h"
+#include "platform/AssociatedProgram.h"
 #include "ui/ConfigWindow.h"
 #include "ui/ConfigWindowControls.h"
 #include "ui/ConfigWindowTexts.h"

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include "app/Session.h"
-#include "browser/AssociatedProgram.h"
 #include "browser/DesktopBrowser.h"
 #include "config/ConfigSettings.h"
 #include "config/LoadConfiguration.h"
@@ -82,7 +81,6 @@ WindowsRun::WindowsRun(CommandLine line, Dialogs* dialogs) : m_line(std::move(li
     // "use login/password": the login dialog asks for the address's server.
     hooks.getPassword = [this](std::string_view url) { return getPassword(url, *m_login); };
     // The installation records the desktop's browser.
-    hooks.associatedProgram = [](const std::string& extension) { return GetAssociatedProgram(extension); };
     m_session = std::make_unique<Session>(
         SessionServices{*m_dialogs, *m_shell, *m_mainWindow, *m_browser, m_frames.get()}, std::move(hooks));
     m_browser->useSettings(m_session->settings);

@@ -127,6 +127,34 @@ TEST_F(Startup, LowDiskSpaceWarnsBelowTheLimitOnly) {
     }
 }
 
+TEST_F(Startup, TheDownloadDirectoryIsSettledBesideTheConfigurationOrRefused) {
+    std::vector<std::string> notes;
+    hooks.note = [&notes](const std::string& text) { notes.push_back(text); };
+    store.write("config", "Language", "G");
+    const std::string relative = dir.write("jobs/rel.pgr", "[config]\r\nDir=dl/a\r\n");
+    ASSERT_EQ(start({relative}), StartupStep::Continue);
+    EXPECT_EQ(state.DownloadDir, dir.path() + "jobs/dl/a/");
+    EXPECT_EQ(settings.text(Setting::Dir), dir.path() + "jobs/dl/a/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "jobs/dl/a"));
+    EXPECT_EQ(notes, std::vector<std::string>{"Das Download-Verzeichnis \"dl/a\" von " + relative +
+                                              " ist relativ: es wird als \"" + dir.path() + "jobs/dl/a/\" genommen."});
+    EXPECT_TRUE(dialogs.asked.empty());
+
+    // The windows refuse it too, in the user's language; started for configuring, the window is
+    // where it gets mended.
+    dir.write("blocker", "a file");
+    const std::string file = dir.write("jobs/file.pgr", "[config]\r\nDir=" + dir.path() + "blocker\r\n");
+    EXPECT_EQ(start({file}), StartupStep::UnusableDirectory);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.asked[0].text, "Das Download-Verzeichnis\n\r\"" + dir.path() + "blocker/\"\n\rvon " + file +
+                                         " kann nicht genutzt werden: an seiner Stelle oder auf seinem Pfad steht eine "
+                                         "Datei.\n\rEs wird nichts geladen.");
+    dialogs.asked.clear();
+    EXPECT_EQ(start({file, "/config"}), StartupStep::Continue);
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
 TEST_F(Startup, MissingNamedConfigurationEndsTheHeadlessModeWithoutAQuestion) {
     const std::string file = dir.path() + "jobs/typo.pgr";
     store.write("config", "Language", "G");

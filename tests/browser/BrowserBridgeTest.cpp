@@ -14,11 +14,11 @@
 #include <sstream>
 
 #include "app/Session.h"
-#include "browser/AssociatedProgram.h"
 #include "browser/DesktopBrowser.h"
 #include "browser/DevToolsClient.h"
 #include "import/ImportFlows.h"
 #include "import/ImportLog.h"
+#include "platform/AssociatedProgram.h"
 #include "platform/Environment.h"
 #include "support/EventLoop.h"
 #include "support/HeadlessChromium.h"

@@ -6,6 +6,7 @@
 
 #include "browser/BrowserText.h"
 #include "browser/DevToolsClient.h"
+#include "platform/AssociatedProgram.h"
 
 namespace pagoro {
 namespace {

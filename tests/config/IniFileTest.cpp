@@ -79,6 +79,56 @@ TEST(IniFile, DeleteKeyAndEraseSection) {
     EXPECT_EQ(file.text(), "[a]\r\ny=2\r\n");
 }
 
+TEST(IniFile, LookupsFollowEveryChangeOfTheFile) {
+    // The first of two lines of one key, and the first of two sections of one name, is the one read.
+    IniFile file = IniFile::fromText("[a]\nx=1\nX=2\ny=3\n[b]\nz=4\n[A]\nx=5\n[c]\nw=6\n");
+    EXPECT_EQ(file.value("a", "x"), "1");
+    file.deleteKey("a", "x");  // every line of the key goes
+    EXPECT_EQ(file.value("a", "X"), std::nullopt);
+    EXPECT_EQ(file.value("a", "y"), "3");
+    file.writeString("a", "x", "7");
+    file.writeString("a", "y", "8");
+    EXPECT_EQ(file.value("A", "X"), "7");
+    EXPECT_EQ(file.value("a", "y"), "8");
+    // Erasing a section moves the ones behind it: each is still found, and new keys go to it.
+    file.eraseSection("b");
+    EXPECT_EQ(file.value("c", "w"), "6");
+    file.writeString("C", "v", "9");
+    file.writeString("b", "z", "10");
+    EXPECT_EQ(file.text(), "[a]\r\ny=8\r\nx=7\r\n\r\n[A]\r\nx=5\r\n\r\n[c]\r\nw=6\r\nv=9\r\n\r\n[b]\r\nz=10\r\n");
+    file.eraseSection("A");  // both sections of the name
+    EXPECT_FALSE(file.hasSection("a"));
+    EXPECT_EQ(file.value("b", "z"), "10");
+}
+
+TEST(IniFile, AFileOfHundredThousandLinesReadsAndWritesWhole) {
+    // Every key costs one look-up whatever the size of its section: a file of this size took
+    // seconds when each key was looked for line by line.
+    constexpr int Keys = 50'000;
+    std::string text = "[config]\r\n";
+    for (int i = 0; i < Keys; ++i) text += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+    text += "[other]\r\n";
+    for (int i = 0; i < Keys; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    TempDirectory dir;
+    dir.write("big.pgr", text);
+    IniFile file(dir.path() + "big.pgr");
+    ASSERT_EQ(file.keys("config").size(), std::size_t(Keys));
+    for (int i = 0; i < Keys; i += 997) {
+        EXPECT_EQ(file.value("CONFIG", "key" + std::to_string(i)), "v" + std::to_string(i));
+        EXPECT_EQ(file.value("other", "K" + std::to_string(i)), std::to_string(i));
+    }
+    EXPECT_EQ(file.value("config", "k1"), std::nullopt);
+    for (int i = 0; i < Keys; ++i) file.writeString("other", "k" + std::to_string(i), "w");
+    for (int i = 0; i < Keys; ++i) file.writeString("new", std::to_string(i), "n");
+    EXPECT_EQ(file.keys("other").size(), std::size_t(Keys));
+    EXPECT_EQ(file.value("other", "k49999"), "w");
+    EXPECT_EQ(file.value("new", "49999"), "n");
+    const IniFile reread = IniFile::fromText(file.text());
+    EXPECT_EQ(reread.keys("new").size(), std::size_t(Keys));
+    EXPECT_EQ(reread.value("config", "Key49999"), "v49999");
+    EXPECT_EQ(reread.value("other", "k0"), "w");
+}
+
 TEST(IniFile, LineBreakInAValueCannotAddAKey) {
     IniFile file;
     file.writeString("config", "Dir", "/tmp/x\r\nLevel=3");

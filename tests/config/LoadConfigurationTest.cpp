@@ -103,6 +103,14 @@ TEST(UnknownConfigurationKeys, NamesEachKeyNoSettingReadsOnce) {
         "[config]\nlevel=1\nColVlink=#000000\nAviodCgiBin=0\nWIDTH=3\ntypes=0;\nConections=9\nconections=8\n"
         "Browser=/usr/bin/x\n[LoadPermanent]\nentry0=x\n");
     EXPECT_EQ(unknownConfigurationKeys(file), (std::vector<std::string>{"Conections", "Browser"}));
+
+    // A configuration of 100,000 keys: each unknown one named once, in the order of the file.
+    std::string many = "[config]\nLevel=1\n";
+    for (int i = 0; i < 50'000; ++i) many += "x" + std::to_string(i) + "=1\nX" + std::to_string(i) + "=2\n";
+    const std::vector<std::string> unknown = unknownConfigurationKeys(IniFile::fromText(many));
+    ASSERT_EQ(unknown.size(), 50'000u);
+    EXPECT_EQ(unknown.front(), "x0");
+    EXPECT_EQ(unknown.back(), "x49999");
 }
 
 }  // namespace

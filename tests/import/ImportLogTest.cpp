@@ -73,6 +73,18 @@ TEST_F(ImportLog, SameLinkUnderGoneDirectoriesListsThemAndOpensTheirParents) {
     EXPECT_EQ(shell.opened, (std::vector<std::string>{downloadDir(), root.path() + "x/"}));
 }
 
+TEST_F(ImportLog, AnImportWhoseDirectoryCannotBeCreatedIsNotLogged) {
+    const std::string earlier = logLine("http://example.com/old", downloadDir() + "Old/");
+    root.write("dl/import.log", earlier);
+    root.write("dl/Site", "a file where the import directory would go");
+    EXPECT_FALSE(checkAndSaveImport(context, "http://example.com/", downloadDir() + "Site/"));
+    EXPECT_TRUE(importFinished);
+    EXPECT_EQ(importLog(), earlier);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Error);
+    EXPECT_NE(dialogs.asked[0].text.find(downloadDir() + "Site/"), std::string::npos) << dialogs.asked[0].text;
+}
+
 TEST_F(ImportLog, LogThatCannotBeWrittenIsReportedAndRefused) {
     std::filesystem::create_directories(downloadDir() + "import.log");  // a directory in its place
     EXPECT_FALSE(checkAndSaveImport(context, "http://example.com/", downloadDir() + "T/"));
@@ -80,6 +92,7 @@ TEST_F(ImportLog, LogThatCannotBeWrittenIsReportedAndRefused) {
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].text, pick(texts::LogFileNotSaved, 'e'));
     EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Error);
+    EXPECT_FALSE(std::filesystem::exists(downloadDir() + "T")) << "the import that did not start leaves nothing";
 }
 
 TEST_F(ImportLog, LogCompKeepsExistingDirectoriesAndMovesTheOthersToImportOld) {

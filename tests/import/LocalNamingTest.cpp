@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/LocalNaming.h"
+#include "import/OwnNames.h"
 #include "platform/Environment.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
@@ -220,6 +221,57 @@ TEST(LinkNames, NumberedUntilNoEntryOfThePageHoldsTheName) {
         {{"p-links/news"}, "p-links/news", "p-links/news-00001"},
     };
     for (const Case& c : cases) EXPECT_EQ(numberedAgainst(c.name, c.savelinks), c.expected) << c.name;
+}
+
+// A title, a page or a link never takes the name of one of Pagoro's own files in its place; the
+// same names elsewhere, or names that only resemble them, stay as they are.
+TEST(OwnNames, TitlesPagesAndLinksNamedLikePagorosOwnFilesAreNumbered) {
+    test::TempDirectory root;
+    const struct {
+        const char* title;
+        std::string directory;  // relative to the download directory
+    } titles[] = {
+        {"cache", "cache-00001/"},         {"Cache", "Cache-00001/"},
+        {"todo.lst", "todo-00001.lst/"},   {"todo.bad", "todo-00001.bad/"},
+        {"import.log", "import-00001.log/"}, {"import.old", "import-00001.old/"},
+        {"report.log", "report-00001.log/"}, {"p-report.log", "p-report-00001.log/"},
+        {"all.htm", "all-00001.htm/"},     {"report.htm", "report-00001.htm/"},
+        {"empty.htm", "empty-00001.htm/"}, {".pagoro.lock", ".pagoro-00001.lock/"},
+        {"cached", "cached/"},             {"Pagoro.url", "Pagoro.url/"},  // no own name of that place
+    };
+    for (const auto& t : titles) {
+        EXPECT_EQ(importDirectory(root.path(), false, t.title, "http://h.de/"), root.path() + t.directory) << t.title;
+        EXPECT_EQ(isOwnName(t.title, OwnPlace::DownloadDir), t.directory != std::string(t.title) + "/") << t.title;
+    }
+    // A numbered name taken by another address is numbered on.
+    writeShortcut(root, "cache-00001/", "http://other.de/");
+    EXPECT_EQ(importDirectory(root.path(), false, "cache", "http://h.de/"), root.path() + "cache-00002/");
+
+    const struct {
+        const char* url;
+        std::string page, picture, link;
+    } pages[] = {
+        {"http://h.de/Pagoro.url", "Pagoro-00001.url", "Pagoro-00001.url", "Pagoro-00001.url"},
+        {"http://h.de/pagoro.LST", "pagoro-00001.LST", "pagoro-00001.LST", "pagoro-00001.LST"},
+        {"http://h.de/Pagoro.ini", "Pagoro-00001.ini", "Pagoro-00001.ini", "Pagoro-00001.ini"},
+        {"http://h.de/PagoroSL.htm", "PagoroSL-00001.htm", "PagoroSL-00001.htm", "PagoroSL-00001.htm"},
+        {"http://h.de/PagoroSL-3.htm", "PagoroSL-3-00001.htm", "PagoroSL-3-00001.htm", "PagoroSL-3-00001.htm"},
+        {"http://h.de/a/report.htm", "report-00001.htm", "report-00001.htm", "report-00001.htm"},
+        {"http://h.de/report.log", "report-00001.log", "report-00001.log", "report-00001.log"},
+        // Own names of the download directory are free inside an import.
+        {"http://h.de/todo.lst", "todo.lst", "todo.lst", "todo.lst"},
+        {"http://h.de/Pagoro.url.htm", "Pagoro.url.htm", "Pagoro.url.htm", "Pagoro.url.htm"},
+        {"http://h.de/PagoroSL-x.htm", "PagoroSL-x.htm", "PagoroSL-x.htm", "PagoroSL-x.htm"},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.url);
+        EXPECT_EQ(importPageName("/dl/T/", p.url, true), "/dl/T/" + p.page);
+        EXPECT_EQ(linkLocalName("index.htm", p.url, LinkNameKind::Picture, false), "index.htm-img/" + p.picture);
+        EXPECT_EQ(linkLocalName("index.htm", p.url, LinkNameKind::Page, false), "index.htm-links/" + p.link);
+    }
+    // A script page named after its script gets its ".html" first, then a number where needed.
+    EXPECT_EQ(importPageName("/dl/T/", "http://h.de/report.asp", true), "/dl/T/report.html");
+    EXPECT_EQ(importPageName("/dl/T/", "http://h.de/Pagoro.lst?x=1", false), "/dl/T/Pagoro-00001.lst");
 }
 
 // Names from titles and URLs never leave the directory they are made for, whatever the input.

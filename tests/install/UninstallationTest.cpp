@@ -9,6 +9,7 @@
 #include "InstallFixture.h"
 #include "config/IniFile.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 
 namespace pagoro {
 namespace {
@@ -130,6 +131,55 @@ TEST_F(UninstallationTest, KeepsAProgramDirectoryNoInstallationNamed) {
     EXPECT_FALSE(fs::exists(data() + "pagoro"));
     EXPECT_TRUE(fs::exists(program() + "Pagoro"));
     EXPECT_EQ(treeBelow(dir.path() + "tmp/"), std::set<std::string>{});
+}
+
+// Pagoro's own files leave the program directory; the directory goes with them only when nothing
+// of other programs is left in it, or when the setup made it for Pagoro alone. A build tree keeps
+// everything. The last message says what stays.
+TEST_F(UninstallationTest, TheProgramDirectoryGoesOnlyWhenItHeldPagoroAlone) {
+    const struct {
+        const char* name;
+        std::vector<std::string> besidePagoro;  // written into the program directory before
+        std::set<std::string> stays;            // what is left of it; empty: it is gone
+        std::string message;                    // the start of the last message
+        std::vector<std::string> named;         // what the message names
+    } cases[] = {
+        {"shared with other programs",
+         {"other-tool", "help/other.html", "help/en/index.html", "pagoro.gif"},
+         {"help/", "help/other.html", "other-tool"},
+         "Pagoro Un-Installation nearly complete!",
+         {"The directory\n\r" + program() + "\n\rstays", "\n\rhelp/other.html\n\rother-tool"}},
+        {"made by the setup for Pagoro alone", {OwnDirectoryMarker, "notes.txt", "help/en/index.html"}, {},
+         "Pagoro Un-Installation nearly complete!\n\rClose this dialog and wait a few seconds while the last file",
+         {}},
+        {"a build tree", {"CMakeFiles/Pagoro.dir/x.o", "help/en/index.html"},
+         {"CMakeFiles/", "CMakeFiles/Pagoro.dir/", "CMakeFiles/Pagoro.dir/x.o", "Pagoro", "help/", "help/en/",
+          "help/en/index.html", "pagoro-remove"},
+         "Pagoro Un-Installation complete!\n\rThe program directory\n\r" + program() + "\n\rstays as it is",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(program());
+        fs::create_directories(program());
+        fs::copy_file(PAGORO_REMOVE_BINARY, program() + "pagoro-remove");
+        dir.write("opt/Pagoro/Pagoro", "the program");
+        for (const std::string& file : c.besidePagoro) dir.write("opt/Pagoro/" + file, "x");
+        ASSERT_EQ(install('e'), 0);
+        dialogs.asked.clear();
+        dialogs.answers = {DialogResult::OK, DialogResult::No};
+        ASSERT_EQ(uninstall('e'), 0);
+        ASSERT_FALSE(dialogs.asked.empty());
+        const std::string& last = dialogs.asked.back().text;
+        EXPECT_TRUE(last.starts_with(c.message)) << last;
+        for (const std::string& part : c.named) EXPECT_NE(last.find(part), std::string::npos) << last;
+        // The removal program's copy goes last: when it is gone, so is all it deletes.
+        for (const std::string& copy : treeBelow(dir.path() + "tmp/")) EXPECT_TRUE(vanishes(dir.path() + "tmp/" + copy));
+        if (c.stays.empty())
+            EXPECT_FALSE(fs::exists(program()));
+        else
+            EXPECT_EQ(treeBelow(program()), c.stays);
+    }
 }
 
 // With the temporary directory being the program directory, the removal program runs from beside

@@ -69,6 +69,21 @@ TEST(PermanentSection, FlagsArePaddedAndTheListEndsAtTheFirstMissingNumber) {
     EXPECT_EQ(section.flags, "iaa");
 }
 
+TEST(PermanentSection, AHundredThousandEntriesGoThroughTheFileWhole) {
+    // Each entry costs one look-up of its number: reading such a list once took seconds.
+    std::vector<std::string> entries;
+    std::string flags;
+    for (int i = 0; i < 100'000; ++i) {
+        entries.push_back("\"http://h/" + std::to_string(i) + "\";;\"e\";\"/d/\";0;0;0;;0;0;");
+        flags += i < 1000 && i % 3 == 0 ? 'i' : 'a';  // the flags are one value of at most 1023 bytes
+    }
+    IniFile file;
+    writePermanentSection(file, entries, flags);
+    const PermanentSection section = readPermanentSection(IniFile::fromText(file.text()));
+    EXPECT_EQ(section.entries, entries);
+    EXPECT_EQ(section.flags, flags);
+}
+
 class PermanentLinksFile : public ::testing::Test {
 protected:
     std::string entry(int n) const {

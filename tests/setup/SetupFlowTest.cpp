@@ -14,6 +14,7 @@
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 #include "setup/ExistingInstallation.h"
 #include "setup/Payload.h"
 #include "setup/PayloadWriter.h"
@@ -109,10 +110,12 @@ TEST_F(SetupFlowTest, InstallsTheBuiltInstallerAndStartsTheInstallationMode) {
     EXPECT_EQ(dialogs.progressPosition, 100);
     EXPECT_FALSE(dialogs.progressVisible);
 
-    // Exactly the carried files, expanded, with no temporary copy left.
+    // Exactly the carried files, expanded, with no temporary copy left; the directory made for
+    // Pagoro alone is marked as such.
     EXPECT_EQ(treeBelow(installed),
               (std::set<std::string>{"Pagoro", "pagoro-windows.so", "help/", "help/en/", "help/de/",
-                                     "help/en/index.html", "help/de/index.html", "pagoro-remove", "pagoro.gif"}));
+                                     "help/en/index.html", "help/de/index.html", "pagoro-remove", "pagoro.gif",
+                                     OwnDirectoryMarker}));
     EXPECT_TRUE(readWholeFile(installed + "/Pagoro") == readWholeFile(PAGORO_BINARY));
     EXPECT_TRUE(readWholeFile(installed + "/pagoro-remove") == readWholeFile(PAGORO_REMOVE_BINARY));
     EXPECT_TRUE(readWholeFile(installed + "/help/de/index.html") ==
@@ -204,6 +207,19 @@ TEST_F(SetupFlowTest, RefusalsInstallNothing) {
     }
 }
 
+TEST_F(SetupFlowTest, ADirectoryThatExistedIsNotMarkedAsPagorosAlone) {
+    const std::string installer = smallInstaller();
+    dir.write("home/.local/opt/Pagoro/notes.txt", "mine");
+    ScriptedDialogs dialogs;
+    // Yes to the proposal, yes to updating the directory that holds data, yes to the confirmation.
+    dialogs.answers = {DialogResult::OK, DialogResult::Yes, DialogResult::Yes, DialogResult::Yes, DialogResult::Yes};
+    const SetupOutcome outcome = run(dialogs, installer);
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.installedDir, opt() + "Pagoro");
+    EXPECT_EQ(treeBelow(outcome.installedDir),
+              (std::set<std::string>{"Pagoro", "help/", "help/en.html", "pagoro.gif", "notes.txt"}));
+}
+
 TEST_F(SetupFlowTest, ExistingDataLeadsToAnotherDirectory) {
     const std::string installer = smallInstaller();
     dir.write("home/.local/opt/Pagoro/notes.txt", "mine");
@@ -220,7 +236,7 @@ TEST_F(SetupFlowTest, ExistingDataLeadsToAnotherDirectory) {
     EXPECT_EQ(dialogs.asked[4].text, "Installation in " + dir.path() + "elsewhere/Pagoro/ ?");
     EXPECT_EQ(treeBelow(opt()), (std::set<std::string>{"Pagoro/", "Pagoro/notes.txt"}));
     EXPECT_EQ(treeBelow(outcome.installedDir),
-              (std::set<std::string>{"Pagoro", "help/", "help/en.html", "pagoro.gif"}));
+              (std::set<std::string>{"Pagoro", "help/", "help/en.html", "pagoro.gif", OwnDirectoryMarker}));
     EXPECT_EQ(readWholeFile(outcome.installedDir + "/help/en.html"), std::string(2000, 'h'));
     EXPECT_EQ(started, (Started{{outcome.installedDir + "/Pagoro", {"/install"}}}));
 }

@@ -1,5 +1,6 @@
 // pagoro-remove: deletes Pagoro's program directory once Pagoro has ended (started by "/uninstall").
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -8,6 +9,9 @@
 #include "install/RemovalProgram.h"
 
 int main(int argc, char** argv) {
+    // Started detached, it may outlive whoever reads its standard error: a note written there must
+    // not end it before its work (and the removal of its own copy) is done.
+    signal(SIGPIPE, SIG_IGN);
     char own[4096];
     const ssize_t length = readlink("/proc/self/exe", own, sizeof own);
     const std::string ownExecutable =

@@ -12,6 +12,11 @@ namespace pagoro {
 // looked for on the PATH.
 std::string GetAssociatedProgram(std::string_view extension);
 
+// The program of a desktop entry's Exec value or of an open command: the first word (a quoted one
+// without its quotes), with "env" and its variable assignments skipped, cut at the first "%"
+// (field codes), without trailing blanks and quotes. Empty when there is none.
+std::string programOfCommand(std::string_view command);
+
 // The Exec program of the desktop entry with that id ("chromium.desktop") in the applications
 // directories of XDG_DATA_HOME and XDG_DATA_DIRS; empty when there is none.
 std::string programOfDesktopEntry(std::string_view desktopId);
