@@ -97,6 +97,11 @@ void CurlTransfer::completed(CURLcode result) {
     m_state = State::Finished;
     m_stallTimer.stop();
     m_result = result;
+    // libcurl's low-speed limit and our stall check watch the same seconds: a transfer that got
+    // nothing at all for the whole limit stalled, whichever of the two noticed first.
+    if (result == CURLE_OPERATION_TIMEDOUT && m_stallLimit.count() > 0 &&
+        std::chrono::steady_clock::now() - m_lastReceived >= m_stallLimit)
+        m_stalled = true;
     scheduleDelivery();
 }
 

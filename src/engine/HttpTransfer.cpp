@@ -249,6 +249,8 @@ void HttpTransfer::finished(CURLcode result) {
             m_errorText = "Larger than the size limit";
         else if (m_undecodable)
             m_errorText = "The body could not be decoded (" + m_encoding + ")";
+        else if (stalled())
+            m_errorText = "No data received within the stall limit";
         else if (result != CURLE_OK)
             m_errorText = curlMessage(result);
     }

@@ -88,6 +88,8 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
     }
     // An error answer is the server's page about the failure, however it arrived.
     if (ending.status >= 400) return failedBy(FailureCause::HttpStatus, ending, ending.statusText);
+    if (ending.stalled)
+        return ending.received > 0 ? brokenBy(FailureCause::Stalled, ending) : failedBy(FailureCause::Stalled, ending);
     if (ending.undecodable || ending.code == CURLE_BAD_CONTENT_ENCODING)
         return brokenBy(FailureCause::Undecodable, ending, ending.encoding);
     switch (ending.code) {
