@@ -215,6 +215,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const int stopSignal = stopSignals.take();
     out << "Pagoro: " << observer.succeeded << " saved, unchanged or from the cache; " << observer.failed
         << " given up or failed; " << std::max(engine.TodoCount, 0) << " put aside for later\n";
+    if (session.loginsUnprotected()) return 2;
     if (stopSignal != 0) return 128 + stopSignal;
     return observer.failed > 0 ? 1 : 0;
 }
