@@ -9,8 +9,9 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # which also drive it through its debugging port; xdg-utils: xdg-mime names the desktop's browser.
 # shared-mime-info and desktop-file-utils: the installation tests rebuild the desktop's caches.
 # mscompress: the installer's SZDD compression is checked against mscompress and msexpand.
+# openssl: its s_server is the HTTPS server of the certificate tests.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
-               shared-mime-info desktop-file-utils xdg-utils mscompress)
+               shared-mime-info desktop-file-utils xdg-utils mscompress openssl)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
 

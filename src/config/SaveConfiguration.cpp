@@ -40,13 +40,14 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 6> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 7> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
     {S::MaxScanSize, "MaxScanSize"},
     {S::StallLimit, "StallLimit"},
     {S::Http10, "Http10"},
+    {S::CACertificates, "CACertificates"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

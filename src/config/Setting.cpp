@@ -53,6 +53,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::MaxScanSize, "MaxScanSize", T::Integer, "64", 1, 4096},
     {S::StallLimit, "StallLimit", T::Integer, "120", 0, 86400},
     {S::Http10, "Http10", T::Bool, "0"},
+    {S::CACertificates, "CACertificates", T::Text, ""},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

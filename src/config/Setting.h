@@ -53,6 +53,7 @@ enum class Setting {
     MaxScanSize,  // megabytes: a larger page is saved without its links being scanned
     StallLimit,   // seconds without a byte after which a transfer is given up; 0: none
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
+    CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

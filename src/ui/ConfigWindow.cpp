@@ -89,6 +89,7 @@ constexpr std::array EditRows{
     EditRow{&C::HTTPProxyEdit, S::HTTPProxy}, EditRow{&C::HTTPProxyPortEdit, S::HTTPProxyPort},
     EditRow{&C::FTPProxyEdit, S::FTPProxy},   EditRow{&C::FTPProxyPortEdit, S::FTPProxyPort},
     EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
+    EditRow{&C::CACertificatesEdit, S::CACertificates},
 };
 
 // Radio groups whose item index is the setting.
@@ -226,7 +227,8 @@ void ConfigWindow::bindControls() {
     connect(ui.languageItems, &QButtonGroup::idClicked, this, [this](int item) { LanguageGroupClick(item); });
 
     // Enter in these fields moves on instead of being typed.
-    for (QLineEdit* field : {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit})
+    for (QLineEdit* field :
+         {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -439,6 +441,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.ModifiedCheckBox, t::CheckModified);
     set(ui.LittlePicsCheckbox, t::LittleGifs);
     set(ui.Http10CheckBox, t::Http10);
+    set(ui.caCertificatesLabel, t::CACertificatesLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
 

@@ -154,12 +154,18 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.ModifiedCheckBox = checkBox("ModifiedCheckBox");
     ui.LittlePicsCheckbox = checkBox("LittlePicsCheckbox");
     ui.Http10CheckBox = checkBox("Http10CheckBox");
+    ui.caCertificatesLabel = label("caCertificatesLabel");
+    ui.CACertificatesEdit = edit("CACertificatesEdit");
     auto* http = new QVBoxLayout(ui.httpPage);
     http->addWidget(ui.RefererCheckBox);
     http->addLayout(numberRow(ui.TryAgainSpinEdit, ui.Label4));
     http->addWidget(ui.ModifiedCheckBox);
     http->addWidget(ui.LittlePicsCheckbox);
     http->addWidget(ui.Http10CheckBox);
+    auto* trustRow = new QHBoxLayout;
+    trustRow->addWidget(ui.caCertificatesLabel);
+    trustRow->addWidget(ui.CACertificatesEdit, 1);
+    http->addLayout(trustRow);
     http->addStretch();
 
     ui.ftpPage = named(new QWidget, "ftpPage");

@@ -65,6 +65,8 @@ struct ConfigWindowControls {
     QCheckBox* ModifiedCheckBox = nullptr;
     QCheckBox* LittlePicsCheckbox = nullptr;
     QCheckBox* Http10CheckBox = nullptr;
+    QLabel* caCertificatesLabel = nullptr;
+    QLineEdit* CACertificatesEdit = nullptr;
     QLabel* Label14 = nullptr;
     QSpinBox* FTPtryagainSpinEdit = nullptr;
     QLabel* Label15 = nullptr;

@@ -52,6 +52,8 @@ inline constexpr BilingualText CheckModified{"check for modified size", "Größe
 inline constexpr BilingualText LittleGifs{"avoid gifs < 5kB", "'gifs' < 5kB nicht laden"};
 inline constexpr BilingualText Http10{"HTTP/1.0, a new connection per file (old servers)",
                                       "HTTP/1.0, eine neue Verbindung je Datei (alte Server)"};
+inline constexpr BilingualText CACertificatesLabel{"also trust the certificates of (PEM file) :",
+                                                   "auch den Zertifikaten vertrauen aus (PEM-Datei) :"};
 inline constexpr BilingualText FtpRestTime{"seconds rest time", "Sekunden Ruhezeit"};
 
 // Page "types"
