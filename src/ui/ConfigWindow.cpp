@@ -50,6 +50,7 @@ constexpr std::array CheckRows{
     CheckRow{&C::ModifiedCheckBox, S::CheckModified, false},
     CheckRow{&C::LittlePicsCheckbox, S::LittleGIFs, true},
     CheckRow{&C::Http10CheckBox, S::Http10, false},
+    CheckRow{&C::FtpPassiveCheckBox, S::FtpPassive, false},
     CheckRow{&C::AvoidCGIBINCheckBox, S::AviodCgiBin, false},
     CheckRow{&C::DateDirCheckBox, S::SaveDateDir, false},
     CheckRow{&C::SaveBrokenCheckBox, S::SaveBroken, false},
@@ -444,6 +445,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.caCertificatesLabel, t::CACertificatesLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
+    set(ui.FtpPassiveCheckBox, t::FtpPassive);
 
     set(ui.addType, texts::AddTypeButton);
     set(ui.deleteType, texts::DeleteTypeButton);

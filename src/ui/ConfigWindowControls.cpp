@@ -173,9 +173,11 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.FTPtryagainSpinEdit = spin("FTPtryagainSpinEdit", Setting::FTPTryAgain);
     ui.Label15 = label("Label15");
     ui.FTPRestTimeSpinEdit = spin("FTPRestTimeSpinEdit", Setting::FTPRestTime);
+    ui.FtpPassiveCheckBox = checkBox("FtpPassiveCheckBox");
     auto* ftp = new QVBoxLayout(ui.ftpPage);
     ftp->addLayout(numberRow(ui.FTPtryagainSpinEdit, ui.Label14));
     ftp->addLayout(numberRow(ui.FTPRestTimeSpinEdit, ui.Label15));
+    ftp->addWidget(ui.FtpPassiveCheckBox);
     ftp->addStretch();
 
     ui.downloadPages->addTab(ui.commonPage, QString());

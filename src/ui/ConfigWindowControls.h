@@ -71,6 +71,7 @@ struct ConfigWindowControls {
     QSpinBox* FTPtryagainSpinEdit = nullptr;
     QLabel* Label15 = nullptr;
     QSpinBox* FTPRestTimeSpinEdit = nullptr;
+    QCheckBox* FtpPassiveCheckBox = nullptr;
 
     // "types"
     QListWidget* CheckListBox1 = nullptr;

@@ -73,6 +73,7 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
         {"ObeyRobotsCheckBox", Setting::ObeyRobots, false},
         {"LittlePicsCheckbox", Setting::LittleGIFs, true},
         {"Http10CheckBox", Setting::Http10, false},
+        {"FtpPassiveCheckBox", Setting::FtpPassive, false},
         {"ExistingBrowserCheckBox", Setting::SlideShowNewWindow, true},
     };
     for (const auto& row : rows) {
