@@ -10,7 +10,6 @@
 #include "install/InstallRecord.h"
 #include "install/InstallTexts.h"
 #include "install/Installation.h"
-#include "platform/SharedFileLock.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "text/StringHelpers.h"
@@ -64,10 +63,9 @@ void updateDatabases(const InstallRecord& record, const InstallPlaces& places) {
 }
 
 // The files Pagoro writes into its data directory while it runs: the default configuration, the
-// group log and its pages, and the lock of those.
+// group log and its pages.
 void removeDataFiles(const std::string& dataDir) {
     removeFile(dataDir + "default.pgr");
-    removeFile(dataDir + SharedFileLock::FileName);
     std::error_code error;
     std::vector<std::string> found;
     for (fs::directory_iterator entry(dataDir, error), end; !error && entry != end; entry.increment(error)) {

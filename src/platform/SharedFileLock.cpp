@@ -12,9 +12,8 @@ namespace pagoro {
 
 SharedFileLock::SharedFileLock(const std::string& directory) {
     if (directory.empty() || !forceDirectories(directory)) return;
-    const std::string path = directory + (directory.back() == '/' ? "" : "/") + FileName;
     int fd = -1;
-    do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return;
     int locked = -1;
