@@ -1,13 +1,12 @@
 #include "engine/CaBundle.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <curl/curl.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -82,14 +81,15 @@ std::optional<std::string> CaBundle::bundleFor(const std::string& extraPem, std:
 
     if (m_directory.empty()) {
         std::string pattern = TempDir() + "pagoro-ca-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return fail("error setting certificate file: no temporary directory");
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return fail("error setting certificate file: no temporary directory");
         m_directory = pattern + "/";
     }
     // A new name for every bundle: libcurl keeps the store it parsed for a name.
     const std::string bundle = m_directory + "bundle-" + std::to_string(++m_written) + ".pem";
     std::string reason;
-    if (!replaceFileAtomically(bundle, system + (system.empty() || system.ends_with('\n') ? "" : "\n") + extra,
-                               &reason))
+    if (!replaceFileAtomically(
+            bundle, system + (system.empty() || system.ends_with('\n') ? "" : "\n") + extra, &reason))
         return fail("error setting certificate file: " + reason);
     if (!m_bundle.empty()) {
         std::error_code ignored;

@@ -22,7 +22,9 @@ using test::UserDirectories;
 constexpr int Runs = 3;
 constexpr int Rounds = 3;
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class RunsAtOnce : public E2eTest {
 protected:
@@ -36,9 +38,10 @@ protected:
     }
     // A configuration of its own per run, each with its own download directory.
     std::string writeJobOf(int round, int n, const std::string& extra = "") {
-        return dir.write("round" + std::to_string(round) + "/job" + std::to_string(n) + ".pgr",
-                         "[config]\r\n" + extra + "Dir=" + jobDir(round, n) +
-                             "\r\nShowDir=0\r\nSaveDateDir=0\r\nShowReport=0\r\nFinishedBeep=0\r\nTryAgain=0\r\n");
+        return dir.write(
+            "round" + std::to_string(round) + "/job" + std::to_string(n) + ".pgr",
+            "[config]\r\n" + extra + "Dir=" + jobDir(round, n) +
+                "\r\nShowDir=0\r\nSaveDateDir=0\r\nShowReport=0\r\nFinishedBeep=0\r\nTryAgain=0\r\n");
     }
     // Starts one run per argument list at once and waits for all of them.
     static std::vector<HeadlessResult> runTogether(const UserDirectories& user,
@@ -60,8 +63,9 @@ TEST_F(RunsAtOnce, EveryLaterLineKeepsItsLoginUnderTheOneKeyTheRunsAgreedOn) {
         std::vector<std::vector<std::string>> arguments;
         for (int n = 0; n < Runs; ++n) {
             const std::string job = writeJobOf(round, n);
-            arguments.push_back({job, "--import", "anna:pw" + std::to_string(n) + "|" + server.url("/index.htm"),
-                                 "--title", "Site", "--later", "--no-gui"});
+            arguments.push_back({job, "--import",
+                                 "anna:pw" + std::to_string(n) + "|" + server.url("/index.htm"), "--title",
+                                 "Site", "--later", "--no-gui"});
         }
         const auto results = runTogether(user, arguments);
         for (const HeadlessResult& result : results) {
@@ -91,9 +95,9 @@ TEST_F(RunsAtOnce, TheGroupLogKeepsEveryConfigurationAndItsPageListsThemAll) {
         for (int n = 0; n < Runs; ++n) {
             jobs.push_back(writeJobOf(round, n));
             // A report exists in each directory, so the report mode enters it in the group log.
-            ASSERT_EQ(test::runHeadlessProgram(freshUser(100 + round * Runs + n),
-                                               {jobs.back(), "--import", server.url("/index.htm"), "--title",
-                                                "Site", "--no-gui"})
+            ASSERT_EQ(test::runHeadlessProgram(
+                          freshUser(100 + round * Runs + n),
+                          {jobs.back(), "--import", server.url("/index.htm"), "--title", "Site", "--no-gui"})
                           .exitCode,
                       0);
             arguments.push_back({jobs.back(), "/report", "--no-gui"});

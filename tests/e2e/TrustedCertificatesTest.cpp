@@ -17,11 +17,13 @@ protected:
         dir.write("tls.pem", certificate.certificatePem);
         dir.write("tls.key", certificate.keyPem);
         dir.write("site/page.htm", "<html><body>over TLS</body></html>");
-        ASSERT_TRUE(tls.start(dir.path() + "site", dir.path() + "tls.pem", dir.path() + "tls.key")) << tls.failure();
+        ASSERT_TRUE(tls.start(dir.path() + "site", dir.path() + "tls.pem", dir.path() + "tls.key"))
+            << tls.failure();
     }
     // Imports the page; true when it was saved.
     bool imported(const std::string& extra, const std::string& title) {
-        const auto result = run({writeJob(extra), "--import", tls.url("/page.htm"), "--title", title, "--no-gui"});
+        const auto result =
+            run({writeJob(extra), "--import", tls.url("/page.htm"), "--title", title, "--no-gui"});
         EXPECT_TRUE(result.ended);
         const bool saved = test::readFile(dl() + title + "/page.htm") == "<html><body>over TLS</body></html>";
         EXPECT_EQ(result.exitCode, saved ? 0 : 1) << result.out << result.err;

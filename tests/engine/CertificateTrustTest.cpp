@@ -20,10 +20,12 @@ namespace pagoro {
 namespace {
 
 using test::CertificateRequest;
-using test::TestCertificate;
 using test::makeCertificate;
+using test::TestCertificate;
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class CertificateTrust : public ::testing::Test {
 protected:
@@ -73,11 +75,13 @@ TEST_F(CertificateTrust, AFaultyCertificateFailsWithLibcurlsWordsForIt) {
         const char* words;
     } cases[] = {
         {"self-signed", selfSigned, false, "self-signed certificate"},
-        {"unknown CA", makeCertificate("127.0.0.1", {}, &authority), false, "unable to get local issuer certificate"},
-        {"expired", makeCertificate("127.0.0.1", {.validFromSeconds = -7200, .validUntilSeconds = -3600}, &authority),
+        {"unknown CA", makeCertificate("127.0.0.1", {}, &authority), false,
+         "unable to get local issuer certificate"},
+        {"expired",
+         makeCertificate("127.0.0.1", {.validFromSeconds = -7200, .validUntilSeconds = -3600}, &authority),
          true, "certificate has expired"},
-        {"wrong host", makeCertificate("other.example", {.subjectAltName = "DNS:other.example"}, &authority), true,
-         "subject name matches target host name '127.0.0.1'"},
+        {"wrong host", makeCertificate("other.example", {.subjectAltName = "DNS:other.example"}, &authority),
+         true, "subject name matches target host name '127.0.0.1'"},
         // A private CA's certificate does not make another self-signed one trusted.
         {"self-signed beside a trusted CA", selfSigned, true, "self-signed certificate"},
     };
@@ -101,8 +105,10 @@ TEST_F(CertificateTrust, CertificatesOfTheNamedPemFileAreTrusted) {
         std::string trusted;
     } cases[] = {
         {"the server's own certificate", selfSigned, dir.path() + "self.pem"},
-        {"the private CA that signed it", makeCertificate("127.0.0.1", {}, &authority), dir.path() + "ca.pem"},
-        {"the CA among other PEM blocks", makeCertificate("127.0.0.1", {}, &authority), dir.path() + "mixed.pem"},
+        {"the private CA that signed it", makeCertificate("127.0.0.1", {}, &authority),
+         dir.path() + "ca.pem"},
+        {"the CA among other PEM blocks", makeCertificate("127.0.0.1", {}, &authority),
+         dir.path() + "mixed.pem"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,8 +49,8 @@ TestCertificate makeCertificate(const std::string& commonName, const Certificate
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), request.validUntilSeconds);
     X509_set_pubkey(certificate.get(), key.get());
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
 
     Key issuerKey;
     Certificate issuerCertificate;
@@ -67,7 +67,8 @@ TestCertificate makeCertificate(const std::string& commonName, const Certificate
     addExtension(certificate.get(), signer, NID_basic_constraints,
                  request.authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
     addExtension(certificate.get(), signer, NID_subject_key_identifier, "hash");
-    if (request.authority) addExtension(certificate.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    if (request.authority)
+        addExtension(certificate.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     if (!request.subjectAltName.empty())
         addExtension(certificate.get(), signer, NID_subject_alt_name, request.subjectAltName);
     if (X509_sign(certificate.get(), issuer ? issuerKey.get() : key.get(), EVP_sha256()) == 0)

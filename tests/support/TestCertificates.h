@@ -16,7 +16,7 @@ struct CertificateRequest {
     std::string subjectAltName = "IP:127.0.0.1";  // as openssl writes it: "DNS:other.example"
     long validFromSeconds = -3600;                // relative to now
     long validUntilSeconds = 86400;
-    bool authority = false;                       // a CA that may sign others
+    bool authority = false;  // a CA that may sign others
 };
 
 // Self-signed when issuer is null, else signed by the issuer's key.

@@ -8,9 +8,13 @@
 
 namespace pagoro::test {
 
-TestTlsServer::TestTlsServer() { ensureCoreApplication(); }
+TestTlsServer::TestTlsServer() {
+    ensureCoreApplication();
+}
 
-TestTlsServer::~TestTlsServer() { stop(); }
+TestTlsServer::~TestTlsServer() {
+    stop();
+}
 
 bool TestTlsServer::start(const std::string& rootDirectory, const std::string& certificateFile,
                           const std::string& keyFile) {
@@ -19,8 +23,9 @@ bool TestTlsServer::start(const std::string& rootDirectory, const std::string& c
     m_process = std::make_unique<QProcess>();
     m_process->setWorkingDirectory(QString::fromStdString(rootDirectory));
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start("openssl", {"s_server", "-WWW", "-accept", "127.0.0.1:0", "-cert",
-                                 QString::fromStdString(certificateFile), "-key", QString::fromStdString(keyFile)});
+    m_process->start("openssl",
+                     {"s_server", "-WWW", "-accept", "127.0.0.1:0", "-cert",
+                      QString::fromStdString(certificateFile), "-key", QString::fromStdString(keyFile)});
     // It prints "ACCEPT 127.0.0.1:PORT" once listening.
     std::string output;
     const QDeadlineTimer deadline(10000);

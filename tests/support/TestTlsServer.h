@@ -4,7 +4,6 @@
 // time with HTTP/1.0 and ends with this object.
 
 #include <QtGlobal>
-
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +21,8 @@ public:
 
     // Serves rootDirectory with the certificate and key (PEM files) on a free port. False when the
     // openssl program is missing or the server does not come up; failure() then says why.
-    bool start(const std::string& rootDirectory, const std::string& certificateFile, const std::string& keyFile);
+    bool start(const std::string& rootDirectory, const std::string& certificateFile,
+               const std::string& keyFile);
     const std::string& failure() const { return m_failure; }
     quint16 port() const { return m_port; }
     // "https://127.0.0.1:PORT" + path.
