@@ -10,9 +10,10 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # shared-mime-info and desktop-file-utils: the installation tests rebuild the desktop's caches.
 # mscompress: the installer's SZDD compression is checked against mscompress and msexpand.
 # lintian, man-db and dpkg-dev: the Debian package is built (dpkg-shlibdeps finds its dependencies)
-# and checked, its manual page rendered.
+# and checked, its manual page rendered. openssl: its s_server is the HTTPS server of the
+# certificate tests.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
-               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev)
+               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev openssl)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
 # dpkg-dev: cpack names the package's dependencies with dpkg-shlibdeps.

@@ -239,6 +239,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         out << "Pagoro: " << pick(texts::engine::FailedByReason, session.settings.languageFlag(), {consoleText(counts)})
             << "\n";
     }
+    if (session.loginsUnprotected()) return 2;
     if (stopSignal != 0) return 128 + stopSignal;
     return observer.failed > 0 ? 1 : 0;
 }

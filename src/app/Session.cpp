@@ -349,7 +349,22 @@ void Session::FormClose() {
     }
     try {
         std::string lines;
-        for (const std::string& line : engine.TodoList) lines += withProtectedLogin(line) + "\r\n";
+        // A line whose password cannot be protected is not written at all: without its login it
+        // would fetch the wrong thing later, and in the clear it would give the password away.
+        int unprotected = 0;
+        for (const std::string& line : engine.TodoList) {
+            if (const auto stored = protectedLoginLine(line))
+                lines += *stored + "\r\n";
+            else
+                ++unprotected;
+        }
+        if (unprotected > 0) {
+            m_loginsUnprotected = true;
+            m_services.dialogs.ShowMessageDialog(
+                pick(texts::session::TodoLoginsUnprotected, language(),
+                     {std::to_string(unprotected), ConfigHome() + "pagoro/key"}),
+                MessageKind::Error, language(), mbOK);
+        }
         // The lines this run took from the file are done, or back in TodoList: they leave it now,
         // together with the writing of TodoList when both concern the same file.
         if (m_takenTodo) {
@@ -370,8 +385,9 @@ void Session::FormClose() {
                 if (together) engine.TodoList.clear();
             }
         }
-        if (!engine.TodoList.empty() && forceDirectories(state.DownloadDir) &&
-            appendFileAtomically(state.DownloadDir + "todo.lst", lines, nullptr))
+        if (!engine.TodoList.empty() &&
+            (lines.empty() || (forceDirectories(state.DownloadDir) &&
+                               appendFileAtomically(state.DownloadDir + "todo.lst", lines, nullptr))))
             engine.TodoList.clear();
     } catch (const std::exception&) {
     }

@@ -124,6 +124,8 @@ public:
     ImportContext& imports() { return *m_imports; }
     PageSavingContext& pageSaving() { return *m_pageSaving; }
     bool started() const { return m_engine != nullptr; }
+    // FormClose left to-do lines out because the passwords of their logins could not be protected.
+    bool loginsUnprotected() const { return m_loginsUnprotected; }
 
 private:
     void buildEngine();
@@ -171,6 +173,7 @@ private:
     std::string m_keptTodo;
     ReportContext m_reportContext;
     bool m_reportPagesConnected = false;
+    bool m_loginsUnprotected = false;
     // The nearest slide show of each directory a saved file went into (empty: none), so that a
     // mirror looks for it once per directory rather than once per file. Slide shows appear only
     // when reports are made, and a downloaded one is reported by its own name: both forget this.

@@ -30,6 +30,13 @@ inline constexpr BilingualText TodoLoginsUnreadable{
     "Wert wurde verändert, oder die Schlüsseldatei Ihres Konfigurationsverzeichnisses fehlt, ist unlesbar oder "
     "eine andere.\n\rDiese Zeilen werden nicht geladen; sie bleiben in der Warteliste."};
 inline constexpr BilingualText TodoLoginLine{"line %1 (%2)", "Zeile %1 (%2)"};
+// %1 the number of lines, %2 the key file.
+inline constexpr BilingualText TodoLoginsUnprotected{
+    "The password of the login of %1 line(s) for the todo-list could not be protected: the key file \"%2\" "
+    "cannot be read or made.\n\rThese lines were not written to the todo-list.",
+    "Das Passwort der Anmeldung von %1 Zeile(n) für die Warteliste konnte nicht geschützt werden: die "
+    "Schlüsseldatei \"%2\" kann nicht gelesen oder angelegt werden.\n\rDiese Zeilen wurden nicht in die Warteliste "
+    "geschrieben."};
 
 // %1 the download directory.
 // A symbolic link inside the download directory leads out of it (or nowhere): %1 the link.

@@ -46,6 +46,11 @@ void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, c
             continue;
         settings.setFromStored(row.id, configuration.value(ConfigSection, row.key));
     }
+    // Certificates trusted for every configuration come from the user store; a configuration
+    // that names its own (or none, with an empty value) keeps them.
+    const std::string_view trustKey = specOf(Setting::CACertificates).key;
+    if (!configuration.value(ConfigSection, trustKey) && store.contains(UserStore::ConfigSection, trustKey))
+        settings.setFromStored(Setting::CACertificates, store.read(UserStore::ConfigSection, trustKey));
     settings.storedWidth = storedNumber(configuration, "width");
     settings.storedTop = storedNumber(configuration, "top");
     settings.storedLeft = storedNumber(configuration, "left");

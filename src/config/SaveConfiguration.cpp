@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 7> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 9> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -48,6 +48,8 @@ constexpr std::array<std::pair<Setting, std::string_view>, 7> LaterKeys{{
     {S::MaxFileSize, "MaxFileSize"},
     {S::StallLimit, "StallLimit"},
     {S::Http10, "Http10"},
+    {S::CACertificates, "CACertificates"},
+    {S::FtpPassive, "FtpPassive"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

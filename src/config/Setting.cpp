@@ -54,6 +54,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::MaxFileSize, "MaxFileSize", T::Integer, "4096", 0, 1048576},
     {S::StallLimit, "StallLimit", T::Integer, "120", 0, 86400},
     {S::Http10, "Http10", T::Bool, "0"},
+    {S::CACertificates, "CACertificates", T::Text, ""},
+    {S::FtpPassive, "FtpPassive", T::Bool, "1"},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -54,6 +54,8 @@ enum class Setting {
     MaxFileSize,  // megabytes: a larger answer ends as failed and is not kept; 0: no limit
     StallLimit,   // seconds without a byte after which a transfer is given up; 0: none
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
+    CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
+    FtpPassive,      // FTP data over a connection to the server (passive); 0: active mode
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Environment.h"
+#include "platform/SharedFileLock.h"
 
 namespace pagoro {
 
@@ -21,27 +22,33 @@ bool UserStore::contains(std::string_view section, std::string_view key) const {
 }
 
 bool UserStore::write(std::string_view section, std::string_view key, std::string_view value, std::string* error) {
-    m_file.writeString(section, key, value);
-    return flush(error);
+    return change([&](IniFile& file) { file.writeString(section, key, value); }, error);
 }
 
 bool UserStore::deleteValue(std::string_view section, std::string_view key, std::string* error) {
-    m_file.deleteKey(section, key);
-    return flush(error);
+    return change([&](IniFile& file) { file.deleteKey(section, key); }, error);
 }
 
 bool UserStore::replaceSection(std::string_view section,
                                const std::vector<std::pair<std::string, std::string>>& values, std::string* error) {
-    m_file.eraseSection(section);
-    for (const auto& [key, value] : values) m_file.writeString(section, key, value);
-    return flush(error);
+    return change(
+        [&](IniFile& file) {
+            file.eraseSection(section);
+            for (const auto& [key, value] : values) file.writeString(section, key, value);
+        },
+        error);
 }
 
-bool UserStore::flush(std::string* error) {
+bool UserStore::change(const std::function<void(IniFile&)>& edit, std::string* error) {
     if (!forceDirectories(m_directory)) {
+        edit(m_file);  // the value still holds for this run
         if (error) *error = m_file.path() + ": the directory " + m_directory + " could not be created";
         return false;
     }
+    // Another run may have written the store since it was read: its values stay.
+    const SharedFileLock lock(m_directory);
+    m_file = IniFile(m_file.path());
+    edit(m_file);
     return m_file.save(error);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Settings shared by all configurations of one user (browser, language, main proxy settings,
 // the user's own file types): "registry.ini" in Pagoro's directory under the XDG config home.
-// Every change is written at once, as a whole new file.
+// Every change is written at once, as a whole new file, to a fresh read of the file taken under
+// a lock, so runs at once keep each other's values.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +37,8 @@ public:
                         std::string* error = nullptr);
 
 private:
-    bool flush(std::string* error);
+    // Applies the edit to a fresh read of the file and writes it, under the user's shared lock.
+    bool change(const std::function<void(IniFile&)>& edit, std::string* error);
 
     std::string m_directory;
     IniFile m_file;

@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/CaBundle.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +33,9 @@ public:
     // Takes a running handle out; its completion is not called.
     void remove(CURL* easy);
 
+    // The certificates the transfers of this multi handle trust beside the system's.
+    CaBundle& caBundle() { return m_caBundle; }
+
     // Whether this libcurl resolves host names without blocking the loop.
     static bool hasAsynchDns();
 
@@ -50,6 +55,7 @@ private:
     void takeFinished();
     void sweepRetired();
 
+    CaBundle m_caBundle;  // outlives the handles that name its files
     CURLM* m_multi = nullptr;
     QTimer m_timer;
     std::map<curl_socket_t, Watch> m_watches;

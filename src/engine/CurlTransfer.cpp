@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include "engine/CurlMulti.h"
 
 namespace pagoro {
@@ -24,9 +26,10 @@ CurlTransfer::CurlTransfer(CurlMulti& multi, QObject* parent)
     curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L);
     // Proxies come from the settings only, never from the environment.
     curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
-    // Server certificates are checked against the system's CA bundle alone. With the CA directory
-    // as well, libcurl builds its certificate store anew (hundreds of certificates, about a
-    // megabyte) for every TLS connection; with the bundle alone it keeps one for the whole run.
+    // Server certificates are checked against one CA bundle file: the system's, or the combined
+    // one of trustCertificates. With the CA directory as well, libcurl builds its certificate
+    // store anew (hundreds of certificates, about a megabyte) for every TLS connection; with the
+    // bundle alone it keeps one for the whole run.
     curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
 }
 
@@ -34,6 +37,13 @@ void CurlTransfer::setStallLimit(int seconds) {
     m_stallLimit = std::chrono::seconds(seconds > 0 ? seconds : 0);
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, seconds > 0 ? 1L : 0L);
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds > 0 ? seconds : 0));
+}
+
+void CurlTransfer::trustCertificates(const std::string& pemFile) {
+    m_trustFailure.clear();
+    const auto bundle = m_multi.caBundle().bundleFor(pemFile, &m_trustFailure);
+    // Empty: libcurl's own bundle (the system's) stays; a null one would mean none at all.
+    if (bundle && !bundle->empty()) curl_easy_setopt(m_easy, CURLOPT_CAINFO, bundle->c_str());
 }
 
 CurlTransfer::~CurlTransfer() {
@@ -48,6 +58,12 @@ void CurlTransfer::start() {
         noteReceived();
         m_stallCheckDue = m_lastReceived + m_stallLimit;
         m_stallTimer.start(m_stallLimit);
+    }
+    if (!m_trustFailure.empty()) {
+        m_trustFailure.copy(m_errorBuffer, CURL_ERROR_SIZE - 1);
+        m_errorBuffer[std::min<std::size_t>(m_trustFailure.size(), CURL_ERROR_SIZE - 1)] = '\0';
+        completed(CURLE_SSL_CACERT_BADFILE);
+        return;
     }
     const CURLcode prepared = beforeStart();
     if (prepared != CURLE_OK) {

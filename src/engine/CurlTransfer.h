@@ -41,6 +41,11 @@ public:
     void setStallLimit(int seconds);
     bool stalled() const { return m_stalled; }
 
+    // Before start(): server certificates are also checked against the certificates of this PEM
+    // file (setting CACertificates; empty: the system's store alone). A file that cannot be used
+    // ends the transfer at its start with CURLE_SSL_CACERT_BADFILE and a message naming it.
+    void trustCertificates(const std::string& pemFile);
+
     bool wasAborted() const { return m_aborted; }
     bool isRunning() const { return m_state == State::Running; }
     // libcurl is done with it (or it was aborted); onDone may still be on its way.
@@ -87,6 +92,7 @@ private:
     std::chrono::steady_clock::time_point m_stallCheckDue;
     QTimer m_stallTimer;
     bool m_stalled = false;
+    std::string m_trustFailure;  // why the extra certificates cannot be used
 };
 
 }  // namespace pagoro

@@ -1,5 +1,5 @@
-// The FTP side of the download engine: a file or a directory listing fetched in active mode, the
-// listing turned into a page, and the retry after a rest time when the server could not be reached.
+// The FTP side of the download engine: a file or a directory listing fetched in passive mode (or
+// active mode, setting FtpPassive), the listing turned into a page, and the retry after a rest time when the server could not be reached.
 
 #include <charconv>
 
@@ -71,6 +71,7 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     request.fileName = listing ? std::string() : fileName;
     request.listing = listing;
     request.localFile = localFile;
+    request.passive = m_settings.boolean(Setting::FtpPassive);
     const std::string& proxy = m_settings.text(Setting::FTPProxy);
     if (m_settings.boolean(Setting::Proxies) && !proxy.empty()) {
         // The proxy learns the real server from the login: user@host.

@@ -63,6 +63,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
     request.password = record.Password;
     request.modifiedSinceUtc = modifiedSinceUtc(record.ModifiedMode);
     request.http10 = m_settings.boolean(Setting::Http10);
+    request.caCertificates = m_settings.text(Setting::CACertificates);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

@@ -157,6 +157,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     HttpRequest request;
     request.url = url;
     request.http10 = m_settings.boolean(Setting::Http10);
+    request.caCertificates = m_settings.text(Setting::CACertificates);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

@@ -4,6 +4,10 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cctype>
 
 #include "engine/FtpResultText.h"
@@ -24,6 +28,26 @@ bool isFinalReplyLine(std::string_view line) {
            line[3] == ' ';
 }
 
+// An IPv4 address written as IPv6 ("::ffff:127.0.0.1") compares as the IPv4 one.
+std::string sameFamilyText(std::string address) {
+    if (address.starts_with("::ffff:") && address.find('.') != std::string::npos) address.erase(0, 7);
+    return address;
+}
+
+// The address of the other end of a connected socket; empty when it cannot be told.
+std::string peerAddress(curl_socket_t socket) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* bytes = address.ss_family == AF_INET
+                            ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&address)->sin_addr)
+                            : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr);
+    if (address.ss_family != AF_INET && address.ss_family != AF_INET6) return {};
+    if (!::inet_ntop(address.ss_family, bytes, text, sizeof text)) return {};
+    return sameFamilyText(text);
+}
+
 }  // namespace
 
 FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
@@ -37,7 +61,18 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
         curl_easy_setopt(handle, CURLOPT_USERNAME, m_request.userName.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, m_request.password.c_str());
     }
-    curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");  // active mode on the control connection's address
+    if (m_request.passive) {
+        // EPSV names no address, and the one a PASV reply names is not taken either: the data
+        // connection goes to the server the control connection reached, never elsewhere.
+        curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 1L);
+        curl_easy_setopt(handle, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    } else {
+        curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");  // active mode on the control connection's address
+        // libcurl accepts the first connection to the announced port, from wherever it comes;
+        // the accepted socket passes here before any byte of it is read.
+        curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &FtpTransfer::socketOptions);
+        curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, this);
+    }
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FtpTransfer::replyCallback);
@@ -70,6 +105,20 @@ CURLcode FtpTransfer::beforeStart() {
     if (m_file->open(QIODevice::WriteOnly)) return CURLE_OK;
     m_localFailure = true;
     return CURLE_WRITE_ERROR;
+}
+
+// Inside libcurl: an accepted data connection whose peer is not the control connection's is
+// refused (libcurl closes it and ends the request with CURLE_ABORTED_BY_CALLBACK).
+int FtpTransfer::socketOptions(void* self, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose != CURLSOCKTYPE_ACCEPT) return CURL_SOCKOPT_OK;
+    auto* transfer = static_cast<FtpTransfer*>(self);
+    const char* server = nullptr;
+    curl_easy_getinfo(transfer->easy(), CURLINFO_PRIMARY_IP, &server);
+    const std::string peer = peerAddress(socket);
+    if (server && !peer.empty() && peer == sameFamilyText(server)) return CURL_SOCKOPT_OK;
+    transfer->m_foreignPeer = (peer.empty() ? std::string("an unknown address") : peer) + ", the server is " +
+                              (server ? std::string(server) : std::string("unknown"));
+    return CURL_SOCKOPT_ERROR;
 }
 
 std::string FtpTransfer::localFileError() const {
@@ -129,6 +178,8 @@ void FtpTransfer::finished(CURLcode result) {
         m_resultText = stalled() ? "500 No data received within the stall limit" : "426 Connection aborted on request";
     } else if (m_localFailure) {
         m_resultText = localFileError();
+    } else if (!m_foreignPeer.empty()) {
+        m_resultText = "425 Data connection refused: it came from " + m_foreignPeer;
     } else if (m_tooLarge) {
         m_resultText = "552 Larger than the size limit";
     } else {

@@ -1,8 +1,10 @@
 #pragma once
-// One FTP request in active mode (the server connects back to a port this side announces):
-// a file fetched in binary, or the name listing (NLST) of a directory. The received data
-// replaces localFile only when the request succeeded; a failed or aborted request leaves
-// localFile as it was.
+// One FTP request: a file fetched in binary, or the name listing (NLST) of a directory. The data
+// comes from the server alone: in passive mode (the default) this side connects to the server it
+// talks to, whatever address a PASV reply names; in active mode (the server connects back to a
+// port this side announces) a data connection from any address but the control connection's
+// peer is refused, and the request fails with "425". The received data replaces localFile only
+// when the request succeeded; a failed or aborted request leaves localFile as it was.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@ struct FtpRequest {
     std::string fileName;             // not used for a listing
     bool listing = false;
     std::string localFile;            // its directory must exist
+    bool passive = true;              // setting FtpPassive; false: active mode (EPRT/PORT)
 };
 
 class FtpTransfer : public CurlTransfer {
@@ -46,7 +49,8 @@ public:
     std::int64_t receivedCount() const { return m_received; }
     // Once done: see ftpResultText(); "426 Connection aborted on request" after abort(), "500 No
     // data received within the stall limit" after a stall, and "451 ..." when the local file
-    // could not be written.
+    // could not be written, "425 ..." when a data connection came from another address than the
+    // server's.
     const std::string& resultText() const { return m_resultText; }
     // The address handed to libcurl.
     std::string address() const;
@@ -59,6 +63,7 @@ protected:
 private:
     static size_t replyCallback(char* data, size_t size, size_t count, void* self);
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
+    static int socketOptions(void* self, curl_socket_t socket, curlsocktype purpose);
     void updateServerSize();
     std::string localFileError() const;
 
@@ -67,6 +72,7 @@ private:
     std::string m_lastReply;
     std::string m_resultText;
     bool m_localFailure = false;
+    std::string m_foreignPeer;  // the address of a data connection refused, with the server's
     std::int64_t m_serverSize = -1;
     std::int64_t m_received = 0;
     std::int64_t m_reportedReceived = 0;

@@ -21,6 +21,8 @@ struct HttpRequest {
     // HTTP/1.0 with a connection of its own (setting Http10); otherwise HTTP/1.1, or HTTP/2 over
     // TLS where the server offers it, on a connection kept for the next request to the server.
     bool http10 = false;
+    // A PEM file of certificates trusted beside the system's (setting CACertificates); empty: none.
+    std::string caCertificates;
 };
 
 // The header lines after the request line, in the order and under the conditions servers have

@@ -19,6 +19,25 @@ std::string withLoginPassword(std::string_view line, Transform transform) {
     return writeQueueRecord(record);
 }
 
+// The line with its login made a prefix and its password protected; when that cannot be done the
+// login is left out and failed is set.
+std::string protectLogin(std::string_view line, bool& failed) {
+    QueueRecord record = readQueueRecord(line);
+    const std::string address = loginAsPrefix(record.address);
+    const std::string referer = withoutUserInfo(record.referer);
+    std::string prepared(line);
+    if (address != record.address || referer != record.referer) {
+        record.address = address;
+        record.referer = referer;
+        prepared = writeQueueRecord(record);
+    }
+    return withLoginPassword(prepared, [&failed](const std::string& password) {
+        auto stored = isProtectedSecret(password) ? std::optional(password) : protectSecret(password);
+        failed = failed || !stored;
+        return stored;
+    });
+}
+
 }  // namespace
 
 std::string loginAsPrefix(std::string_view address) {
@@ -38,18 +57,15 @@ std::string loginAsPrefix(std::string_view address) {
 }
 
 std::string withProtectedLogin(std::string_view line) {
-    QueueRecord record = readQueueRecord(line);
-    const std::string address = loginAsPrefix(record.address);
-    const std::string referer = withoutUserInfo(record.referer);
-    std::string prepared(line);
-    if (address != record.address || referer != record.referer) {
-        record.address = address;
-        record.referer = referer;
-        prepared = writeQueueRecord(record);
-    }
-    return withLoginPassword(prepared, [](const std::string& password) {
-        return isProtectedSecret(password) ? std::optional(password) : protectSecret(password);
-    });
+    bool failed = false;
+    return protectLogin(line, failed);
+}
+
+std::optional<std::string> protectedLoginLine(std::string_view line) {
+    bool failed = false;
+    std::string result = protectLogin(line, failed);
+    if (failed) return std::nullopt;
+    return result;
 }
 
 std::string withPlainLogin(std::string_view line, bool* damaged) {

@@ -2,6 +2,7 @@
 // Download-list lines written to a file (the to-do list) carry the password of their login prefix
 // protected; lines read back are opened again. Lines without a login pass unchanged.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::string loginAsPrefix(std::string_view address);
 // made a prefix first, and the referer loses its user information. When the password cannot be
 // protected, the login is left out rather than stored in the clear.
 std::string withProtectedLogin(std::string_view line);
+
+// The same, but nothing when the password cannot be protected (no key could be read or made), so
+// the caller can refuse to write the line rather than store it without its login.
+std::optional<std::string> protectedLoginLine(std::string_view line);
 
 // The line with a protected password opened again; a plain one (older files) stays. A password
 // that cannot be opened (a damaged value, a key file that cannot be read) is left out with its

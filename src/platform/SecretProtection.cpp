@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include <openssl/evp.h>
@@ -24,7 +26,10 @@ using Key = std::array<unsigned char, KeySize>;
 
 std::string keyPath() { return ConfigHome() + "pagoro/key"; }
 
-// The user's key; made on first use with a file only the user can read.
+// The user's key; made on first use with a file only the user can read. Runs started together
+// must agree on it, and none may read a key file half-written: the key is written whole into a
+// private file first, which link() then puts under the key's name only when that name is still
+// free (an exclusive create). The loser drops its key and reads the winner's.
 std::optional<Key> userKey(bool create) {
     Key key;
     const std::string path = keyPath();
@@ -34,15 +39,17 @@ std::optional<Key> userKey(bool create) {
     }
     if (!create || !forceDirectories(ConfigHome() + "pagoro/")) return std::nullopt;
     if (RAND_bytes(key.data(), KeySize) != 1) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return userKey(false);  // another process made it meanwhile
+    std::string draft = path + ".XXXXXX";
+    const int fd = ::mkostemp(draft.data(), O_CLOEXEC);  // O_EXCL, mode 0600
+    if (fd < 0) return std::nullopt;
     const bool written = ::write(fd, key.data(), KeySize) == static_cast<ssize_t>(KeySize) && ::fsync(fd) == 0;
     ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
-        return std::nullopt;
-    }
-    return key;
+    const bool placed = written && ::link(draft.c_str(), path.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(draft.c_str());
+    if (placed) return key;
+    if (written && linkError == EEXIST) return userKey(false);  // another run made it meanwhile
+    return std::nullopt;
 }
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;

@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/SharedFileLock.h"
 #include "reports/FileSearch.h"
 #include "reports/LogLines.h"
 #include "text/RecordFields.h"
@@ -42,6 +43,8 @@ void checkConfigs(const ReportContext& context) {
     if (context.DataDir.empty()) return;
     // The data directory of a first run does not exist yet.
     if (!forceDirectories(context.DataDir)) return;
+    // Runs at once move their configurations in the same logs: each reads them afresh under the lock.
+    const SharedFileLock lock(context.DataDir);
     // For an empty group this names no group log, so every existing log counts as another group's.
     const std::string currentLog = ShortFilename(context.DataDir + textToFilename(context.Group) + ".log");
     for (const std::string& name : FindMatchingFiles(context.DataDir, "*.log")) {

@@ -17,12 +17,13 @@ std::string GroupLog(const std::string& dataDir, const std::string& group);
 std::string GroupPage(const std::string& dataDir, const std::string& group);
 
 // Removes the configuration from every other group log in the data directory (created when
-// missing) and makes its record the last one of its own group log.
+// missing) and makes its record the last one of its own group log, holding the data directory's
+// SharedFileLock throughout.
 void checkConfigs(const ReportContext& context);
 
 // Removes every record of the configuration from the log and, unless onlyRemove, appends its
 // current record. A log left without records is deleted together with its ".htm" page. A log that
-// cannot be read counts as empty; write and delete errors are ignored.
+// cannot be read counts as empty; write and delete errors are ignored. Takes no lock.
 void updateGroupLog(const std::string& logPath, bool onlyRemove, const ReportContext& context);
 
 }  // namespace pagoro

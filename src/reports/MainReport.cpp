@@ -1,6 +1,9 @@
 #include "reports/MainReport.h"
 
+#include <memory>
+
 #include "platform/FileSystem.h"
+#include "platform/SharedFileLock.h"
 #include "reports/ReportPageCreationError.h"
 #include "reports/GroupLog.h"
 #include "reports/LogLines.h"
@@ -14,6 +17,10 @@
 namespace pagoro {
 
 void makeMainReport(const ReportPageContext& context) {
+    // The page follows the group log as read now; another run changing the log waits until the
+    // page is written, so the last page written lists every configuration. A message about a
+    // page not written comes after the lock is let go: it may wait for the user.
+    auto lock = std::make_unique<SharedFileLock>(context.logs.DataDir);
     std::vector<std::string> lines = {"<HTML><HEAD>",
                                       std::string(GeneratorLine),
                                       "<TITLE>Report</TITLE>",
@@ -36,9 +43,9 @@ void makeMainReport(const ReportPageContext& context) {
     }
     lines.insert(lines.end(), {"</BODY>", "</HTML>"});
     const std::string page = GroupPage(context.logs.DataDir, context.logs.Group);
-    // The data directory of a first run does not exist yet.
-    forceDirectories(context.logs.DataDir);
-    if (!savePage(page, lines)) erstellungsfehler(page, context.dialogs, context.language());
+    const bool saved = savePage(page, lines);
+    lock.reset();
+    if (!saved) erstellungsfehler(page, context.dialogs, context.language());
 }
 
 }  // namespace pagoro

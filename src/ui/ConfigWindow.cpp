@@ -50,6 +50,7 @@ constexpr std::array CheckRows{
     CheckRow{&C::ModifiedCheckBox, S::CheckModified, false},
     CheckRow{&C::LittlePicsCheckbox, S::LittleGIFs, true},
     CheckRow{&C::Http10CheckBox, S::Http10, false},
+    CheckRow{&C::FtpPassiveCheckBox, S::FtpPassive, false},
     CheckRow{&C::AvoidCGIBINCheckBox, S::AviodCgiBin, false},
     CheckRow{&C::DateDirCheckBox, S::SaveDateDir, false},
     CheckRow{&C::SaveBrokenCheckBox, S::SaveBroken, false},
@@ -90,6 +91,7 @@ constexpr std::array EditRows{
     EditRow{&C::HTTPProxyEdit, S::HTTPProxy}, EditRow{&C::HTTPProxyPortEdit, S::HTTPProxyPort},
     EditRow{&C::FTPProxyEdit, S::FTPProxy},   EditRow{&C::FTPProxyPortEdit, S::FTPProxyPort},
     EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
+    EditRow{&C::CACertificatesEdit, S::CACertificates},
 };
 
 // Radio groups whose item index is the setting.
@@ -227,7 +229,8 @@ void ConfigWindow::bindControls() {
     connect(ui.languageItems, &QButtonGroup::idClicked, this, [this](int item) { LanguageGroupClick(item); });
 
     // Enter in these fields moves on instead of being typed.
-    for (QLineEdit* field : {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit})
+    for (QLineEdit* field :
+         {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -441,8 +444,10 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.LittlePicsCheckbox, t::LittleGifs);
     set(ui.Http10CheckBox, t::Http10);
     set(ui.MaxFileSizeLabel, t::MaxFileSize);
+    set(ui.caCertificatesLabel, t::CACertificatesLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
+    set(ui.FtpPassiveCheckBox, t::FtpPassive);
 
     set(ui.addType, texts::AddTypeButton);
     set(ui.deleteType, texts::DeleteTypeButton);

@@ -156,6 +156,8 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.Http10CheckBox = checkBox("Http10CheckBox");
     ui.MaxFileSizeLabel = label("MaxFileSizeLabel");
     ui.MaxFileSizeSpinEdit = spin("MaxFileSizeSpinEdit", Setting::MaxFileSize);
+    ui.caCertificatesLabel = label("caCertificatesLabel");
+    ui.CACertificatesEdit = edit("CACertificatesEdit");
     auto* http = new QVBoxLayout(ui.httpPage);
     http->addWidget(ui.RefererCheckBox);
     http->addLayout(numberRow(ui.TryAgainSpinEdit, ui.Label4));
@@ -163,6 +165,10 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     http->addWidget(ui.LittlePicsCheckbox);
     http->addWidget(ui.Http10CheckBox);
     http->addLayout(numberRow(ui.MaxFileSizeSpinEdit, ui.MaxFileSizeLabel));
+    auto* trustRow = new QHBoxLayout;
+    trustRow->addWidget(ui.caCertificatesLabel);
+    trustRow->addWidget(ui.CACertificatesEdit, 1);
+    http->addLayout(trustRow);
     http->addStretch();
 
     ui.ftpPage = named(new QWidget, "ftpPage");
@@ -170,9 +176,11 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.FTPtryagainSpinEdit = spin("FTPtryagainSpinEdit", Setting::FTPTryAgain);
     ui.Label15 = label("Label15");
     ui.FTPRestTimeSpinEdit = spin("FTPRestTimeSpinEdit", Setting::FTPRestTime);
+    ui.FtpPassiveCheckBox = checkBox("FtpPassiveCheckBox");
     auto* ftp = new QVBoxLayout(ui.ftpPage);
     ftp->addLayout(numberRow(ui.FTPtryagainSpinEdit, ui.Label14));
     ftp->addLayout(numberRow(ui.FTPRestTimeSpinEdit, ui.Label15));
+    ftp->addWidget(ui.FtpPassiveCheckBox);
     ftp->addStretch();
 
     ui.downloadPages->addTab(ui.commonPage, QString());

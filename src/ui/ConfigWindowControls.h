@@ -67,10 +67,13 @@ struct ConfigWindowControls {
     QCheckBox* Http10CheckBox = nullptr;
     QLabel* MaxFileSizeLabel = nullptr;
     QSpinBox* MaxFileSizeSpinEdit = nullptr;
+    QLabel* caCertificatesLabel = nullptr;
+    QLineEdit* CACertificatesEdit = nullptr;
     QLabel* Label14 = nullptr;
     QSpinBox* FTPtryagainSpinEdit = nullptr;
     QLabel* Label15 = nullptr;
     QSpinBox* FTPRestTimeSpinEdit = nullptr;
+    QCheckBox* FtpPassiveCheckBox = nullptr;
 
     // "types"
     QListWidget* CheckListBox1 = nullptr;

@@ -140,6 +140,7 @@ void PageLoadingBox::startRequest(const std::string& url, const std::string& fir
     request.url = url;
     request.referer = referrer;
     request.http10 = m_settings && m_settings->boolean(Setting::Http10);
+    if (m_settings) request.caCertificates = m_settings->text(Setting::CACertificates);
     if (m_settings && m_settings->boolean(Setting::Proxies)) {
         request.proxyHost = m_settings->text(Setting::HTTPProxy);
         request.proxyPort = m_settings->text(Setting::HTTPProxyPort);

@@ -71,6 +71,29 @@ std::string examplePath() {
         .string();
 }
 
+// Certificates trusted for all configurations live in the user store; a configuration naming its
+// own, or none with an empty value, keeps that.
+TEST(TrustedCertificates, TheUserStoresFileCountsUnlessTheConfigurationNamesItsOwn) {
+    TempDirectory dir;
+    UserStore store(dir.path());
+    ConfigSettings settings;
+    loadConfiguration(settings, IniFile::fromText("[config]\n"), store);
+    EXPECT_EQ(settings.text(Setting::CACertificates), "");
+    store.write("config", "CACertificates", "/etc/pagoro/lan-ca.pem");
+    const struct {
+        const char* configuration;
+        const char* trusted;
+    } cases[] = {
+        {"[config]\n", "/etc/pagoro/lan-ca.pem"},
+        {"[config]\nCACertificates=/home/me/test-ca.pem\n", "/home/me/test-ca.pem"},
+        {"[config]\nCACertificates=\n", ""},
+    };
+    for (const auto& c : cases) {
+        loadConfiguration(settings, IniFile::fromText(c.configuration), store);
+        EXPECT_EQ(settings.text(Setting::CACertificates), c.trusted) << c.configuration;
+    }
+}
+
 TEST(ExampleConfiguration, LoadsWithTheValuesItsCommentsPromise) {
     const IniFile example(examplePath());
     ASSERT_TRUE(example.hasSection("config")) << examplePath();

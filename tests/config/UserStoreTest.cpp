@@ -36,6 +36,25 @@ TEST(UserStore, ReplaceSectionDropsTheOldValues) {
     EXPECT_FALSE(reread.contains("filetypes", "1"));
 }
 
+// Two runs hold the store, each read when it started: a change of one writes over a fresh read, so
+// neither loses what the other wrote meanwhile, whichever kind of change it makes.
+TEST(UserStore, AChangeKeepsWhatAnotherHolderWroteSinceItRead) {
+    TempDirectory dir;
+    UserStore first(dir.path());
+    UserStore second(dir.path());
+    ASSERT_TRUE(first.write("config", "Browser", "/usr/bin/chromium"));
+    ASSERT_TRUE(second.write("config", "Language", "g"));
+    ASSERT_TRUE(first.replaceSection("filetypes", {{"0", "a|*.a"}}));
+    ASSERT_TRUE(second.deleteValue("config", "Browser"));
+    ASSERT_TRUE(first.write("config", "Proxy", "p:8080"));
+    const UserStore reread(dir.path());
+    EXPECT_FALSE(reread.contains("config", "Browser"));
+    EXPECT_EQ(reread.read("config", "Language"), "g");
+    EXPECT_EQ(reread.read("filetypes", "0"), "a|*.a");
+    EXPECT_EQ(reread.read("config", "Proxy"), "p:8080");
+    EXPECT_EQ(first.read("config", "Language"), "g");  // the holder sees the fresh values too
+}
+
 TEST(UserStore, GarbageFileLoadsWhatItCanAndUnwritableDirectoryReportsTheFile) {
     TempDirectory dir;
     dir.write("registry.ini", std::string("\xff\xfe\x00junk\n[config]\nLanguage=g\nBrowser\n", 33));

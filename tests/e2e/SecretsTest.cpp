@@ -120,5 +120,22 @@ TEST_F(Secrets, ControlBytesFromAPageArePrintedEscaped) {
         EXPECT_TRUE(holds(result.out, shown)) << shown << " in " << result.out;
 }
 
+// A key file that is there but unusable (cut short, another program's) cannot protect the login:
+// the run says so and ends with status 2, and the line is written neither in the clear nor
+// without its login.
+TEST_F(Secrets, ARunThatCannotProtectALoginSaysSoAndWritesNoLine) {
+    const std::string job = writeJob("");
+    dir.write("cfg/pagoro/key", "short");
+    const auto result = run({job, "--import", "anna:" + std::string(Password) + "|" + server.url("/level1.htm"),
+                             "--title", "Prefix", "--later", "--no-gui"});
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+    EXPECT_TRUE(holds(result.err, "could not be protected")) << result.err;
+    EXPECT_TRUE(holds(result.err, configHome() + "/pagoro/key")) << result.err;
+    EXPECT_EQ(fileLines(dl() + "todo.lst"), std::vector<std::string>{});
+    EXPECT_FALSE(holds(result.out + result.err, Password));
+    EXPECT_EQ(test::readFile(configHome() + "/pagoro/key"), "short");  // never replaced behind the user's back
+}
+
 }  // namespace
 }  // namespace pagoro

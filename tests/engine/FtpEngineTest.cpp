@@ -93,6 +93,28 @@ TEST_F(FtpEngineTest, AFileLargerThanMaxFileSizeFailsAndLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(dl()));
 }
 
+// FtpPassive (on by default) decides how the data connection is made.
+TEST_F(FtpEngineTest, FtpPassiveChoosesPassiveOrActiveMode) {
+    const auto sawPrefix = [this](const std::string& prefix) {
+        const auto& commands = ftp.commands();
+        return std::any_of(commands.begin(), commands.end(),
+                           [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    };
+    queue(fileLine(ftp.url("pub/readme.txt"), dl() + "passive/"));
+    ASSERT_TRUE(waitFinished(1, 20000));
+    EXPECT_TRUE(sawPrefix("EPSV"));
+    EXPECT_FALSE(sawPrefix("EPRT") || sawPrefix("PORT"));
+
+    ftp.clearCommands();
+    settings.setBool(Setting::FtpPassive, false);
+    queue(fileLine(ftp.url("pub/readme.txt"), dl() + "active/"));
+    ASSERT_TRUE(waitFinished(2, 20000));
+    EXPECT_TRUE(sawPrefix("EPRT") || sawPrefix("PORT"));
+    EXPECT_FALSE(sawPrefix("EPSV") || sawPrefix("PASV"));
+    EXPECT_EQ(dir.read("dl/passive/readme.txt"), "hello");
+    EXPECT_EQ(dir.read("dl/active/readme.txt"), "hello");
+}
+
 TEST_F(FtpEngineTest, ProxyIsAskedForTheRealServerInTheLogin) {
     settings.setBool(Setting::Proxies, true);
     settings.setText(Setting::FTPProxy, "127.0.0.1");

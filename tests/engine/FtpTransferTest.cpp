@@ -62,32 +62,73 @@ protected:
     std::unique_ptr<CurlMulti> multi;
 };
 
-TEST_F(FtpTransferTest, FetchesAFileInActiveModeWithItsSize) {
-    FtpTransfer ftp(*multi, request("/pub/", "data.bin", "data.bin"));
-    std::vector<std::int64_t> progress;
-    ftp.onProgress = [&](std::int64_t count) {
-        progress.push_back(count);
+TEST_F(FtpTransferTest, FetchesAFileInPassiveModeByDefaultAndInActiveModeWithItsSize) {
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "passive" : "active");
+        multi = std::make_unique<CurlMulti>();  // a new control connection, so every command shows
+        const std::string localName = passive ? "data.bin" : "active.bin";
+        FtpRequest asked = request("/pub/", "data.bin", localName);
+        if (!passive) asked.passive = false;
+        FtpTransfer ftp(*multi, asked);
+        std::vector<std::int64_t> progress;
+        ftp.onProgress = [&](std::int64_t count) {
+            progress.push_back(count);
+            EXPECT_EQ(ftp.serverSize(), 100000);
+        };
+        EXPECT_EQ(run(ftp), 1);
+
+        EXPECT_EQ(firstWord(ftp.resultText()), "226") << ftp.resultText();
+        EXPECT_EQ(local.read(localName), binary);
         EXPECT_EQ(ftp.serverSize(), 100000);
-    };
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), 100000);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+        const std::vector<std::string>& commands = server.commands();
+        const auto sent = [&](const std::string& prefix) {
+            return std::any_of(commands.begin(), commands.end(),
+                               [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_TRUE(sent("CWD /pub"));
+        EXPECT_TRUE(sent("TYPE I"));
+        EXPECT_TRUE(sent("SIZE data.bin"));
+        EXPECT_EQ(sent("EPRT") || sent("PORT"), !passive);
+        EXPECT_EQ(sent("EPSV") || sent("PASV"), passive);
+        EXPECT_TRUE(sent("RETR data.bin"));
+        server.clearCommands();
+    }
+}
+
+// The data of a file comes from the server alone. Active mode: 127.0.0.2 reaches the announced
+// port first and is refused; the listing fails and the local file keeps its old content. Passive mode: a PASV
+// reply naming another address is taken for its port only.
+TEST_F(FtpTransferTest, DataFromAnotherAddressThanTheServersNeverBecomesTheFile) {
+    for (int round = 0; round < 3; ++round) {  // the race, run a few times
+        test::TestFtpServer intruded;
+        ASSERT_TRUE(intruded.start(root.path(), {}, test::FtpServerQuirk::ForeignDataFirst)) << intruded.failure();
+        local.write("kept.bin", "old copy");
+        // A listing: no size announced that the intruder's bytes would have to match.
+        FtpRequest active = request("/pub/", "", "kept.bin");
+        active.listing = true;
+        active.port = intruded.port();
+        active.passive = false;
+        FtpTransfer ftp(*multi, active);
+        EXPECT_EQ(run(ftp), 1);
+        EXPECT_EQ(firstWord(ftp.resultText()), "425") << ftp.resultText();
+        EXPECT_NE(ftp.resultText().find("127.0.0.2"), std::string::npos) << ftp.resultText();
+        EXPECT_EQ(local.read("kept.bin"), "old copy");
+    }
+
+    test::TestFtpServer elsewhere;
+    ASSERT_TRUE(elsewhere.start(root.path(), {}, test::FtpServerQuirk::PasvElsewhere)) << elsewhere.failure();
+    FtpRequest passive = request("/pub/", "data.bin", "passive.bin");
+    passive.port = elsewhere.port();
+    FtpTransfer ftp(*multi, passive);
     EXPECT_EQ(run(ftp), 1);
-
     EXPECT_EQ(firstWord(ftp.resultText()), "226") << ftp.resultText();
-    EXPECT_EQ(local.read("data.bin"), binary);
-    EXPECT_EQ(ftp.serverSize(), 100000);
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back(), 100000);
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-
-    const std::vector<std::string>& commands = server.commands();
-    const auto sent = [&](const std::string& prefix) {
-        return std::any_of(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
-    };
-    EXPECT_TRUE(sent("CWD /pub"));
-    EXPECT_TRUE(sent("TYPE I"));
-    EXPECT_TRUE(sent("SIZE data.bin"));
-    EXPECT_TRUE(sent("EPRT") || sent("PORT"));
-    EXPECT_FALSE(sent("PASV") || sent("EPSV"));
-    EXPECT_TRUE(sent("RETR data.bin"));
+    EXPECT_EQ(local.read("passive.bin"), binary);
+    const std::vector<std::string>& commands = elsewhere.commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "PASV"), commands.end());
 }
 
 TEST_F(FtpTransferTest, ListsTheNamesOfADirectory) {

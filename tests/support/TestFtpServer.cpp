@@ -26,12 +26,44 @@ authorizer.add_anonymous(sys.argv[1])
 if len(sys.argv) > 3:
     authorizer.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm="elr")
 
+quirk = os.environ.get("PAGORO_FTP_QUIRK", "")
+
 class Handler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         print("CMD " + line, flush=True)
         return super().pre_process_command(line, cmd, arg)
 
+    # Another address (127.0.0.2, loopback too) reaches the announced data port first.
+    def foreign_connect(self, host, port):
+        if quirk != "foreign-data-first":
+            return
+        import socket
+        intruder = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        intruder.bind(("127.0.0.2", 0))
+        intruder.connect((host, port))
+        intruder.sendall(b"FOREIGN BYTES")
+        threading.Timer(0.5, intruder.close).start()  # open until the client has taken it
+
+    def ftp_PORT(self, line):
+        numbers = line.split(",")
+        self.foreign_connect(".".join(numbers[:4]), int(numbers[4]) * 256 + int(numbers[5]))
+        return super().ftp_PORT(line)
+
+    def ftp_EPRT(self, line):
+        fields = line[1:-1].split(line[0])
+        self.foreign_connect(fields[1], int(fields[2]))
+        return super().ftp_EPRT(line)
+
+    # No EPSV, and PASV names an address where nothing listens: only its port may be taken.
+    def ftp_EPSV(self, line):
+        if quirk == "pasv-elsewhere":
+            self.respond("500 EPSV not understood.")
+            return
+        return super().ftp_EPSV(line)
+
 Handler.authorizer = authorizer
+if quirk == "pasv-elsewhere":
+    Handler.masquerade_address = "127.0.0.2"
 Handler.auth_failed_timeout = 0.1  # a wrong login is answered at once, not after 3 s
 server = FTPServer(("127.0.0.1", 0), Handler)
 print("PORT %d" % server.address[1], flush=True)
@@ -60,8 +92,9 @@ TestFtpServer::~TestFtpServer() {
 }
 
 bool TestFtpServer::start(const std::string& rootDirectory,
-                          std::optional<std::pair<std::string, std::string>> login) {
+                          std::optional<std::pair<std::string, std::string>> login, FtpServerQuirk quirk) {
     stop();
+    m_quirk = quirk;
     m_failure.clear();
     m_commands.clear();
     // Debian's interpreter first: the package lives there, and a python3 found earlier on PATH
@@ -83,6 +116,9 @@ bool TestFtpServer::startWith(const std::string& python, const std::string& root
     if (login) arguments << QString::fromStdString(login->first) << QString::fromStdString(login->second);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PYTHONIOENCODING", "utf-8");
+    environment.insert("PAGORO_FTP_QUIRK", m_quirk == FtpServerQuirk::ForeignDataFirst ? "foreign-data-first"
+                                           : m_quirk == FtpServerQuirk::PasvElsewhere  ? "pasv-elsewhere"
+                                                                                        : "");
     m_process->setProcessEnvironment(environment);
     m_process->start(QString::fromStdString(python), arguments);
 
@@ -115,6 +151,11 @@ void TestFtpServer::stop() {
 const std::vector<std::string>& TestFtpServer::commands() {
     readOutput();
     return m_commands;
+}
+
+void TestFtpServer::clearCommands() {
+    readOutput();
+    m_commands.clear();
 }
 
 // Takes what the server printed so far; a command line is printed before it is answered, so a

@@ -1,7 +1,7 @@
 #pragma once
 // An FTP server on 127.0.0.1 for transfer tests: Debian's pyftpdlib in a child process, serving
 // one directory to anonymous users (read only) and optionally to one user with a password.
-// Active mode (PORT to 127.0.0.1) works. The process ends with this object, or with the test
+// Passive mode and active mode (PORT to 127.0.0.1) work; a quirk makes it misbehave on purpose. The process ends with this object, or with the test
 // program: it quits when its standard input closes.
 
 #include <QtGlobal>
@@ -16,6 +16,13 @@ class QProcess;
 
 namespace pagoro::test {
 
+// Faults of the server side that a client must not fall for.
+enum class FtpServerQuirk {
+    None,
+    ForeignDataFirst,  // in active mode, 127.0.0.2 connects to the announced port (and sends bytes) first
+    PasvElsewhere,     // EPSV refused; PASV replies name 127.0.0.2, where nothing listens
+};
+
 class TestFtpServer {
 public:
     TestFtpServer();
@@ -25,8 +32,8 @@ public:
 
     // Starts serving rootDirectory on a free port. False when python3 with pyftpdlib is missing
     // or the server does not come up; failure() then says why.
-    bool start(const std::string& rootDirectory,
-               std::optional<std::pair<std::string, std::string>> login = {});
+    bool start(const std::string& rootDirectory, std::optional<std::pair<std::string, std::string>> login = {},
+               FtpServerQuirk quirk = FtpServerQuirk::None);
     const std::string& failure() const { return m_failure; }
     quint16 port() const { return m_port; }
     // "ftp://127.0.0.1:PORT" + path ("/" added in front when missing).
@@ -38,6 +45,7 @@ public:
     // The command lines received so far on all control connections, in order
     // ("USER anonymous", "PORT 127,0,0,1,...", "RETR a.txt"); passwords included.
     const std::vector<std::string>& commands();
+    void clearCommands();
 
 private:
     bool startWith(const std::string& python, const std::string& rootDirectory,
@@ -46,6 +54,7 @@ private:
 
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
+    FtpServerQuirk m_quirk = FtpServerQuirk::None;
     std::string m_failure;
     std::string m_output;  // an incomplete last line
     std::vector<std::string> m_commands;

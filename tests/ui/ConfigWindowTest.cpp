@@ -73,6 +73,7 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
         {"ObeyRobotsCheckBox", Setting::ObeyRobots, false},
         {"LittlePicsCheckbox", Setting::LittleGIFs, true},
         {"Http10CheckBox", Setting::Http10, false},
+        {"FtpPassiveCheckBox", Setting::FtpPassive, false},
         {"ExistingBrowserCheckBox", Setting::SlideShowNewWindow, true},
     };
     for (const auto& row : rows) {
@@ -209,6 +210,7 @@ TEST_F(ConfigWindowTest, SaveCfgWritesTheWindowsValues) {
     control<QCheckBox>("OnlyServerCheckBox")->click();
     control<QCheckBox>("ProxyCheckBox")->click();
     type(control<QLineEdit>("HTTPProxyEdit"), "cache.lan");
+    type(control<QLineEdit>("CACertificatesEdit"), "/etc/pagoro/lan-ca.pem");
     control<QCheckBox>("SaveSpecialProxyCheckBox")->click();  // the proxy values stay in the file
     control<QRadioButton>("germanItem")->click();
 
@@ -224,6 +226,7 @@ TEST_F(ConfigWindowTest, SaveCfgWritesTheWindowsValues) {
     EXPECT_EQ(saved.readString("config", "LittleGIFs", ""), "1");
     EXPECT_EQ(saved.readString("config", "SameServer", ""), "1");
     EXPECT_EQ(saved.readString("config", "HTTPProxy", ""), "cache.lan");
+    EXPECT_EQ(saved.readString("config", "CACertificates", ""), "/etc/pagoro/lan-ca.pem");
     EXPECT_EQ(saved.readString("config", "Dir", ""), dir.path() + "dl/");
     EXPECT_EQ(session.state.ConfigFileName, target + ".pgr");
     EXPECT_EQ(newFiles, std::vector<std::string>{target + ".pgr"});
