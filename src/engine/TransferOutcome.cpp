@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "engine/EngineTexts.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro {
 
@@ -59,11 +60,7 @@ std::string rangeStart(std::string_view contentRange) {
 
 // "4,096" in English, "4.096" in German.
 std::string grouped(std::int64_t value, char languageFlag) {
-    std::string digits = std::to_string(value < 0 ? 0 : value);
-    const char separator = languageFlag == 'g' ? '.' : ',';
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, separator);
-    return digits;
+    return groupedDigits(value < 0 ? 0 : value, languageFlag == 'g' ? '.' : ',');
 }
 
 }  // namespace

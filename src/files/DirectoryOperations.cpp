@@ -148,16 +148,7 @@ bool deleteTree(const std::string& wanted) {
 
 std::string IntToMemorySize(std::int64_t number, char languageFlag) {
     // Every three digits get a separator: a size of gigabytes is read at a glance.
-    const char separator = languageFlag == 'g' ? '.' : ',';
-    const std::string digits = std::to_string(number);
-    const std::size_t sign = !digits.empty() && digits.front() == '-' ? 1 : 0;
-    std::string text = digits.substr(0, sign);
-    const std::size_t count = digits.size() - sign;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0) text += separator;
-        text += digits[sign + i];
-    }
-    return text;
+    return groupedDigits(number, languageFlag == 'g' ? '.' : ',');
 }
 
 }  // namespace pagoro

@@ -227,4 +227,16 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
+std::string groupedDigits(std::int64_t number, char separator) {
+    const std::string digits = std::to_string(number);
+    const std::size_t sign = !digits.empty() && digits.front() == '-' ? 1 : 0;
+    std::string text = digits.substr(0, sign);
+    const std::size_t count = digits.size() - sign;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) text += separator;
+        text += digits[sign + i];
+    }
+    return text;
+}
+
 }  // namespace pagoro

@@ -3,6 +3,7 @@
 // strings (UTF-8); "ignoring case" always means ASCII lower-casing, other bytes stay as they are.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -79,5 +80,8 @@ std::string directoryPart(std::string_view path);
 std::string withTrailingSlash(std::string directory);
 // The path without trailing "/"s; "/" itself stays.
 std::string withoutTrailingSlash(std::string path);
+
+// The decimal digits of a number grouped by three with the separator: "82,948,382,720".
+std::string groupedDigits(std::int64_t number, char separator);
 
 }  // namespace pagoro
