@@ -11,6 +11,7 @@
 #include "engine/HttpTransfer.h"
 #include "engine/ReceivedBody.h"
 #include "import/LocalNaming.h"
+#include "import/OwnNames.h"
 #include "import/PageSaving.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
@@ -116,7 +117,7 @@ void DownloadEngine::pageNotScanned(const std::string& path, std::int64_t size) 
 
 std::string DownloadEngine::httpTarget(const TDownload& record, const HttpTransfer& transfer) const {
     const std::string document = transfer.documentName();
-    const std::string name = safeLocalName(document.substr(0, document.find('?')), "document.htm");
+    const std::string name = avoidingAnyOwnName(safeLocalName(document.substr(0, document.find('?')), "document.htm"));
     const std::string target =
         !record.SavePath.empty() && record.SavePath.back() == '/' ? record.SavePath + name : record.SavePath;
     return getRealDateiName(target, name, 0);

@@ -10,6 +10,7 @@
 #include "engine/FtpTransfer.h"
 #include "engine/SecondsToHourString.h"
 #include "import/LocalNaming.h"
+#include "import/OwnNames.h"
 #include "import/PageSaving.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
@@ -51,7 +52,7 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     const std::string directory = slash == std::string::npos ? path + "/" : path.substr(0, slash + 1);
     const bool listing = path.back() == '/';
     const std::string fileName = getURLFilename(path, "document.htm");
-    const std::string localName = safeLocalName(fileName, "document.htm");
+    const std::string localName = avoidingAnyOwnName(safeLocalName(fileName, "document.htm"));
     const std::string& savePath = record.SavePath;
     const std::string localFile =
         !savePath.empty() && savePath.back() == '/' ? savePath + localName : savePath;

@@ -14,6 +14,7 @@
 #include "engine/RedirectTarget.h"
 #include "engine/SecondsToHourString.h"
 #include "import/LocalNaming.h"
+#include "import/OwnNames.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
@@ -163,7 +164,7 @@ void DownloadEngine::checkHeaderForSize(HttpTransfer* sender) {
     TDownload& record = *slot->record;
     const std::string directory = directoryPart(record.SavePath);
     const std::string document = sender->documentName();
-    std::string name = safeLocalName(document.substr(0, document.find('?')), "document.htm");
+    std::string name = avoidingAnyOwnName(safeLocalName(document.substr(0, document.find('?')), "document.htm"));
     if (!record.OverwriteExisting) {
         while (pathExists(directory + nextNumberedName(name))) name = nextNumberedName(name);
     }

@@ -44,4 +44,9 @@ std::string avoidingOwnNames(std::string name, OwnPlace place) {
     return name;
 }
 
+std::string avoidingAnyOwnName(std::string name) {
+    while (isOwnName(name, OwnPlace::DownloadDir) || isOwnName(name, OwnPlace::Import)) name = nextNumberedName(name);
+    return name;
+}
+
 }  // namespace pagoro

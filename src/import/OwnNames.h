@@ -24,4 +24,9 @@ bool isOwnName(std::string_view name, OwnPlace place);
 // The name numbered with nextNumberedName until it is none of Pagoro's own in that place.
 std::string avoidingOwnNames(std::string name, OwnPlace place);
 
+// The same for a name the engine takes from a server (a document or an FTP file named by the
+// server, saved into a directory a line names): it may be any of the places, so it is none of
+// Pagoro's own names anywhere.
+std::string avoidingAnyOwnName(std::string name);
+
 }  // namespace pagoro

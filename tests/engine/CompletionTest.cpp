@@ -1,5 +1,6 @@
 // What happens when an HTTP transfer ends: saved, numbered, skipped, retried, given up, from the cache.
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -179,6 +180,26 @@ TEST_F(CompletionTest, CachedCopyAnswersWhenTheServerSaysNotModified) {
     EXPECT_EQ(observer.labels.back().second, "cache copy ...");
     EXPECT_EQ(observer.colours.back().second, PanelColour::Yellow);
     EXPECT_EQ(engine.DoneCount, 2);
+}
+
+// A file the server names itself, saved into a directory, never takes the name of one of
+// Pagoro's own files there: the cache, a list, the shortcut or a report page stay what they are.
+TEST_F(CompletionTest, ADocumentNamedLikeOneOfPagorosOwnFilesIsNumbered) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Pagoro.url", "Pagoro-00001.url"},
+        {"todo.lst", "todo-00001.lst"},
+        {"report.htm", "report-00001.htm"},
+        {"pictures.lst", "pictures.lst"},
+    };
+    for (const auto& [served, saved] : cases) server.serve(std::string("/") + served, HttpResponse::ok("served"));
+    for (const auto& [served, saved] : cases) queue(fileLine(server.url(served), dl() + "imp/"));
+    ASSERT_TRUE(waitFinished(4));
+    for (const auto& [served, saved] : cases) {
+        EXPECT_EQ(dir.read("dl/imp/" + std::string(saved)), "served") << served;
+        if (std::string(served) != saved) {
+            EXPECT_FALSE(std::filesystem::exists(dl() + "imp/" + served)) << served;
+        }
+    }
 }
 
 }  // namespace
