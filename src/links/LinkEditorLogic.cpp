@@ -9,6 +9,7 @@
 #include "links/LinksTexts.h"
 #include "links/PermanentEntry.h"
 #include "links/PermanentLinks.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "reports/FileSearch.h"
 #include "text/StringHelpers.h"
@@ -182,9 +183,14 @@ EditorSaveResult saveLinkEditor(LinkEditorFields& fields, PermanentLinks& links,
         }
     }
 
-    // The password goes into the file protected; the list keeps the line as the file has it.
+    // The password goes into the file protected; the list keeps the line as the file has it. An
+    // entry whose password cannot be protected is not saved at all rather than without its login.
+    const auto protectedEntry = protectedLoginLine(entryOfFields(fields));
+    if (!protectedEntry)
+        return refuse(pick(tx::LoginNotProtected, language, {ConfigHome() + "pagoro/key"}), MessageKind::Error, mbOK,
+                      EditorField::None);
     const std::string previous = links.entries()[index];
-    links.set(index, withProtectedLogin(entryOfFields(fields)));
+    links.set(index, *protectedEntry);
     std::string error;
     if (!links.write(false, &error)) {
         links.set(index, previous);

@@ -27,6 +27,12 @@ inline constexpr BilingualText NoAbsoluteDirectory{
     "These permanent links are not loaded: their save directory is no absolute path: %1",
     "Diese permanenten Links werden nicht geladen, ihr Speicherverzeichnis ist kein absoluter Pfad: %1"};
 // The section could not be written: %1 the file and the reason.
+// %1: the key file.
+inline constexpr BilingualText LoginNotProtected{
+    "The password could not be protected: the key file \"%1\" cannot be read or made.\n\rThe entry was not "
+    "saved; it would have lost its login.",
+    "Das Passwort konnte nicht geschützt werden: die Schlüsseldatei \"%1\" kann nicht gelesen oder angelegt "
+    "werden.\n\rDer Eintrag wurde nicht gesichert; er hätte seine Anmeldung verloren."};
 inline constexpr BilingualText ListNotWritten{
     "The permanent links could not be written into the configuration file:\n\r%1",
     "Die permanenten Links konnten nicht in die Konfigurationsdatei geschrieben werden:\n\r%1"};

@@ -163,6 +163,23 @@ TEST_F(LinkEditor, SavedFieldsAreStoredAsTheListReadsThemAndShownAgain) {
     EXPECT_EQ(shown.title, "Today");
 }
 
+// A login whose password cannot be protected (a damaged key) is refused with a message naming the
+// key: the entry is neither written without its login nor with the password in the clear.
+TEST_F(LinkEditor, AnEntryWhosePasswordCannotBeProtectedIsNotSaved) {
+    const std::size_t index = prepare();
+    const std::string before = dir.read("cfg/job.pgr");
+    dir.write("xdg/pagoro/key", "short");
+    LinkEditorFields fields = valid();
+    fields.userName = "anna";
+    fields.password = "secret";
+    EXPECT_FALSE(saveLinkEditor(fields, links, index, dialogs, 'e').saved);
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_NE(dialogs.asked.back().text.find(dir.path() + "xdg/pagoro/key"), std::string::npos)
+        << dialogs.asked.back().text;
+    EXPECT_EQ(dir.read("cfg/job.pgr"), before);
+    EXPECT_EQ(dir.read("xdg/pagoro/key"), "short");
+}
+
 TEST(LinkEditorRules, EnablingRules) {
     EXPECT_TRUE(postAllowed("http://h/find?q=1"));
     EXPECT_FALSE(postAllowed("http://h/find"));
