@@ -206,6 +206,16 @@ std::string getFullURL(std::string_view linkIn, std::string_view pageAddressIn) 
         startsWithNoCase(link, "ftp://")) {
         return normalizeURLPath(link);
     }
+    // A reference of nothing, of a query or of a fragment alone is the page itself: it keeps the
+    // page's path (and with a fragment its query), as browsers read it, not the page's directory.
+    if (link.empty() || link.front() == '?' || link.front() == '#') {
+        std::string page = pageAddress.substr(0, pageAddress.find_first_of(!link.empty() && link.front() == '?' ? "?#" : "#"));
+        const std::size_t scheme = schemeLength(page);
+        if (scheme != std::string::npos && page.compare(scheme, 3, "://") == 0 &&
+            page.find('/', scheme + 3) == std::string::npos)
+            page += '/';  // "http://host" has the path "/"
+        return normalizeURLPath(page + link);
+    }
     if (link.starts_with("//")) {
         const std::size_t scheme = schemeLength(pageAddress);
         const std::string prefix = scheme == std::string_view::npos ? "http" : pageAddress.substr(0, scheme);

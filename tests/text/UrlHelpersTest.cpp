@@ -144,9 +144,15 @@ TEST(UrlHelpers, GetFullURLJoinsRelativeLinks) {
         {"sub/x.htm", "http://s/a/", "http://s/a/sub/x.htm"},
         {"  a.htm?x=1&amp;y=2 ", " http://s/d/p.htm ", "http://s/d/a.htm?x=1&y=2"},
         {"./x.htm", "http://s/d/", "http://s/d/x.htm"},
-        {"#top", "http://s/d/p.htm", "http://s/d/#top"},
+        {"#top", "http://s/d/p.htm", "http://s/d/p.htm#top"},
         {"mailto:a@b", "http://s/d/p.htm", "http://s/d/mailto:a@b"},
-        {"", "http://s/d/p.htm", "http://s/d/"},
+        {"", "http://s/d/p.htm", "http://s/d/p.htm"},
+        // A query alone keeps the page's file name: the variants of one page are not the directory's.
+        {"?transition=fade", "http://s/demo.html", "http://s/demo.html?transition=fade"},
+        {"?b=2", "http://s/d/p.php?a=1#x", "http://s/d/p.php?b=2"},
+        {"#part", "http://s/d/p.php?a=1#x", "http://s/d/p.php?a=1#part"},
+        {"?q", "http://s", "http://s/?q"},
+        {"", "http://s/d/p.htm#x", "http://s/d/p.htm"},
         {"/pics/x.gif", "file:///home/u/site/p.htm", "file:///pics/x.gif"},
         {"../../../x.gif", "file:///home/u/p.htm", "file:///x.gif"},
         {"pics/x.gif", "file:///home/u/p.htm", "file:///home/u/pics/x.gif"},
@@ -186,13 +192,15 @@ TEST(UrlHelpers, GetFullURLResolvesDotSegmentsAndSchemeRelativeLinks) {
 
 TEST(UrlHelpers, GetFullURLMatchesTheRFC3986ReferenceExamples) {
     // RFC 3986 section 5.4 with base http://a/b/c/d;p?q. Left out are "g:h" and "http:g" (only
-    // http, https and ftp links count as absolute) and "?y", "#s" and "" (joined to the page's
-    // directory like any relative link).
+    // http, https and ftp links count as absolute).
     const std::string base = "http://a/b/c/d;p?q";
     const struct {
         std::string link, expected;
     } cases[] = {
         {"g", "http://a/b/c/g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"", "http://a/b/c/d;p?q"},
         {"./g", "http://a/b/c/g"},
         {"g/", "http://a/b/c/g/"},
         {"/g", "http://a/g"},
