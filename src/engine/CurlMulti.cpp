@@ -46,6 +46,10 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent) {
     // An HTTP/2 connection carries a few requests at once, not all: one TCP connection alone
     // cannot fill a link with a long round trip, and a mirror fetches many large files.
     curl_multi_setopt(m_multi, CURLMOPT_MAX_CONCURRENT_STREAMS, 4L);
+    // The cache of idle connections holds one for every connection slot of the engine: libcurl's
+    // own size follows the number of transfers under way, which falls between two batches, and a
+    // connection closed then must be opened again for the next file from the same server.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, static_cast<long>(IdleConnections));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
 }

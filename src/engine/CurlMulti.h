@@ -24,6 +24,10 @@ public:
     // Called once when libcurl has finished an easy handle, after it left the multi handle.
     using Completion = std::function<void(CURLcode result)>;
 
+    // Idle connections kept for the next requests: one per connection slot of the engine (50),
+    // and as many again for the robots.txt and page-loading requests beside them.
+    static constexpr int IdleConnections = 100;
+
     explicit CurlMulti(QObject* parent = nullptr);
     ~CurlMulti() override;
 

@@ -126,6 +126,27 @@ TEST_F(EngineRequestTest, AServersFilesShareAKeptConnectionUnlessHttp10IsOn) {
     }
 }
 
+// Connections kept between two batches: when every transfer of a batch has ended, the next batch
+// finds the connections of the first still open, so a mirror opens about as many as it has slots.
+TEST_F(EngineRequestTest, ConnectionsAreKeptForTheNextBatchOfTransfers) {
+    server.setKeepAlive(true);
+    constexpr int Slots = 12;
+    settings.setInteger(Setting::Connections, Slots);
+    for (int wave = 0; wave < 3; ++wave) {
+        for (int n = 0; n < Slots; ++n) {
+            const std::string name = "w" + std::to_string(wave) + "-" + std::to_string(n) + ".bin";
+            server.serve("/" + name, HttpResponse::ok(name));
+            queue(fileLine(server.url(name), dl() + name));
+        }
+        ASSERT_TRUE(waitFinished(static_cast<std::size_t>((wave + 1) * Slots)));
+        ASSERT_TRUE(waitNoTransfers());
+    }
+    std::set<int> connections;
+    for (const auto& request : server.requests()) connections.insert(request.connection);
+    EXPECT_EQ(server.requests().size(), 3u * Slots);
+    EXPECT_LE(connections.size(), static_cast<std::size_t>(Slots)) << "connections for 3 batches of " << Slots;
+}
+
 TEST_F(EngineRequestTest, DoubleQuestionMarkSendsThePartAfterItAsPostBody) {
     server.serve("/find", HttpResponse::ok("<html>found</html>"));
     const std::string address = server.url("find") + "??q=1&r=a%20b";
