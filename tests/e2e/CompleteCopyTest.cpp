@@ -238,5 +238,24 @@ TEST_F(E2eTest, WithoutPartsFromAnyServerThePartsOfOtherServersStayOnline) {
         EXPECT_NE(page.find("\"" + servers.b->url(path) + "\""), std::string::npos) << path << "\n" << page;
 }
 
+
+// A part on another server obeys that server's robots.txt as a part on the page's own server obeys
+// its own: what it forbids is not fetched and the copy keeps its address.
+TEST_F(E2eTest, PartsOnOtherServersObeyTheirServersRobotsTxt) {
+    PartsElsewhere servers;
+    ASSERT_TRUE(servers.start());
+    servers.b->serve("/robots.txt", HttpResponse::ok("User-agent: *\nDisallow: /cdn/\n", "text/plain"));
+    const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nSameServer=1\r\nObeyRobots=1\r\n");
+    const auto result = run({job, "--import", servers.a->url("/docs/index.html"), "--title", "Docs", "--no-gui"});
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    auto fromB = requestedPaths(*servers.b);
+    std::sort(fromB.begin(), fromB.end());
+    EXPECT_EQ(fromB, (std::vector<std::string>{"/images/logo.png", "/robots.txt"}));
+    const std::string page = test::readFile(dl() + "Docs/index.html");
+    for (const char* path : {"/cdn/site.css", "/cdn/app.js"})
+        EXPECT_NE(page.find("\"" + servers.b->url(path) + "\""), std::string::npos) << path << "\n" << page;
+    EXPECT_EQ(page.find(servers.b->url("/images/logo.png")), std::string::npos) << page;
+}
+
 }  // namespace
 }  // namespace pagoro
