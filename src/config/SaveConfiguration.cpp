@@ -40,10 +40,11 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 9> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 10> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
+    {S::RequisitesAnyServer, "RequisitesAnyServer"},
     {S::MaxScanSize, "MaxScanSize"},
     {S::MaxFileSize, "MaxFileSize"},
     {S::StallLimit, "StallLimit"},

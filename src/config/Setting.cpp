@@ -50,6 +50,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::AviodCgiBin, "AviodCgiBin", T::Bool, "1"},
     {S::CompleteCopy, "CompleteCopy", T::Bool, "1"},
     {S::ObeyRobots, "ObeyRobots", T::Bool, "1"},
+    {S::RequisitesAnyServer, "RequisitesAnyServer", T::Bool, "1"},
     {S::MaxScanSize, "MaxScanSize", T::Integer, "64", 1, 4096},
     {S::MaxFileSize, "MaxFileSize", T::Integer, "4096", 0, 1048576},
     {S::StallLimit, "StallLimit", T::Integer, "120", 0, 86400},

@@ -50,6 +50,7 @@ enum class Setting {
     AviodCgiBin,
     CompleteCopy,
     ObeyRobots,
+    RequisitesAnyServer,  // a complete copy fetches a page's parts from any server, whatever SameServer says
     MaxScanSize,  // megabytes: a larger page is saved without its links being scanned
     MaxFileSize,  // megabytes: a larger answer ends as failed and is not kept; 0: no limit
     StallLimit,   // seconds without a byte after which a transfer is given up; 0: none

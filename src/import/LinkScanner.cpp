@@ -315,7 +315,9 @@ void Scanner::takeComplete(Role role, const std::string& tag, const std::string&
         link.clear();
     if (pageLink && m_options.avoidQueries && link.find('?') != std::string::npos) link.clear();
     // "Server only" means any other server, whatever the protocol or the case it is written in.
-    if (m_options.sameServer && isWebAddress(link) &&
+    // The parts a page is drawn with may come from anywhere (a fonts service, an image host).
+    const bool partOfPage = role == Role::Requisite || role == Role::Media;
+    if (m_options.sameServer && !(partOfPage && m_options.requisitesAnyServer) && isWebAddress(link) &&
         asciiLower(getURLServer(link)) != asciiLower(getURLServer(m_pageURL)))
         link.clear();
     const std::string unfragmented = raw.substr(0, raw.find('#'));

@@ -19,6 +19,9 @@ struct ScanOptions {
     bool slideShowMode = false;  // only the slide show's picture search
     bool avoidQueries = true;    // links holding "?" are dropped
     bool sameServer = false;     // absolute web links to other servers are dropped
+    // A complete copy: sameServer holds for page links and frames only; what the page needs
+    // (requisites, pictures and media) comes from any server.
+    bool requisitesAnyServer = false;
     bool pictures = true;        // pictures and embedded files are collected
     std::string mustContain;     // text every followed a/area link must hold; empty for none
     int level = 0;               // remaining link level of the page

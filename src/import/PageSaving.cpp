@@ -77,6 +77,7 @@ ScanOptions scanOptions(const PageSavingContext& context, int level, const std::
     options.pageFileName = fileNamePart(pagePath);
     options.zeroLevelHTMLs = context.settings.boolean(Setting::ZeroLevelHTMLs);
     options.completeCopy = completeCopy(context);
+    options.requisitesAnyServer = options.completeCopy && context.settings.boolean(Setting::RequisitesAnyServer);
     options.serveEvents = context.serveEvents;
     return options;
 }
@@ -577,7 +578,10 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
     context.copies->saved(path, path, ownAddress);
 
     const std::string fileName = fileNamePart(path);
-    const bool sameServer = context.settings.boolean(Setting::SameServer);
+    // What a stylesheet uses is part of the pages that use it: with RequisitesAnyServer it comes
+    // from any server, whatever SameServer says.
+    const bool sameServer = context.settings.boolean(Setting::SameServer) &&
+                            !context.settings.boolean(Setting::RequisitesAnyServer);
     const std::string loginPrefix = joinLogin(record.UserName, record.Password, "");
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
     std::unordered_map<std::string, std::string> replacements;

@@ -41,6 +41,7 @@ constexpr std::array CheckRows{
     CheckRow{&C::ShowDirCheckBox, S::ShowDir, false},
     CheckRow{&C::ThumbsCheckbox, S::LoadThumbs, false},
     CheckRow{&C::OnlyServerCheckBox, S::SameServer, false},
+    CheckRow{&C::RequisitesAnyServerCheckBox, S::RequisitesAnyServer, false},
     CheckRow{&C::ObeyRobotsCheckBox, S::ObeyRobots, false},
     CheckRow{&C::CompleteCopyCheckBox, S::CompleteCopy, false},
     CheckRow{&C::ConvToHTMLCheckBox, S::CgiToHTML, false},
@@ -431,6 +432,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.Label20, t::MaxLinkLevel);
     set(ui.ThumbsCheckbox, t::LoadThumbnails);
     set(ui.OnlyServerCheckBox, t::OnlyServer);
+    set(ui.RequisitesAnyServerCheckBox, t::RequisitesAnyServer);
     set(ui.ObeyRobotsCheckBox, t::ObeyRobots);
     set(ui.CompleteCopyCheckBox, t::CompleteCopy);
     set(ui.ConvToHTMLCheckBox, t::ConvertToHtml);

@@ -97,6 +97,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.LevelSpinEdit = spin("LevelSpinEdit", Setting::Level);
     ui.ThumbsCheckbox = checkBox("ThumbsCheckbox");
     ui.OnlyServerCheckBox = checkBox("OnlyServerCheckBox");
+    ui.RequisitesAnyServerCheckBox = checkBox("RequisitesAnyServerCheckBox");
     ui.ObeyRobotsCheckBox = checkBox("ObeyRobotsCheckBox");
     ui.ConvToHTMLCheckBox = checkBox("ConvToHTMLCheckBox");
     ui.usePasswordCheckBox = checkBox("usePasswordCheckBox");
@@ -124,6 +125,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     layout->addWidget(ui.ThumbsCheckbox);
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(ui.OnlyServerCheckBox);
+    serverRow->addWidget(ui.RequisitesAnyServerCheckBox);
     serverRow->addWidget(ui.ObeyRobotsCheckBox);
     serverRow->addStretch();
     layout->addLayout(serverRow);

@@ -50,6 +50,7 @@ struct ConfigWindowControls {
     QSpinBox* LevelSpinEdit = nullptr;
     QCheckBox* ThumbsCheckbox = nullptr;
     QCheckBox* OnlyServerCheckBox = nullptr;
+    QCheckBox* RequisitesAnyServerCheckBox = nullptr;
     QCheckBox* ObeyRobotsCheckBox = nullptr;
     QCheckBox* ConvToHTMLCheckBox = nullptr;
     QCheckBox* usePasswordCheckBox = nullptr;

@@ -36,6 +36,7 @@ inline constexpr BilingualText BrowserDebugLabel{"debugging address :", "Debuggi
 inline constexpr BilingualText MaxLinkLevel{"max. Link-Level", "max. Linktiefe"};
 inline constexpr BilingualText LoadThumbnails{"load Thumbnails", "Vorschaubilder laden"};
 inline constexpr BilingualText OnlyServer{"Import limited to server only", "auf Server begrenzter Import"};
+inline constexpr BilingualText RequisitesAnyServer{"page parts from any server", "Seitenteile von jedem Server"};
 inline constexpr BilingualText ObeyRobots{"obey robots.txt", "robots.txt beachten"};
 inline constexpr BilingualText CompleteCopy{"complete offline copy (stylesheets, scripts, one copy per address)",
                                             "vollständige Offline-Kopie (Stylesheets, Skripte, eine Kopie je Adresse)"};

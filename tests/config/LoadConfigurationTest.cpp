@@ -108,6 +108,7 @@ TEST(ExampleConfiguration, LoadsWithTheValuesItsCommentsPromise) {
     EXPECT_TRUE(settings.boolean(Setting::SameServer));
     EXPECT_TRUE(settings.boolean(Setting::ObeyRobots));
     EXPECT_TRUE(settings.boolean(Setting::CompleteCopy));
+    EXPECT_TRUE(settings.boolean(Setting::RequisitesAnyServer));
     EXPECT_EQ(example.value("config", "types"), "");
     EXPECT_EQ(settings.integer(Setting::Connections), 20);
     EXPECT_EQ(settings.integer(Setting::TryAgain), 1);
@@ -118,7 +119,7 @@ TEST(ExampleConfiguration, LoadsWithTheValuesItsCommentsPromise) {
     EXPECT_FALSE(settings.boolean(Setting::ShowDir));
     EXPECT_FALSE(settings.boolean(Setting::FinishedBeep));
     // Every line is a comment, a section or a key the file means to set.
-    EXPECT_EQ(example.keys("config").size(), 15u);
+    EXPECT_EQ(example.keys("config").size(), 16u);
 }
 
 TEST(UnknownConfigurationKeys, NamesEachKeyNoSettingReadsOnce) {

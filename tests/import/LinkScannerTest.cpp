@@ -370,5 +370,41 @@ TEST(LinkScannerComplete, AbsoluteLinksNotFollowedAreListed) {
     EXPECT_EQ(scan(page, options), rows({Closing}));
 }
 
+
+// With parts from any server, "server only" holds for page links and frames of other servers,
+// never for what the page is drawn with; without it, those parts are only made absolute.
+TEST(LinkScannerComplete, PartsFromOtherServersPassTheServerFilterWhenAllowed) {
+    const char* page =
+        "<link rel=stylesheet href=\"http://cdn.de/s.css\"><script src=\"https://cdn.de/app.js\"></script>"
+        "<link rel=icon href=\"http://cdn.de/fav.ico\"><img src=\"http://img.de/a.gif\" "
+        "srcset=\"http://img.de/a2.gif 2x\"><video poster=\"http://img.de/p.jpg\"></video>"
+        "<div style=\"background: url(http://img.de/d.jpg)\"></div>"
+        "<a href=\"http://cdn.de/x.htm\">x</a><iframe src=\"http://cdn.de/f.htm\"></iframe>";
+    const std::vector<std::string> parts{"http://cdn.de/s.css",  "https://cdn.de/app.js", "http://cdn.de/fav.ico",
+                                         "http://img.de/a.gif",  "http://img.de/a2.gif",  "http://img.de/p.jpg",
+                                         "http://img.de/d.jpg"};
+    for (const bool anyServer : {true, false}) {
+        SCOPED_TRACE(anyServer ? "parts from any server" : "parts from the page's server only");
+        ScanOptions options = completeOptions();
+        options.sameServer = true;
+        options.requisitesAnyServer = anyServer;
+        const LinkLists lists = scan(page, options);
+        const auto saveOf = [&](const std::string& text) {
+            for (std::size_t i = 0; i < lists.size(); ++i)
+                if (lists.pagelinks[i] == text) return lists.savelinks[i];
+            return std::string("<missing>");
+        };
+        for (const std::string& part : parts) {
+            const std::string save = saveOf(part);
+            if (anyServer)
+                EXPECT_TRUE(save.starts_with("index.htm-img/")) << part << " " << testing::PrintToString(lists);
+            else
+                EXPECT_EQ(save, "Z") << part;
+        }
+        EXPECT_EQ(saveOf("http://cdn.de/x.htm"), "Z") << testing::PrintToString(lists);
+        EXPECT_EQ(saveOf("http://cdn.de/f.htm"), "Z") << testing::PrintToString(lists);
+    }
+}
+
 }  // namespace
 }  // namespace pagoro

@@ -65,6 +65,7 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
         bool inverted;
     } rows[] = {
         {"OnlyServerCheckBox", Setting::SameServer, false},
+        {"RequisitesAnyServerCheckBox", Setting::RequisitesAnyServer, false},
         {"AutocloseCheckBox", Setting::AutoClose, false},
         {"usePasswordCheckBox", Setting::UsePassword, false},
         {"NonFollowedHTMLCheckBox", Setting::ZeroLevelHTMLs, false},
