@@ -123,6 +123,7 @@ private:
     void index(std::size_t position);
     std::size_t firstTakenOver(const std::string& loading);
     std::string freeName(std::string name);
+    bool yieldsTo(std::size_t entry) const;
 
     LinkLists& m_lists;
     const ScanOptions& m_options;
@@ -133,6 +134,9 @@ private:
     std::unordered_map<std::string, std::size_t> m_pageTexts;
     std::unordered_set<std::string> m_saveNames;
     std::unordered_map<std::string, TakenOver> m_takenOver;
+    // The entry a link text of this page got first: a link kept takes it over when it was only
+    // made absolute.
+    std::unordered_map<std::string, std::size_t> m_firstEntry;
     // For a local name, the first of its numbered forms not yet taken when it was last asked for.
     // Names are never given back, so the forms before it stay taken.
     std::unordered_map<std::string, std::string> m_numberedFrom;
@@ -339,8 +343,6 @@ void Scanner::takeComplete(Role role, const std::string& tag, const std::string&
 }
 
 void Scanner::recordKept(const std::string& tag, const std::string& link, bool placeholder) {
-    if (m_pageTexts.contains(link)) return;
-    const std::string absolute = getFullURL(link, m_base);
     const bool pageLink = isPageLinkTag(tag);
     std::string mark;
     if (tag == "iframe" || tag == "layer") {
@@ -348,6 +350,16 @@ void Scanner::recordKept(const std::string& tag, const std::string& link, bool p
     } else if (placeholder && pageLink) {
         mark = "o";
     }
+    // A text listed before stays with its entry, unless that entry was only made absolute (a
+    // form's action, a link a filter dropped): one tag never takes from another the copy of an
+    // address both name, whichever comes first on the page.
+    std::size_t earlier = NoEntry;
+    if (m_pageTexts.contains(link)) {
+        const auto first = m_firstEntry.find(link);
+        if (first == m_firstEntry.end() || !yieldsTo(first->second)) return;
+        earlier = first->second;
+    }
+    const std::string absolute = getFullURL(link, m_base);
     std::string loading = mark + absolute;
 
     // An ancestor already fetched this address: the page points at the ancestor's file. The
@@ -357,14 +369,27 @@ void Scanner::recordKept(const std::string& tag, const std::string& link, bool p
         m_lists.pagelinks[takenOver] = link;
         if (--m_pageTexts["Z"] == 0) m_pageTexts.erase("Z");
         ++m_pageTexts[link];
+        m_firstEntry.insert_or_assign(link, takenOver);  // the text now stands first at the ancestor's entry
+        // The entry listed before is left made absolute: the ancestor's file is this link's copy.
+        if (earlier != NoEntry) {
+            m_lists.loadinglinks[earlier] = absolute;
+            m_lists.savelinks[earlier] = "Z";
+        }
         return;
     }
-    // No earlier entry holds this link text (it would have been skipped above), so there is
-    // nothing to merge by link text: the new entry stays.
     std::string name = linkLocalName(m_pageFile, absolute,
                                      pageLink ? LinkNameKind::Page : LinkNameKind::Picture, mark == "o");
+    if (earlier != NoEntry) {
+        m_lists.loadinglinks[earlier] = std::move(loading);
+        m_lists.savelinks[earlier] = freeName(std::move(name));
+        m_saveNames.insert(m_lists.savelinks[earlier]);
+        return;
+    }
     append(link, std::move(loading), freeName(std::move(name)));
 }
+
+// Whether the entry gives way to a link that is kept: it was only made absolute.
+bool Scanner::yieldsTo(std::size_t entry) const { return m_lists.savelinks[entry] == "Z"; }
 
 void Scanner::append(std::string page, std::string loading, std::string save) {
     m_lists.append(std::move(page), std::move(loading), std::move(save));
@@ -374,6 +399,7 @@ void Scanner::append(std::string page, std::string loading, std::string save) {
 void Scanner::index(std::size_t position) {
     const std::string& page = m_lists.pagelinks[position];
     ++m_pageTexts[page];
+    m_firstEntry.try_emplace(page, position);
     m_saveNames.insert(m_lists.savelinks[position]);
     if (page == "Z") m_takenOver[m_lists.loadinglinks[position]].positions.push_back(position);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
@@ -126,6 +127,27 @@ TEST(LinkScanner, FormActionsAreOnlyMadeAbsolute) {
         "<form action=\"cgi/search.pl\" method=post></form><form action=\"http://www.site.de/x.pl\">";
     EXPECT_EQ(scan(page, plainOptions()),
               rows({{"cgi/search.pl", "http://www.site.de/dir/cgi/search.pl", "Z"}, Closing}));
+}
+
+// A form sending to the address of a followed link never takes the link's entry: whichever comes
+// first on the page, the link gets its copy (and the form's action then leads to it too).
+TEST(LinkScanner, AFormToTheAddressOfAFollowedLinkLeavesTheLinkFollowed) {
+    const std::string address = "http://www.site.de/dir/search.htm";
+    for (const bool complete : {false, true}) {
+        ScanOptions options = plainOptions();
+        options.completeCopy = complete;
+        options.zeroLevelHTMLs = true;
+        for (const char* page : {"<a href=\"search.htm\">s</a><form action=\"search.htm\"></form>",
+                                 "<form action=\"search.htm\"></form><a href=\"search.htm\">s</a>"}) {
+            SCOPED_TRACE(std::string(complete ? "complete copy: " : "") + page);
+            const LinkLists lists = scan(page, options);
+            std::vector<std::string> saves;
+            for (std::size_t i = 0; i < lists.size(); ++i)
+                if (lists.loadinglinks[i] == address) saves.push_back(lists.savelinks[i]);
+            EXPECT_NE(std::find(saves.begin(), saves.end(), "index.htm-links/search.htm"), saves.end())
+                << testing::PrintToString(saves);
+        }
+    }
 }
 
 TEST(LinkScanner, ALinkWrittenTwiceIsListedOnceAndEqualNamesAreNumbered) {

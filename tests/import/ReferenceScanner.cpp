@@ -145,9 +145,6 @@ void Scanner::recordDropped(const std::string& raw) {
 }
 
 void Scanner::recordKept(const std::string& tag, const std::string& link, bool placeholder) {
-    if (std::find(m_lists.pagelinks.begin(), m_lists.pagelinks.end(), link) != m_lists.pagelinks.end())
-        return;
-    const std::string absolute = getFullURL(link, m_base);
     const bool pageLink = isPageLinkTag(tag);
     std::string mark;
     if (tag == "iframe" || tag == "layer") {
@@ -155,11 +152,31 @@ void Scanner::recordKept(const std::string& tag, const std::string& link, bool p
     } else if (placeholder && pageLink) {
         mark = "o";
     }
+    const std::string absolute = getFullURL(link, m_base);
     std::string name = linkLocalName(m_pageFile, absolute,
                                      pageLink ? LinkNameKind::Page : LinkNameKind::Picture, mark == "o");
-    name = numberedAgainst(std::move(name), m_lists.savelinks);
-    m_lists.append(link, mark + absolute, std::move(name));
-    mergeNewest(absolute);
+    const auto first = std::find(m_lists.pagelinks.begin(), m_lists.pagelinks.end(), link);
+    if (first == m_lists.pagelinks.end()) {
+        name = numberedAgainst(std::move(name), m_lists.savelinks);
+        m_lists.append(link, mark + absolute, std::move(name));
+        mergeNewest(absolute);
+        return;
+    }
+    // The text listed before: a kept link takes its entry when it was only made absolute; an
+    // ancestor holding the address takes the text instead.
+    const std::size_t earlier = static_cast<std::size_t>(first - m_lists.pagelinks.begin());
+    if (m_lists.savelinks[earlier] != "Z") return;
+    for (std::size_t j = 0; j < m_lists.size(); ++j) {
+        if (m_lists.pagelinks[j] != "Z") continue;
+        if (m_lists.loadinglinks[j] == mark + absolute || m_lists.loadinglinks[j] == absolute) {
+            m_lists.pagelinks[j] = link;
+            m_lists.loadinglinks[earlier] = absolute;
+            m_lists.savelinks[earlier] = "Z";
+            return;
+        }
+    }
+    m_lists.loadinglinks[earlier] = mark + absolute;
+    m_lists.savelinks[earlier] = numberedAgainst(std::move(name), m_lists.savelinks);
 }
 
 // unmarked: the newest entry's address without its mark.
