@@ -56,6 +56,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::Http10, "Http10", T::Bool, "0"},
     {S::CACertificates, "CACertificates", T::Text, ""},
     {S::FtpPassive, "FtpPassive", T::Bool, "1"},
+    {S::UserAgent, "UserAgent", T::Text, ""},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

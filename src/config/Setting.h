@@ -56,6 +56,7 @@ enum class Setting {
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
     CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
     FtpPassive,      // FTP data over a connection to the server (passive); 0: active mode
+    UserAgent,       // the User-Agent sent and asked for in robots.txt; empty: Pagoro's own
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -18,6 +18,7 @@
 #include "engine/DownloadEngine.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpTransfer.h"
+#include "engine/UserAgent.h"
 #include "engine/ParsedURL.h"
 #include "engine/RedirectTarget.h"
 #include "engine/RobotsRules.h"
@@ -79,9 +80,11 @@ std::string_view firstTwoFields(std::string_view line) {
 
 // The names Pagoro answers to in robots.txt: the product token of the User-Agent it sends (the
 // text before "/") and its own name.
-std::vector<std::string> productTokens() {
+std::vector<std::string> productTokens(const std::string& agent) {
     std::vector<std::string> tokens{"pagoro"};
-    for (const std::string& line : requestHeaderLines(HttpRequest{})) {
+    HttpRequest request;
+    request.userAgent = agent;
+    for (const std::string& line : requestHeaderLines(request)) {
         if (!startsWithNoCase(line, "User-Agent:")) continue;
         const std::string agent = trim(std::string_view(line).substr(11));
         const std::string token = agent.substr(0, agent.find_first_of("/ "));
@@ -109,7 +112,9 @@ struct DownloadEngine::RobotsState {
         HttpTransfer* fetch = nullptr;  // while it is on its way
     };
     std::map<std::string, Server> servers;
-    const std::vector<std::string> tokens = productTokens();
+    // The agent of the run's start: the rules of a server are read for one agent.
+    const std::vector<std::string> tokens;
+    explicit RobotsState(const std::string& agent) : tokens(productTokens(agent)) {}
 
     ~RobotsState() {
         for (auto& [name, server] : servers) delete server.fetch;  // ends without its completion
@@ -122,7 +127,7 @@ void DownloadEngine::RobotsStateDeleter::operator()(RobotsState* state) const {
 
 std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list) {
     if (!m_settings.boolean(Setting::ObeyRobots)) return 0;
-    if (!m_robots) m_robots.reset(new RobotsState);
+    if (!m_robots) m_robots.reset(new RobotsState(userAgentFor(m_settings)));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const QueueRecord head = readQueueRecord(firstTwoFields(list[i]));
         const std::optional<RobotsAddress> address = robotsAddress(head.address, head.referer);
@@ -158,6 +163,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     request.url = url;
     request.http10 = m_settings.boolean(Setting::Http10);
     request.caCertificates = m_settings.text(Setting::CACertificates);
+    request.userAgent = userAgentFor(m_settings);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

@@ -23,6 +23,8 @@ struct HttpRequest {
     bool http10 = false;
     // A PEM file of certificates trusted beside the system's (setting CACertificates); empty: none.
     std::string caCertificates;
+    // The User-Agent line's value; empty: "Mozilla/3.0 (compatible)", the agent of the old lines.
+    std::string userAgent;
 };
 
 // The header lines after the request line, in the order and under the conditions servers have

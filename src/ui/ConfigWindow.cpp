@@ -92,6 +92,7 @@ constexpr std::array EditRows{
     EditRow{&C::FTPProxyEdit, S::FTPProxy},   EditRow{&C::FTPProxyPortEdit, S::FTPProxyPort},
     EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
     EditRow{&C::CACertificatesEdit, S::CACertificates},
+    EditRow{&C::UserAgentEdit, S::UserAgent},
 };
 
 // Radio groups whose item index is the setting.
@@ -230,7 +231,8 @@ void ConfigWindow::bindControls() {
 
     // Enter in these fields moves on instead of being typed.
     for (QLineEdit* field :
-         {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit})
+         {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit,
+          ui.UserAgentEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -445,6 +447,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.Http10CheckBox, t::Http10);
     set(ui.MaxFileSizeLabel, t::MaxFileSize);
     set(ui.caCertificatesLabel, t::CACertificatesLabel);
+    set(ui.UserAgentLabel, t::UserAgentLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
     set(ui.FtpPassiveCheckBox, t::FtpPassive);

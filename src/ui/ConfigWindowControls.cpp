@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "config/Setting.h"
+#include "engine/UserAgent.h"
 #include "ui/HelpPages.h"
 
 namespace pagoro {
@@ -158,6 +159,9 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.MaxFileSizeSpinEdit = spin("MaxFileSizeSpinEdit", Setting::MaxFileSize);
     ui.caCertificatesLabel = label("caCertificatesLabel");
     ui.CACertificatesEdit = edit("CACertificatesEdit");
+    ui.UserAgentLabel = label("UserAgentLabel");
+    ui.UserAgentEdit = edit("UserAgentEdit");
+    ui.UserAgentEdit->setPlaceholderText(QString::fromStdString(defaultUserAgent()));
     auto* http = new QVBoxLayout(ui.httpPage);
     http->addWidget(ui.RefererCheckBox);
     http->addLayout(numberRow(ui.TryAgainSpinEdit, ui.Label4));
@@ -169,6 +173,10 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     trustRow->addWidget(ui.caCertificatesLabel);
     trustRow->addWidget(ui.CACertificatesEdit, 1);
     http->addLayout(trustRow);
+    auto* agentRow = new QHBoxLayout;
+    agentRow->addWidget(ui.UserAgentLabel);
+    agentRow->addWidget(ui.UserAgentEdit, 1);
+    http->addLayout(agentRow);
     http->addStretch();
 
     ui.ftpPage = named(new QWidget, "ftpPage");

@@ -69,6 +69,8 @@ struct ConfigWindowControls {
     QSpinBox* MaxFileSizeSpinEdit = nullptr;
     QLabel* caCertificatesLabel = nullptr;
     QLineEdit* CACertificatesEdit = nullptr;
+    QLabel* UserAgentLabel = nullptr;
+    QLineEdit* UserAgentEdit = nullptr;
     QLabel* Label14 = nullptr;
     QSpinBox* FTPtryagainSpinEdit = nullptr;
     QLabel* Label15 = nullptr;
