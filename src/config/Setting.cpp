@@ -57,6 +57,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::CACertificates, "CACertificates", T::Text, ""},
     {S::FtpPassive, "FtpPassive", T::Bool, "1"},
     {S::UserAgent, "UserAgent", T::Text, ""},
+    {S::IncludeAddresses, "IncludeAddresses", T::Text, ""},
+    {S::ExcludeAddresses, "ExcludeAddresses", T::Text, ""},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -57,6 +57,8 @@ enum class Setting {
     CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
     FtpPassive,      // FTP data over a connection to the server (passive); 0: active mode
     UserAgent,       // the User-Agent sent and asked for in robots.txt; empty: Pagoro's own
+    IncludeAddresses,  // ";" joker patterns a followed page link must match; empty: any
+    ExcludeAddresses,  // ";" joker patterns no followed link or requisite may match
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -93,6 +93,8 @@ constexpr std::array EditRows{
     EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
     EditRow{&C::CACertificatesEdit, S::CACertificates},
     EditRow{&C::UserAgentEdit, S::UserAgent},
+    EditRow{&C::IncludeAddressesEdit, S::IncludeAddresses},
+    EditRow{&C::ExcludeAddressesEdit, S::ExcludeAddresses},
 };
 
 // Radio groups whose item index is the setting.
@@ -232,7 +234,7 @@ void ConfigWindow::bindControls() {
     // Enter in these fields moves on instead of being typed.
     for (QLineEdit* field :
          {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit,
-          ui.UserAgentEdit})
+          ui.UserAgentEdit, ui.IncludeAddressesEdit, ui.ExcludeAddressesEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -448,6 +450,8 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.MaxFileSizeLabel, t::MaxFileSize);
     set(ui.caCertificatesLabel, t::CACertificatesLabel);
     set(ui.UserAgentLabel, t::UserAgentLabel);
+    set(ui.IncludeAddressesLabel, t::IncludeAddressesLabel);
+    set(ui.ExcludeAddressesLabel, t::ExcludeAddressesLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
     set(ui.FtpPassiveCheckBox, t::FtpPassive);

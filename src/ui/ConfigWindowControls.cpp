@@ -101,6 +101,10 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.ObeyRobotsCheckBox = checkBox("ObeyRobotsCheckBox");
     ui.ConvToHTMLCheckBox = checkBox("ConvToHTMLCheckBox");
     ui.usePasswordCheckBox = checkBox("usePasswordCheckBox");
+    ui.IncludeAddressesLabel = label("IncludeAddressesLabel");
+    ui.IncludeAddressesEdit = edit("IncludeAddressesEdit");
+    ui.ExcludeAddressesLabel = label("ExcludeAddressesLabel");
+    ui.ExcludeAddressesEdit = edit("ExcludeAddressesEdit");
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -128,6 +132,12 @@ void buildImportPage(ConfigWindowControls& ui) {
     serverRow->addWidget(ui.ObeyRobotsCheckBox);
     serverRow->addStretch();
     layout->addLayout(serverRow);
+    auto* addressRows = new QGridLayout;
+    addressRows->addWidget(ui.IncludeAddressesLabel, 0, 0);
+    addressRows->addWidget(ui.IncludeAddressesEdit, 0, 1);
+    addressRows->addWidget(ui.ExcludeAddressesLabel, 1, 0);
+    addressRows->addWidget(ui.ExcludeAddressesEdit, 1, 1);
+    layout->addLayout(addressRows);
     layout->addWidget(ui.ConvToHTMLCheckBox);
     layout->addWidget(ui.usePasswordCheckBox);
     layout->addStretch();

@@ -69,6 +69,10 @@ struct ConfigWindowControls {
     QSpinBox* MaxFileSizeSpinEdit = nullptr;
     QLabel* caCertificatesLabel = nullptr;
     QLineEdit* CACertificatesEdit = nullptr;
+    QLabel* IncludeAddressesLabel = nullptr;
+    QLineEdit* IncludeAddressesEdit = nullptr;
+    QLabel* ExcludeAddressesLabel = nullptr;
+    QLineEdit* ExcludeAddressesEdit = nullptr;
     QLabel* UserAgentLabel = nullptr;
     QLineEdit* UserAgentEdit = nullptr;
     QLabel* Label14 = nullptr;
