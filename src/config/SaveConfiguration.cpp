@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 12> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 14> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -53,6 +53,8 @@ constexpr std::array<std::pair<Setting, std::string_view>, 12> LaterKeys{{
     {S::UserAgent, "UserAgent"},
     {S::IncludeAddresses, "IncludeAddresses"},
     {S::ExcludeAddresses, "ExcludeAddresses"},
+    {S::ServerConnections, "ServerConnections"},
+    {S::RequestDelay, "RequestDelay"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

@@ -59,6 +59,8 @@ enum class Setting {
     UserAgent,       // the User-Agent sent and asked for in robots.txt; empty: Pagoro's own
     IncludeAddresses,  // ";" joker patterns a followed page link must match; empty: any
     ExcludeAddresses,  // ";" joker patterns no followed link or requisite may match
+    ServerConnections,  // transfers to one server at once
+    RequestDelay,       // milliseconds between two request starts to one server
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

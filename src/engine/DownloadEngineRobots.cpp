@@ -23,6 +23,7 @@
 #include "engine/RedirectTarget.h"
 #include "engine/RobotsRules.h"
 #include "import/QueueRecord.h"
+#include "platform/Environment.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 
@@ -125,10 +126,10 @@ void DownloadEngine::RobotsStateDeleter::operator()(RobotsState* state) const {
     delete state;
 }
 
-std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list) {
-    if (!m_settings.boolean(Setting::ObeyRobots)) return 0;
+std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list, std::size_t from) {
+    if (!m_settings.boolean(Setting::ObeyRobots)) return from;
     if (!m_robots) m_robots.reset(new RobotsState(userAgentFor(m_settings)));
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = from; i < list.size(); ++i) {
         const QueueRecord head = readQueueRecord(firstTwoFields(list[i]));
         const std::optional<RobotsAddress> address = robotsAddress(head.address, head.referer);
         if (!address) return i;
@@ -178,6 +179,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     QTimer::singleShot(RobotsTimeLimitMs, transfer, [transfer] { transfer->abort(); });
     m_robots->servers[server].fetch = transfer;
     ++m_activeConnections;
+    m_pace.started(ServerPace::serverOf(url), tickCount());
     FinishedBeepDone = false;
     m_observer.busyChanged(true);
     transfer->start();
@@ -188,6 +190,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
 void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects) {
     transfer->deleteLater();
     --m_activeConnections;
+    m_pace.ended(ServerPace::serverOf(transfer->request().url));
     RobotsState::Server& entry = m_robots->servers[server];
     entry.fetch = nullptr;
 
@@ -203,6 +206,7 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
         }
     }
     if (!failed && status / 100 == 2) entry.rules = RobotsRules::parse(robotsText(transfer->body(), cut), m_robots->tokens);
+    m_pace.setCrawlDelay(ServerPace::serverOf(server), entry.rules.crawlDelayMs());
     entry.known = true;
     batchEnded();  // the lines that waited start
 }

@@ -129,6 +129,7 @@ void HttpTransfer::headerLine(std::string_view line) {
                                                                                   : trim(line.substr(blank + 5));
         m_announced = -1;
         m_location.clear();
+        m_retryAfter.clear();
         m_contentType.clear();
         m_encoding.clear();
         m_contentRange.clear();
@@ -153,6 +154,8 @@ void HttpTransfer::headerLine(std::string_view line) {
         m_contentType = trim(value.substr(0, value.find(';')));
     } else if (startsWithNoCase(line, "Location:")) {
         m_location = trim(line.substr(9));
+    } else if (startsWithNoCase(line, "Retry-After:")) {
+        m_retryAfter = trim(line.substr(12));
     }
 }
 

@@ -78,6 +78,8 @@ constexpr std::array SpinRows{
     SpinRow{&C::MaxFileSizeSpinEdit, S::MaxFileSize},
     SpinRow{&C::FTPtryagainSpinEdit, S::FTPTryAgain},
     SpinRow{&C::FTPRestTimeSpinEdit, S::FTPRestTime},
+    SpinRow{&C::ServerConnectionsSpinEdit, S::ServerConnections},
+    SpinRow{&C::RequestDelaySpinEdit, S::RequestDelay},
     SpinRow{&C::FontSizeSpinEdit, S::ReportFontSize},
     SpinRow{&C::SlideShowSpinEdit, S::SlideShowInterval},
 };
@@ -451,6 +453,8 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.caCertificatesLabel, t::CACertificatesLabel);
     set(ui.UserAgentLabel, t::UserAgentLabel);
     set(ui.IncludeAddressesLabel, t::IncludeAddressesLabel);
+    set(ui.ServerConnectionsLabel, t::ServerConnections);
+    set(ui.RequestDelayLabel, t::RequestDelay);
     set(ui.ExcludeAddressesLabel, t::ExcludeAddressesLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);

@@ -152,8 +152,14 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.ConnectionsSpinEdit = spin("ConnectionsSpinEdit", Setting::Connections);
     ui.SaveAbortedsCheckBox = checkBox("SaveAbortedsCheckBox");
     ui.CompleteCopyCheckBox = checkBox("CompleteCopyCheckBox");
+    ui.ServerConnectionsLabel = label("ServerConnectionsLabel");
+    ui.ServerConnectionsSpinEdit = spin("ServerConnectionsSpinEdit", Setting::ServerConnections);
+    ui.RequestDelayLabel = label("RequestDelayLabel");
+    ui.RequestDelaySpinEdit = spin("RequestDelaySpinEdit", Setting::RequestDelay);
     auto* common = new QVBoxLayout(ui.commonPage);
     common->addLayout(numberRow(ui.ConnectionsSpinEdit, ui.Label2));
+    common->addLayout(numberRow(ui.ServerConnectionsSpinEdit, ui.ServerConnectionsLabel));
+    common->addLayout(numberRow(ui.RequestDelaySpinEdit, ui.RequestDelayLabel));
     common->addWidget(ui.SaveAbortedsCheckBox);
     common->addWidget(ui.CompleteCopyCheckBox);
     common->addStretch();

@@ -69,6 +69,10 @@ struct ConfigWindowControls {
     QSpinBox* MaxFileSizeSpinEdit = nullptr;
     QLabel* caCertificatesLabel = nullptr;
     QLineEdit* CACertificatesEdit = nullptr;
+    QLabel* ServerConnectionsLabel = nullptr;
+    QSpinBox* ServerConnectionsSpinEdit = nullptr;
+    QLabel* RequestDelayLabel = nullptr;
+    QSpinBox* RequestDelaySpinEdit = nullptr;
     QLabel* IncludeAddressesLabel = nullptr;
     QLineEdit* IncludeAddressesEdit = nullptr;
     QLabel* ExcludeAddressesLabel = nullptr;

@@ -53,9 +53,10 @@ TEST_F(UserAgentTest, EveryRequestCarriesTheAgentOfTheSettings) {
             EXPECT_EQ(request.header("User-Agent").value_or("-"), c.sent) << request.requestLine;
             EXPECT_FALSE(request.header("Injected"));
         }
-        if (c.http10 && c.setting.empty())
+        if (c.http10 && c.setting.empty()) {
             EXPECT_EQ(server.requests()[asked].head, "GET /robots.txt HTTP/1.0\r\n" + oldLines + "Host: 127.0.0.1:" +
                                                          std::to_string(server.port()) + "\r\n\r\n");
+        }
     }
 }
 
