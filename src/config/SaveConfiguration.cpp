@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 14> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 15> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -55,6 +55,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 14> LaterKeys{{
     {S::ExcludeAddresses, "ExcludeAddresses"},
     {S::ServerConnections, "ServerConnections"},
     {S::RequestDelay, "RequestDelay"},
+    {S::CookieFile, "CookieFile"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

@@ -61,6 +61,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::ExcludeAddresses, "ExcludeAddresses", T::Text, ""},
     {S::ServerConnections, "ServerConnections", T::Integer, "8", 1, 50},
     {S::RequestDelay, "RequestDelay", T::Integer, "0", 0, 600000},
+    {S::CookieFile, "CookieFile", T::Text, ""},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -61,6 +61,7 @@ enum class Setting {
     ExcludeAddresses,  // ";" joker patterns no followed link or requisite may match
     ServerConnections,  // transfers to one server at once
     RequestDelay,       // milliseconds between two request starts to one server
+    CookieFile,         // a Netscape cookies.txt read into the run's cookie store; empty: none
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -165,6 +165,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     request.http10 = m_settings.boolean(Setting::Http10);
     request.caCertificates = m_settings.text(Setting::CACertificates);
     request.userAgent = userAgentFor(m_settings);
+    request.cookieFile = m_settings.text(Setting::CookieFile);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

@@ -25,6 +25,8 @@ struct HttpRequest {
     std::string caCertificates;
     // The User-Agent line's value; empty: "Mozilla/3.0 (compatible)", the agent of the old lines.
     std::string userAgent;
+    // A Netscape cookies.txt whose cookies join the run's store (setting CookieFile); empty: none.
+    std::string cookieFile;
 };
 
 // The header lines after the request line, in the order and under the conditions servers have

@@ -28,6 +28,7 @@ HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* paren
     : CurlTransfer(multi, parent), m_request(std::move(request)) {
     CURL* handle = easy();
     trustCertificates(m_request.caCertificates);
+    useCookies(m_request.cookieFile);
     // Pages name files with blanks and other bytes a request line cannot carry; the request sends
     // them escaped, while the address (and so the local name) stays as the page wrote it.
     curl_easy_setopt(handle, CURLOPT_URL, escapeRequestURL(m_request.url).c_str());

@@ -95,6 +95,7 @@ constexpr std::array EditRows{
     EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
     EditRow{&C::CACertificatesEdit, S::CACertificates},
     EditRow{&C::UserAgentEdit, S::UserAgent},
+    EditRow{&C::CookieFileEdit, S::CookieFile},
     EditRow{&C::IncludeAddressesEdit, S::IncludeAddresses},
     EditRow{&C::ExcludeAddressesEdit, S::ExcludeAddresses},
 };
@@ -236,7 +237,7 @@ void ConfigWindow::bindControls() {
     // Enter in these fields moves on instead of being typed.
     for (QLineEdit* field :
          {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit,
-          ui.UserAgentEdit, ui.IncludeAddressesEdit, ui.ExcludeAddressesEdit})
+          ui.UserAgentEdit, ui.IncludeAddressesEdit, ui.ExcludeAddressesEdit, ui.CookieFileEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -452,6 +453,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.MaxFileSizeLabel, t::MaxFileSize);
     set(ui.caCertificatesLabel, t::CACertificatesLabel);
     set(ui.UserAgentLabel, t::UserAgentLabel);
+    set(ui.CookieFileLabel, t::CookieFileLabel);
     set(ui.IncludeAddressesLabel, t::IncludeAddressesLabel);
     set(ui.ServerConnectionsLabel, t::ServerConnections);
     set(ui.RequestDelayLabel, t::RequestDelay);

@@ -175,6 +175,8 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.MaxFileSizeSpinEdit = spin("MaxFileSizeSpinEdit", Setting::MaxFileSize);
     ui.caCertificatesLabel = label("caCertificatesLabel");
     ui.CACertificatesEdit = edit("CACertificatesEdit");
+    ui.CookieFileLabel = label("CookieFileLabel");
+    ui.CookieFileEdit = edit("CookieFileEdit");
     ui.UserAgentLabel = label("UserAgentLabel");
     ui.UserAgentEdit = edit("UserAgentEdit");
     ui.UserAgentEdit->setPlaceholderText(QString::fromStdString(defaultUserAgent()));
@@ -189,6 +191,10 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     trustRow->addWidget(ui.caCertificatesLabel);
     trustRow->addWidget(ui.CACertificatesEdit, 1);
     http->addLayout(trustRow);
+    auto* cookieRow = new QHBoxLayout;
+    cookieRow->addWidget(ui.CookieFileLabel);
+    cookieRow->addWidget(ui.CookieFileEdit, 1);
+    http->addLayout(cookieRow);
     auto* agentRow = new QHBoxLayout;
     agentRow->addWidget(ui.UserAgentLabel);
     agentRow->addWidget(ui.UserAgentEdit, 1);

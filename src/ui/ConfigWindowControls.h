@@ -77,6 +77,8 @@ struct ConfigWindowControls {
     QLineEdit* IncludeAddressesEdit = nullptr;
     QLabel* ExcludeAddressesLabel = nullptr;
     QLineEdit* ExcludeAddressesEdit = nullptr;
+    QLabel* CookieFileLabel = nullptr;
+    QLineEdit* CookieFileEdit = nullptr;
     QLabel* UserAgentLabel = nullptr;
     QLineEdit* UserAgentEdit = nullptr;
     QLabel* Label14 = nullptr;

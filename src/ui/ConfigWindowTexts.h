@@ -63,6 +63,8 @@ inline constexpr BilingualText IncludeAddressesLabel{"follow only addresses like
                                                      "nur Adressen folgen wie (*, ;) :"};
 inline constexpr BilingualText ExcludeAddressesLabel{"never load addresses like (*, ;) :",
                                                      "nie Adressen laden wie (*, ;) :"};
+inline constexpr BilingualText CookieFileLabel{"send the cookies of (cookies.txt) :",
+                                               "die Cookies senden aus (cookies.txt) :"};
 inline constexpr BilingualText UserAgentLabel{"name Pagoro as (User-Agent, empty: its own) :",
                                               "Pagoro nennt sich (User-Agent, leer: der eigene) :"};
 inline constexpr BilingualText FtpPassive{"passive mode (the data comes over a connection to the server)",

@@ -356,6 +356,11 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
             return denied;
         }
     }
+    if (!response.needsCookie.empty()) {
+        // Cookie: a=1; b=2 -- the pair must be one of the line's entries.
+        const std::string line = "; " + request.header("Cookie").value_or("") + ";";
+        if (line.find("; " + response.needsCookie + ";") == std::string::npos) return plainAnswer(403, "Forbidden");
+    }
     if (response.notModifiedWhenAsked && request.header("If-Modified-Since")) {
         HttpResponse notModified;
         notModified.status = 304;

@@ -56,6 +56,9 @@ struct HttpResponse {
     // request gets the head of the answer only.
     std::optional<std::pair<std::string, std::string>> login;  // user and password of basic
                                                                // authorization; else 401
+    // "name=value" that the request's Cookie line must hold; else 403 (a page that needs a login
+    // or a session).
+    std::string needsCookie;
     bool notModifiedWhenAsked = false;  // 304 when the request carries If-Modified-Since
     bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end)
 
