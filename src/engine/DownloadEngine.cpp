@@ -39,6 +39,9 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
     m_maxConnections = m_settings.integer(Setting::Connections);
     m_subscription = m_settings.subscribe([this](Setting changed) {
         if (changed == Setting::Connections) takeConnectionsSetting();
+        // A higher limit or a shorter pause may let waiting lines start now.
+        if ((changed == Setting::ServerConnections || changed == Setting::RequestDelay) && !DownloadQueue.empty())
+            startWaitingLines();
     });
     m_batchTimer.setSingleShot(true);
     m_closeTimer.setSingleShot(true);

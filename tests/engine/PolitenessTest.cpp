@@ -75,6 +75,17 @@ TEST_F(PolitenessTest, NoMoreThanServerConnectionsAtOnceToOneServer) {
     EXPECT_EQ(std::count(results.begin(), results.end(), TransferResult::Saved), 16);
 }
 
+TEST_F(PolitenessTest, ARaisedLimitLetsTheWaitingLinesStartAtOnce) {
+    settings.setInteger(Setting::ServerConnections, 1);
+    HttpResponse longer = slow("0123456789abcdef0123456789abcdef");
+    queueFiles(server, "live", 4, longer);
+    ASSERT_TRUE(server.waitForRequests(1));
+    settings.setInteger(Setting::ServerConnections, 4);  // as the configuration window does
+    ASSERT_TRUE(waitFinished(4, 20000));
+    EXPECT_EQ(mostAtOnce(server), 4);
+    EXPECT_TRUE(waitIdle());
+}
+
 TEST_F(PolitenessTest, ABusyServerDoesNotHoldBackTheLinesOfAnother) {
     TestHttpServer other;
     ASSERT_TRUE(other.start());
