@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 10> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 16> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -51,6 +51,12 @@ constexpr std::array<std::pair<Setting, std::string_view>, 10> LaterKeys{{
     {S::Http10, "Http10"},
     {S::CACertificates, "CACertificates"},
     {S::FtpPassive, "FtpPassive"},
+    {S::UserAgent, "UserAgent"},
+    {S::IncludeAddresses, "IncludeAddresses"},
+    {S::ExcludeAddresses, "ExcludeAddresses"},
+    {S::ServerConnections, "ServerConnections"},
+    {S::RequestDelay, "RequestDelay"},
+    {S::CookieFile, "CookieFile"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

@@ -57,6 +57,12 @@ enum class Setting {
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
     CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
     FtpPassive,      // FTP data over a connection to the server (passive); 0: active mode
+    UserAgent,       // the User-Agent sent and asked for in robots.txt; empty: Pagoro's own
+    IncludeAddresses,  // ";" joker patterns a followed page link must match; empty: any
+    ExcludeAddresses,  // ";" joker patterns no followed link or requisite may match
+    ServerConnections,  // transfers to one server at once
+    RequestDelay,       // milliseconds between two request starts to one server
+    CookieFile,         // a Netscape cookies.txt read into the run's cookie store; empty: none
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

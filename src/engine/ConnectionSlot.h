@@ -39,6 +39,8 @@ struct ConnectionSlot {
     HttpTransfer* http = nullptr;
     FtpTransfer* ftp = nullptr;
 
+    // The server the slot's transfer counts against (ServerPace), until its connection is free.
+    std::string paceServer;
     int redirects = 0;         // redirects that led to this transfer
     bool checkHeader = false;  // the header check of modified mode "1" is installed
     bool superseded = false;   // a redirect target or a manual retry took over: neither retried nor counted

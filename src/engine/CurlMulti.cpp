@@ -6,9 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace pagoro {
 
 namespace {
+
+// A cookies.txt of a browser holds some thousand lines; this bounds a wrong file named instead.
+constexpr std::uintmax_t MaxCookieFileBytes = 16 * 1024 * 1024;
 
 // Marks the time a libcurl multi function is on the stack; nothing may call back into it then.
 class InsideCurl {
@@ -52,6 +58,9 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent) {
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, static_cast<long>(IdleConnections));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
+    // The handles live on the loop's thread alone, so the share needs no lock functions.
+    m_cookies = curl_share_init();
+    curl_share_setopt(m_cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
 }
 
 CurlMulti::~CurlMulti() {
@@ -70,6 +79,41 @@ CurlMulti::~CurlMulti() {
         if (watch.write) watch.write->setEnabled(false);
     }
     m_watches.clear();
+    // A transfer object still alive keeps its easy handle on the share; then the share stays
+    // (libcurl refuses to free it in use) rather than leave the handle with a freed one.
+    if (curl_share_cleanup(m_cookies) == CURLSHE_IN_USE) m_cookies = nullptr;
+}
+
+void CurlMulti::shareCookies(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_SHARE, m_cookies);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine on, no file of its own
+}
+
+bool CurlMulti::loadCookieFile(const std::string& path, std::string* failure) {
+    if (path.empty()) return true;
+    const auto known = m_cookieFiles.find(path);
+    if (known != m_cookieFiles.end()) {
+        if (failure) *failure = known->second;
+        return known->second.empty();
+    }
+    std::string& reason = m_cookieFiles[path];
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || !file || !std::filesystem::is_regular_file(path, error)) {
+        reason = "error reading cookie file: " + path + " (CookieFile) cannot be read";
+    } else if (size > MaxCookieFileBytes) {
+        reason = "error reading cookie file: " + path + " (CookieFile) is larger than 16 MB";
+    } else {
+        // A handle of its own reads the file into the shared store, without a transfer.
+        CURL* reader = curl_easy_init();
+        curl_easy_setopt(reader, CURLOPT_SHARE, m_cookies);
+        curl_easy_setopt(reader, CURLOPT_COOKIEFILE, path.c_str());
+        curl_easy_setopt(reader, CURLOPT_COOKIELIST, "RELOAD");
+        curl_easy_cleanup(reader);
+    }
+    if (failure) *failure = reason;
+    return reason.empty();
 }
 
 void CurlMulti::add(CURL* easy, Completion completion) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 class QSocketNotifier;
 
@@ -40,6 +41,14 @@ public:
     // The certificates the transfers of this multi handle trust beside the system's.
     CaBundle& caBundle() { return m_caBundle; }
 
+    // The run's cookie store: libcurl's cookie engine, shared by every HTTP transfer of this multi
+    // handle, so a cookie a server sets goes back to it by RFC 6265 (domain, path, Secure only
+    // over HTTPS, expiry). It lives in memory only: nothing writes it anywhere.
+    void shareCookies(CURL* easy);
+    // Adds the cookies of a Netscape cookies.txt file (setting CookieFile) to the store, once per
+    // file and run. False, with the reason, when the file cannot be read or is no such file.
+    bool loadCookieFile(const std::string& path, std::string* failure);
+
     // Whether this libcurl resolves host names without blocking the loop.
     static bool hasAsynchDns();
 
@@ -61,6 +70,8 @@ private:
 
     CaBundle m_caBundle;  // outlives the handles that name its files
     CURLM* m_multi = nullptr;
+    CURLSH* m_cookies = nullptr;
+    std::map<std::string, std::string> m_cookieFiles;  // loaded file -> why it failed (empty: loaded)
     QTimer m_timer;
     std::map<curl_socket_t, Watch> m_watches;
     std::map<CURL*, Completion> m_transfers;

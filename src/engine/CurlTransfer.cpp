@@ -46,6 +46,12 @@ void CurlTransfer::trustCertificates(const std::string& pemFile) {
     if (bundle && !bundle->empty()) curl_easy_setopt(m_easy, CURLOPT_CAINFO, bundle->c_str());
 }
 
+void CurlTransfer::useCookies(const std::string& cookieFile) {
+    m_multi.shareCookies(m_easy);
+    m_cookieFailure.clear();
+    m_multi.loadCookieFile(cookieFile, &m_cookieFailure);
+}
+
 CurlTransfer::~CurlTransfer() {
     if (m_state == State::Running) m_multi.remove(m_easy);
     curl_easy_cleanup(m_easy);
@@ -63,6 +69,12 @@ void CurlTransfer::start() {
         m_trustFailure.copy(m_errorBuffer, CURL_ERROR_SIZE - 1);
         m_errorBuffer[std::min<std::size_t>(m_trustFailure.size(), CURL_ERROR_SIZE - 1)] = '\0';
         completed(CURLE_SSL_CACERT_BADFILE);
+        return;
+    }
+    if (!m_cookieFailure.empty()) {
+        m_cookieFailure.copy(m_errorBuffer, CURL_ERROR_SIZE - 1);
+        m_errorBuffer[std::min<std::size_t>(m_cookieFailure.size(), CURL_ERROR_SIZE - 1)] = '\0';
+        completed(CURLE_READ_ERROR);
         return;
     }
     const CURLcode prepared = beforeStart();

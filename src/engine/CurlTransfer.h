@@ -45,6 +45,10 @@ public:
     // file (setting CACertificates; empty: the system's store alone). A file that cannot be used
     // ends the transfer at its start with CURLE_SSL_CACERT_BADFILE and a message naming it.
     void trustCertificates(const std::string& pemFile);
+    // Before start(): the transfer takes part in the run's cookie store (CurlMulti::shareCookies),
+    // which holds the cookies of this cookies.txt file too (setting CookieFile; empty: none). A
+    // file that cannot be read ends the transfer at its start with a message naming it.
+    void useCookies(const std::string& cookieFile);
 
     bool wasAborted() const { return m_aborted; }
     bool isRunning() const { return m_state == State::Running; }
@@ -93,6 +97,7 @@ private:
     QTimer m_stallTimer;
     bool m_stalled = false;
     std::string m_trustFailure;  // why the extra certificates cannot be used
+    std::string m_cookieFailure;  // why the cookie file cannot be read
 };
 
 }  // namespace pagoro

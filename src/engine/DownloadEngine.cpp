@@ -39,10 +39,18 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
     m_maxConnections = m_settings.integer(Setting::Connections);
     m_subscription = m_settings.subscribe([this](Setting changed) {
         if (changed == Setting::Connections) takeConnectionsSetting();
+        // A higher limit or a shorter pause may let waiting lines start now.
+        if ((changed == Setting::ServerConnections || changed == Setting::RequestDelay) && !DownloadQueue.empty())
+            startWaitingLines();
     });
     m_batchTimer.setSingleShot(true);
     m_closeTimer.setSingleShot(true);
     connect(&m_batchTimer, &QTimer::timeout, this, [this] { checkBatchEnd(); });
+    m_paceTimer.setSingleShot(true);
+    connect(&m_paceTimer, &QTimer::timeout, this, [this] {
+        startWaitingLines();
+        if (m_activeConnections < 1) m_batchTimer.start(BatchPauseMs);
+    });
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { checkAutoClose(); });
 }
 
@@ -126,8 +134,11 @@ void DownloadEngine::startWaitingLines() {
     while (m_activeConnections < m_maxConnections && !DownloadQueue.empty() && !HaltNewTransfers &&
            lowestFreeSlot() > 0) {
         const std::size_t queued = DownloadQueue.size();
-        if (newdownload(DownloadQueue) < 0 && DownloadQueue.size() == queued) break;  // all wait for robots.txt
+        if (newdownload(DownloadQueue) < 0 && DownloadQueue.size() == queued) break;  // all wait (robots.txt, pace)
     }
+    if (m_paceWakeMs > 0 && !DownloadQueue.empty() && !HaltNewTransfers &&
+        (!m_paceTimer.isActive() || m_paceTimer.remainingTime() > m_paceWakeMs))
+        m_paceTimer.start(static_cast<int>(m_paceWakeMs));
 }
 
 void DownloadEngine::updatetitle() {
@@ -141,7 +152,7 @@ int DownloadEngine::newdownload(std::vector<std::string>& list) {
     if (HaltNewTransfers || list.empty() || m_activeConnections >= m_maxConnections) return -1;
     if (lowestFreeSlot() < 0) return -1;
     // Lines waiting for their server's robots.txt keep their places.
-    const std::size_t next = robotsNextLine(list);
+    const std::size_t next = nextLineToStart(list);
     if (next >= list.size()) return -1;
     const std::string line = std::move(list[next]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(next));
@@ -220,6 +231,7 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     slot.panelShown = true;
     ++m_panelCount;
     ++m_activeConnections;
+    paceStarted(slot, login.url);
     m_observer.slotAppeared(n, label(login.url), ftp);
     m_observer.slotCountText(n, pick(texts::engine::Connecting, m_settings.languageFlag()));
     updateform();
@@ -287,7 +299,8 @@ void DownloadEngine::batchEnded() {
 }
 
 void DownloadEngine::checkBatchEnd() {
-    if (m_activeConnections >= 1) return;
+    // Lines that wait for their server's pause are still to come.
+    if (m_activeConnections >= 1 || (m_paceTimer.isActive() && !DownloadQueue.empty())) return;
     m_observer.busyChanged(false);
     if (!FinishedBeepDone && m_settings.boolean(Setting::FinishedBeep)) {
         FinishedBeepDone = true;

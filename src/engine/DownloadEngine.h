@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ConnectionSlot.h"
+#include "engine/ServerPace.h"
 #include "engine/TransferObserver.h"
 #include "import/DownloadListSink.h"
 #include "import/LinkLists.h"
@@ -129,6 +130,17 @@ private:
     std::string label(const std::string& url) const;
     void takeConnectionsSetting();
 
+    // Politeness (DownloadEnginePace.cpp): the first line whose server may be asked now, among
+    // those not waiting for their robots.txt; list.size() when none. Lines of a server that must
+    // wait keep their places, and the pace timer wakes the list when the first pause is over.
+    std::size_t nextLineToStart(const std::vector<std::string>& list);
+    void paceStarted(ConnectionSlot& slot, const std::string& url);
+    void paceEnded(ConnectionSlot& slot);
+    // A 429 or 503 with Retry-After holds its server; the retry itself waits as long (counted as
+    // an active connection, so the run does not end meanwhile). Returns the wait, 0 for none.
+    int retryAfterWait(const HttpTransfer& transfer);
+    void retryLater(int waitMs, TDownload again, LinkLists lists);
+
     // HTTP.
     void startHttp(ConnectionSlot& slot);
     HttpTransfer* makeHttpTransfer(ConnectionSlot& slot, const HttpRequest& request);
@@ -183,6 +195,9 @@ private:
     int m_panelCount = 0;
     int m_subscription = 0;
     QTimer m_batchTimer;
+    ServerPace m_pace;
+    QTimer m_paceTimer;
+    std::int64_t m_paceWakeMs = 0;  // set by nextLineToStart: the shortest wait of a waiting line
     QTimer m_closeTimer;
 
     // robots.txt (DownloadEngineRobots.cpp): the rules of each server, kept while the engine has work.
@@ -193,7 +208,7 @@ private:
     std::unique_ptr<RobotsState, RobotsStateDeleter> m_robots;
     // The first line of the list that need not wait for its server's robots.txt (list.size() when
     // every line waits); the robots.txt of a server met for the first time is fetched.
-    std::size_t robotsNextLine(const std::vector<std::string>& list);
+    std::size_t robotsNextLine(const std::vector<std::string>& list, std::size_t from = 0);
     // A link its server's robots.txt excludes ends at once as Excluded, and true is returned.
     bool robotsExcluded(const std::string& address, const std::string& referer, const std::string& savePath);
     void robotsFetch(const std::string& server, const std::string& url, int redirects);

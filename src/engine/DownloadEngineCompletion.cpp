@@ -258,6 +258,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     // saved and scanned, and their requests travel while this thread works. (Links the scan finds
     // start as they are queued, while connections are free.)
     --m_activeConnections;
+    paceEnded(slot);
+    const int retryWait = retryAfterWait(*sender);
     startWaitingLines();
 
     SaveOutcome saved = SaveOutcome::NotSaved;
@@ -362,7 +364,10 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     if (ending.reported) m_observer.transferFinished(record.URL, localPath, ending.result, reason);
     if (ending.nextMayStart) newdownload(DownloadQueue);
 
-    if (ending.retry) {
+    if (ending.retry && retryWait > 0) {
+        again.Retries += 1;
+        retryLater(retryWait, std::move(again), lists);
+    } else if (ending.retry) {
         again.Retries += 1;
         const int retried = createdownload(again, lists);
         if (ConnectionSlot* next = slotAt(retried)) {

@@ -195,6 +195,7 @@ void DownloadEngine::retryFtp(ConnectionSlot& slot) {
 void DownloadEngine::finishFtp(ConnectionSlot& slot, TransferResult result, const std::string& localPath) {
     if (slot.restTimer) slot.restTimer->stop();
     --m_activeConnections;
+    paceEnded(slot);
     if (slot.ftp) slot.ftp->deleteLater();
     slot.ftp = nullptr;
     updatetitle();

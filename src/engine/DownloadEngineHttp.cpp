@@ -11,6 +11,7 @@
 #include "engine/DownloadEngine.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/HttpTransfer.h"
+#include "engine/UserAgent.h"
 #include "engine/RedirectTarget.h"
 #include "engine/SecondsToHourString.h"
 #include "import/LocalNaming.h"
@@ -65,6 +66,8 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
     request.modifiedSinceUtc = modifiedSinceUtc(record.ModifiedMode);
     request.http10 = m_settings.boolean(Setting::Http10);
     request.caCertificates = m_settings.text(Setting::CACertificates);
+    request.userAgent = userAgentFor(m_settings);
+    request.cookieFile = m_settings.text(Setting::CookieFile);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);

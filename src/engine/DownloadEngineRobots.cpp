@@ -18,10 +18,12 @@
 #include "engine/DownloadEngine.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpTransfer.h"
+#include "engine/UserAgent.h"
 #include "engine/ParsedURL.h"
 #include "engine/RedirectTarget.h"
 #include "engine/RobotsRules.h"
 #include "import/QueueRecord.h"
+#include "platform/Environment.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 
@@ -79,9 +81,11 @@ std::string_view firstTwoFields(std::string_view line) {
 
 // The names Pagoro answers to in robots.txt: the product token of the User-Agent it sends (the
 // text before "/") and its own name.
-std::vector<std::string> productTokens() {
+std::vector<std::string> productTokens(const std::string& agent) {
     std::vector<std::string> tokens{"pagoro"};
-    for (const std::string& line : requestHeaderLines(HttpRequest{})) {
+    HttpRequest request;
+    request.userAgent = agent;
+    for (const std::string& line : requestHeaderLines(request)) {
         if (!startsWithNoCase(line, "User-Agent:")) continue;
         const std::string agent = trim(std::string_view(line).substr(11));
         const std::string token = agent.substr(0, agent.find_first_of("/ "));
@@ -109,7 +113,9 @@ struct DownloadEngine::RobotsState {
         HttpTransfer* fetch = nullptr;  // while it is on its way
     };
     std::map<std::string, Server> servers;
-    const std::vector<std::string> tokens = productTokens();
+    // The agent of the run's start: the rules of a server are read for one agent.
+    const std::vector<std::string> tokens;
+    explicit RobotsState(const std::string& agent) : tokens(productTokens(agent)) {}
 
     ~RobotsState() {
         for (auto& [name, server] : servers) delete server.fetch;  // ends without its completion
@@ -120,10 +126,10 @@ void DownloadEngine::RobotsStateDeleter::operator()(RobotsState* state) const {
     delete state;
 }
 
-std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list) {
-    if (!m_settings.boolean(Setting::ObeyRobots)) return 0;
-    if (!m_robots) m_robots.reset(new RobotsState);
-    for (std::size_t i = 0; i < list.size(); ++i) {
+std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list, std::size_t from) {
+    if (!m_settings.boolean(Setting::ObeyRobots)) return from;
+    if (!m_robots) m_robots.reset(new RobotsState(userAgentFor(m_settings)));
+    for (std::size_t i = from; i < list.size(); ++i) {
         const QueueRecord head = readQueueRecord(firstTwoFields(list[i]));
         const std::optional<RobotsAddress> address = robotsAddress(head.address, head.referer);
         if (!address) return i;
@@ -158,6 +164,8 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     request.url = url;
     request.http10 = m_settings.boolean(Setting::Http10);
     request.caCertificates = m_settings.text(Setting::CACertificates);
+    request.userAgent = userAgentFor(m_settings);
+    request.cookieFile = m_settings.text(Setting::CookieFile);
     if (m_settings.boolean(Setting::Proxies)) {
         request.proxyHost = m_settings.text(Setting::HTTPProxy);
         request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
@@ -172,6 +180,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     QTimer::singleShot(RobotsTimeLimitMs, transfer, [transfer] { transfer->abort(); });
     m_robots->servers[server].fetch = transfer;
     ++m_activeConnections;
+    m_pace.started(ServerPace::serverOf(url), tickCount());
     FinishedBeepDone = false;
     m_observer.busyChanged(true);
     transfer->start();
@@ -182,6 +191,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
 void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects) {
     transfer->deleteLater();
     --m_activeConnections;
+    m_pace.ended(ServerPace::serverOf(transfer->request().url));
     RobotsState::Server& entry = m_robots->servers[server];
     entry.fetch = nullptr;
 
@@ -197,6 +207,7 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
         }
     }
     if (!failed && status / 100 == 2) entry.rules = RobotsRules::parse(robotsText(transfer->body(), cut), m_robots->tokens);
+    m_pace.setCrawlDelay(ServerPace::serverOf(server), entry.rules.crawlDelayMs());
     entry.known = true;
     batchEnded();  // the lines that waited start
 }

@@ -15,7 +15,7 @@ namespace pagoro {
 namespace {
 
 constexpr const char* acceptList = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
-constexpr const char* userAgent = "Mozilla/3.0 (compatible)";
+constexpr const char* oldUserAgent = "Mozilla/3.0 (compatible)";
 
 }  // namespace
 
@@ -37,7 +37,7 @@ std::vector<std::string> requestHeaderLines(const HttpRequest& request) {
     // The referer names the page, never the login it was fetched with.
     if (!request.referer.empty()) lines.push_back("Referer: " + withoutUserInfo(request.referer));
     if (post) lines.push_back("Content-Type: application/x-www-form-urlencoded");
-    lines.push_back(std::string("User-Agent: ") + userAgent);
+    lines.push_back("User-Agent: " + (request.userAgent.empty() ? std::string(oldUserAgent) : request.userAgent));
     lines.push_back("Host: " + hostHeaderValue(request.url));
     if (post) lines.push_back("Content-Length: " + std::to_string(request.postBody.size()));
     if (request.modifiedSinceUtc && request.modifiedSinceUtc->isValid())

@@ -23,6 +23,10 @@ struct HttpRequest {
     bool http10 = false;
     // A PEM file of certificates trusted beside the system's (setting CACertificates); empty: none.
     std::string caCertificates;
+    // The User-Agent line's value; empty: "Mozilla/3.0 (compatible)", the agent of the old lines.
+    std::string userAgent;
+    // A Netscape cookies.txt whose cookies join the run's store (setting CookieFile); empty: none.
+    std::string cookieFile;
 };
 
 // The header lines after the request line, in the order and under the conditions servers have

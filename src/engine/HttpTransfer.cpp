@@ -28,6 +28,7 @@ HttpTransfer::HttpTransfer(CurlMulti& multi, HttpRequest request, QObject* paren
     : CurlTransfer(multi, parent), m_request(std::move(request)) {
     CURL* handle = easy();
     trustCertificates(m_request.caCertificates);
+    useCookies(m_request.cookieFile);
     // Pages name files with blanks and other bytes a request line cannot carry; the request sends
     // them escaped, while the address (and so the local name) stays as the page wrote it.
     curl_easy_setopt(handle, CURLOPT_URL, escapeRequestURL(m_request.url).c_str());
@@ -129,6 +130,7 @@ void HttpTransfer::headerLine(std::string_view line) {
                                                                                   : trim(line.substr(blank + 5));
         m_announced = -1;
         m_location.clear();
+        m_retryAfter.clear();
         m_contentType.clear();
         m_encoding.clear();
         m_contentRange.clear();
@@ -153,6 +155,8 @@ void HttpTransfer::headerLine(std::string_view line) {
         m_contentType = trim(value.substr(0, value.find(';')));
     } else if (startsWithNoCase(line, "Location:")) {
         m_location = trim(line.substr(9));
+    } else if (startsWithNoCase(line, "Retry-After:")) {
+        m_retryAfter = trim(line.substr(12));
     }
 }
 

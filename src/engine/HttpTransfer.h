@@ -64,6 +64,8 @@ public:
     // The text after the last "/" of the request URL's path, with its query ("b.htm?x=1").
     std::string documentName() const;
     const std::string& location() const { return m_location; }
+    // The final answer's Retry-After value as sent; empty when it had none.
+    const std::string& retryAfter() const { return m_retryAfter; }
     // The media type of the final answer, lower case without parameters ("text/css"); empty when
     // the server named none.
     const std::string& contentType() const { return m_contentType; }
@@ -93,6 +95,7 @@ private:
     curl_slist* m_headers = nullptr;
     ReceivedBody m_body;
     std::string m_location;
+    std::string m_retryAfter;
     std::string m_contentType;
     std::string m_errorText;
     std::int64_t m_announced = -1;

@@ -1,6 +1,7 @@
 #include "engine/RobotsRules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "text/StringHelpers.h"
 
@@ -75,6 +76,22 @@ bool patternMatches(std::string_view pattern, std::string_view path) {
     return path.size() - pos >= pattern.size() && path.ends_with(pattern);
 }
 
+// "Crawl-delay: 2.5": seconds, fractions allowed, held at CrawlDelayLimitMs; anything else is 0.
+int delayMilliseconds(std::string_view value) {
+    std::int64_t whole = 0;
+    std::size_t i = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        whole = std::min<std::int64_t>(whole * 10 + (value[i] - '0'), RobotsRules::CrawlDelayLimitMs);
+    if (i == 0 && !(i < value.size() && value[i] == '.')) return 0;
+    std::int64_t ms = whole * 1000;
+    if (i < value.size() && value[i] == '.') {
+        int scale = 100;
+        for (++i; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i, scale /= 10) ms += (value[i] - '0') * scale;
+    }
+    if (i != value.size()) return 0;
+    return static_cast<int>(std::min<std::int64_t>(ms, RobotsRules::CrawlDelayLimitMs));
+}
+
 }  // namespace
 
 std::string normalizeRobotsPath(std::string_view path) {
@@ -105,6 +122,7 @@ RobotsRules RobotsRules::parse(std::string_view text, const std::vector<std::str
         bool ours = false;
         bool anyone = false;  // "*"
         std::vector<Rule> rules;
+        int crawlDelayMs = 0;
     };
     std::vector<Group> groups;
     bool groupHasRules = true;  // so the first user-agent line opens a group
@@ -141,6 +159,10 @@ RobotsRules RobotsRules::parse(std::string_view text, const std::vector<std::str
             if (rule.pattern.front() != '/' && rule.pattern.front() != '*') rule.pattern.insert(0, 1, '/');
             rule.allow = equalsNoCase(name, "allow");
             groups.back().rules.push_back(std::move(rule));
+        } else if (equalsNoCase(name, "crawl-delay")) {
+            if (groups.empty()) continue;
+            groupHasRules = true;
+            groups.back().crawlDelayMs = std::max(groups.back().crawlDelayMs, delayMilliseconds(value));
         }
     }
 
@@ -150,6 +172,7 @@ RobotsRules RobotsRules::parse(std::string_view text, const std::vector<std::str
     for (Group& group : groups) {
         if (anyOurs ? !group.ours : !group.anyone) continue;
         for (Rule& rule : group.rules) result.m_rules.push_back(std::move(rule));
+        result.m_crawlDelayMs = std::max(result.m_crawlDelayMs, group.crawlDelayMs);
     }
     return result;
 }

@@ -12,6 +12,9 @@
 // so is /robots.txt. Before comparing, paths and patterns are brought to one form: "%xx" of an
 // unreserved character is decoded, other escapes get upper-case digits, and bytes outside
 // printable ASCII are escaped.
+//
+// "crawl-delay" lines of the groups that apply give the pause between two requests to the server
+// (the longest of them, at most CrawlDelayLimitMs).
 
 #include <string>
 #include <string_view>
@@ -31,12 +34,17 @@ public:
     // the wire; an empty one stands for "/".
     bool allowed(std::string_view pathAndQuery) const;
 
+    static constexpr int CrawlDelayLimitMs = 120000;
+    // Milliseconds; 0 when the groups that apply name none.
+    int crawlDelayMs() const { return m_crawlDelayMs; }
+
 private:
     struct Rule {
         std::string pattern;  // normalized, never empty
         bool allow = false;
     };
     std::vector<Rule> m_rules;
+    int m_crawlDelayMs = 0;
 };
 
 // The path form in which robots.txt patterns and addresses are compared (see above).

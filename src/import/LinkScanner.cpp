@@ -115,6 +115,7 @@ private:
     };
 
     bool considered(std::string_view tag) const;
+    bool passesAddressFilter(const std::string& link, bool pageLink) const;
     void takeComplete(Role role, const std::string& tag, const std::string& written);
     void takeCss(std::string_view css);
     void recordDropped(const std::string& raw);
@@ -164,6 +165,13 @@ bool Scanner::considered(std::string_view tag) const {
     return false;
 }
 
+// The patterns see the address as it would be fetched: absolute, without its fragment.
+bool Scanner::passesAddressFilter(const std::string& link, bool pageLink) const {
+    if (link.empty() || m_options.addresses.empty()) return true;
+    const std::string absolute = getFullURL(link.substr(0, link.find('#')), m_base);
+    return pageLink ? m_options.addresses.allowsPageLink(absolute) : m_options.addresses.allowsRequisite(absolute);
+}
+
 bool Scanner::visit(std::string_view piece, bool srcPass) {
     const std::string tag = asciiLower(getTagName(piece));
     if (!considered(tag)) return false;
@@ -209,6 +217,8 @@ bool Scanner::visit(std::string_view piece, bool srcPass) {
     if (m_options.sameServer && (link.starts_with("http:") || link.starts_with("https:")) &&
         getURLServer(link) != getURLServer(m_pageURL))
         link.clear();
+    // 4b. the user's address patterns
+    if (!passesAddressFilter(link, anchor)) link.clear();
     // 5. a link not followed (dropped by a filter) gets a placeholder page; one that only lost its
     // "#" fragment is followed like the page it names
     bool placeholder = false;
@@ -324,6 +334,7 @@ void Scanner::takeComplete(Role role, const std::string& tag, const std::string&
     if (m_options.sameServer && !(partOfPage && m_options.requisitesAnyServer) && isWebAddress(link) &&
         asciiLower(getURLServer(link)) != asciiLower(getURLServer(m_pageURL)))
         link.clear();
+    if (!passesAddressFilter(link, role == Role::PageLink)) link.clear();
     const std::string unfragmented = raw.substr(0, raw.find('#'));
     bool placeholder = false;
     if (m_options.zeroLevelHTMLs && !m_options.slideShowMode && (role == Role::PageLink || tag == "frame") &&

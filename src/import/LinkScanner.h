@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/AddressFilter.h"
 #include "import/LinkLists.h"
 
 namespace pagoro {
@@ -32,6 +33,9 @@ struct ScanOptions {
     // as its requisites (whatever their query), and absolute links not followed are listed ("Z")
     // so they can be pointed at a copy the import makes elsewhere.
     bool completeCopy = false;
+    // The user's address patterns: page links (a, area) by both lists, every other link of the
+    // page by the exclude list alone. A page link they drop is handled like one beyond the level.
+    AddressFilter addresses;
     std::function<void()> serveEvents;  // called once per piece, so a window stays responsive
     std::function<void()> trimPage;     // called now and then, so a mapped page gives memory back
 };

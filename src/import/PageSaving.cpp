@@ -67,6 +67,10 @@ bool isPlainFileName(const std::string& localName) {
     return extensions.contains(asciiLower(getExtension(fileNamePart(localName))));
 }
 
+AddressFilter addressFilter(const ConfigSettings& settings) {
+    return {settings.text(Setting::IncludeAddresses), settings.text(Setting::ExcludeAddresses)};
+}
+
 ScanOptions scanOptions(const PageSavingContext& context, int level, const std::string& pagePath) {
     ScanOptions options;
     options.typeList = context.selectedPatterns ? context.selectedPatterns() : std::string();
@@ -79,6 +83,7 @@ ScanOptions scanOptions(const PageSavingContext& context, int level, const std::
     options.completeCopy = completeCopy(context);
     options.requisitesAnyServer = options.completeCopy && context.settings.boolean(Setting::RequisitesAnyServer);
     options.serveEvents = context.serveEvents;
+    options.addresses = addressFilter(context.settings);
     return options;
 }
 
@@ -600,7 +605,7 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
             links.push_back({ImportCopies::LinkKind::Copy, address, {}});
             continue;
         }
-        if (sameServer && otherServer) {
+        if ((sameServer && otherServer) || !addressFilter(context.settings).allowsRequisite(address)) {
             // Not fetched: the address is made absolute, so the copy still finds it on the net.
             replacements.emplace(key, absolute);
             links.push_back({ImportCopies::LinkKind::Address, address, {}});

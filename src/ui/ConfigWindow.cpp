@@ -79,6 +79,8 @@ constexpr std::array SpinRows{
     SpinRow{&C::MaxFileSizeSpinEdit, S::MaxFileSize},
     SpinRow{&C::FTPtryagainSpinEdit, S::FTPTryAgain},
     SpinRow{&C::FTPRestTimeSpinEdit, S::FTPRestTime},
+    SpinRow{&C::ServerConnectionsSpinEdit, S::ServerConnections},
+    SpinRow{&C::RequestDelaySpinEdit, S::RequestDelay},
     SpinRow{&C::FontSizeSpinEdit, S::ReportFontSize},
     SpinRow{&C::SlideShowSpinEdit, S::SlideShowInterval},
 };
@@ -93,6 +95,10 @@ constexpr std::array EditRows{
     EditRow{&C::FTPProxyEdit, S::FTPProxy},   EditRow{&C::FTPProxyPortEdit, S::FTPProxyPort},
     EditRow{&C::GroupEdit, S::Group},         EditRow{&C::BrowserDebugEdit, S::BrowserDebugAddress},
     EditRow{&C::CACertificatesEdit, S::CACertificates},
+    EditRow{&C::UserAgentEdit, S::UserAgent},
+    EditRow{&C::CookieFileEdit, S::CookieFile},
+    EditRow{&C::IncludeAddressesEdit, S::IncludeAddresses},
+    EditRow{&C::ExcludeAddressesEdit, S::ExcludeAddresses},
 };
 
 // Radio groups whose item index is the setting.
@@ -231,7 +237,8 @@ void ConfigWindow::bindControls() {
 
     // Enter in these fields moves on instead of being typed.
     for (QLineEdit* field :
-         {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit})
+         {ui.verzeichnisedit, ui.BrowserEdit, ui.BrowserDebugEdit, ui.GroupEdit, ui.CACertificatesEdit,
+          ui.UserAgentEdit, ui.IncludeAddressesEdit, ui.ExcludeAddressesEdit, ui.CookieFileEdit})
         connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(ui.verzeichnisedit, &QLineEdit::editingFinished, this, [this] { verzeichniseditExit(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -447,6 +454,12 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.Http10CheckBox, t::Http10);
     set(ui.MaxFileSizeLabel, t::MaxFileSize);
     set(ui.caCertificatesLabel, t::CACertificatesLabel);
+    set(ui.UserAgentLabel, t::UserAgentLabel);
+    set(ui.CookieFileLabel, t::CookieFileLabel);
+    set(ui.IncludeAddressesLabel, t::IncludeAddressesLabel);
+    set(ui.ServerConnectionsLabel, t::ServerConnections);
+    set(ui.RequestDelayLabel, t::RequestDelay);
+    set(ui.ExcludeAddressesLabel, t::ExcludeAddressesLabel);
     set(ui.Label14, t::TryAgain);
     set(ui.Label15, t::FtpRestTime);
     set(ui.FtpPassiveCheckBox, t::FtpPassive);

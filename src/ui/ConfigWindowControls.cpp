@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "config/Setting.h"
+#include "engine/UserAgent.h"
 #include "ui/HelpPages.h"
 
 namespace pagoro {
@@ -101,6 +102,10 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.ObeyRobotsCheckBox = checkBox("ObeyRobotsCheckBox");
     ui.ConvToHTMLCheckBox = checkBox("ConvToHTMLCheckBox");
     ui.usePasswordCheckBox = checkBox("usePasswordCheckBox");
+    ui.IncludeAddressesLabel = label("IncludeAddressesLabel");
+    ui.IncludeAddressesEdit = edit("IncludeAddressesEdit");
+    ui.ExcludeAddressesLabel = label("ExcludeAddressesLabel");
+    ui.ExcludeAddressesEdit = edit("ExcludeAddressesEdit");
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -129,6 +134,12 @@ void buildImportPage(ConfigWindowControls& ui) {
     serverRow->addWidget(ui.ObeyRobotsCheckBox);
     serverRow->addStretch();
     layout->addLayout(serverRow);
+    auto* addressRows = new QGridLayout;
+    addressRows->addWidget(ui.IncludeAddressesLabel, 0, 0);
+    addressRows->addWidget(ui.IncludeAddressesEdit, 0, 1);
+    addressRows->addWidget(ui.ExcludeAddressesLabel, 1, 0);
+    addressRows->addWidget(ui.ExcludeAddressesEdit, 1, 1);
+    layout->addLayout(addressRows);
     layout->addWidget(ui.ConvToHTMLCheckBox);
     layout->addWidget(ui.usePasswordCheckBox);
     layout->addStretch();
@@ -143,8 +154,14 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.ConnectionsSpinEdit = spin("ConnectionsSpinEdit", Setting::Connections);
     ui.SaveAbortedsCheckBox = checkBox("SaveAbortedsCheckBox");
     ui.CompleteCopyCheckBox = checkBox("CompleteCopyCheckBox");
+    ui.ServerConnectionsLabel = label("ServerConnectionsLabel");
+    ui.ServerConnectionsSpinEdit = spin("ServerConnectionsSpinEdit", Setting::ServerConnections);
+    ui.RequestDelayLabel = label("RequestDelayLabel");
+    ui.RequestDelaySpinEdit = spin("RequestDelaySpinEdit", Setting::RequestDelay);
     auto* common = new QVBoxLayout(ui.commonPage);
     common->addLayout(numberRow(ui.ConnectionsSpinEdit, ui.Label2));
+    common->addLayout(numberRow(ui.ServerConnectionsSpinEdit, ui.ServerConnectionsLabel));
+    common->addLayout(numberRow(ui.RequestDelaySpinEdit, ui.RequestDelayLabel));
     common->addWidget(ui.SaveAbortedsCheckBox);
     common->addWidget(ui.CompleteCopyCheckBox);
     common->addStretch();
@@ -160,6 +177,11 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     ui.MaxFileSizeSpinEdit = spin("MaxFileSizeSpinEdit", Setting::MaxFileSize);
     ui.caCertificatesLabel = label("caCertificatesLabel");
     ui.CACertificatesEdit = edit("CACertificatesEdit");
+    ui.CookieFileLabel = label("CookieFileLabel");
+    ui.CookieFileEdit = edit("CookieFileEdit");
+    ui.UserAgentLabel = label("UserAgentLabel");
+    ui.UserAgentEdit = edit("UserAgentEdit");
+    ui.UserAgentEdit->setPlaceholderText(QString::fromStdString(defaultUserAgent()));
     auto* http = new QVBoxLayout(ui.httpPage);
     http->addWidget(ui.RefererCheckBox);
     http->addLayout(numberRow(ui.TryAgainSpinEdit, ui.Label4));
@@ -171,6 +193,14 @@ void buildDownloadPage(ConfigWindowControls& ui) {
     trustRow->addWidget(ui.caCertificatesLabel);
     trustRow->addWidget(ui.CACertificatesEdit, 1);
     http->addLayout(trustRow);
+    auto* cookieRow = new QHBoxLayout;
+    cookieRow->addWidget(ui.CookieFileLabel);
+    cookieRow->addWidget(ui.CookieFileEdit, 1);
+    http->addLayout(cookieRow);
+    auto* agentRow = new QHBoxLayout;
+    agentRow->addWidget(ui.UserAgentLabel);
+    agentRow->addWidget(ui.UserAgentEdit, 1);
+    http->addLayout(agentRow);
     http->addStretch();
 
     ui.ftpPage = named(new QWidget, "ftpPage");

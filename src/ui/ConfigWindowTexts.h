@@ -56,6 +56,18 @@ inline constexpr BilingualText Http10{"HTTP/1.0, a new connection per file (old 
 inline constexpr BilingualText MaxFileSize{"largest file (MB, 0: no limit)", "größte Datei (MB, 0: keine Grenze)"};
 inline constexpr BilingualText CACertificatesLabel{"also trust the certificates of (PEM file) :",
                                                    "auch den Zertifikaten vertrauen aus (PEM-Datei) :"};
+inline constexpr BilingualText ServerConnections{"connections to one server at most",
+                                                 "Verbindungen zu einem Server höchstens"};
+inline constexpr BilingualText RequestDelay{"ms between two requests to one server",
+                                            "ms zwischen zwei Anfragen an einen Server"};
+inline constexpr BilingualText IncludeAddressesLabel{"follow only addresses like (*, ;) :",
+                                                     "nur Adressen folgen wie (*, ;) :"};
+inline constexpr BilingualText ExcludeAddressesLabel{"never load addresses like (*, ;) :",
+                                                     "nie Adressen laden wie (*, ;) :"};
+inline constexpr BilingualText CookieFileLabel{"send the cookies of (cookies.txt) :",
+                                               "die Cookies senden aus (cookies.txt) :"};
+inline constexpr BilingualText UserAgentLabel{"name Pagoro as (User-Agent, empty: its own) :",
+                                              "Pagoro nennt sich (User-Agent, leer: der eigene) :"};
 inline constexpr BilingualText FtpPassive{"passive mode (the data comes over a connection to the server)",
                                           "passiver Modus (die Daten kommen über eine Verbindung zum Server)"};
 inline constexpr BilingualText FtpRestTime{"seconds rest time", "Sekunden Ruhezeit"};

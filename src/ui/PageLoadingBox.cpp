@@ -16,6 +16,7 @@
 #include "engine/CurlMulti.h"
 #include "engine/HttpTransfer.h"
 #include "engine/RedirectTarget.h"
+#include "engine/UserAgent.h"
 #include "import/PageSaving.h"
 #include "platform/Dialogs.h"
 #include "text/StringHelpers.h"
@@ -141,6 +142,8 @@ void PageLoadingBox::startRequest(const std::string& url, const std::string& fir
     request.referer = referrer;
     request.http10 = m_settings && m_settings->boolean(Setting::Http10);
     if (m_settings) request.caCertificates = m_settings->text(Setting::CACertificates);
+    if (m_settings) request.userAgent = userAgentFor(*m_settings);
+    if (m_settings) request.cookieFile = m_settings->text(Setting::CookieFile);
     if (m_settings && m_settings->boolean(Setting::Proxies)) {
         request.proxyHost = m_settings->text(Setting::HTTPProxy);
         request.proxyPort = m_settings->text(Setting::HTTPProxyPort);

@@ -103,6 +103,31 @@ TEST_F(Secrets, APasswordIsSentToItsServerButNeverPrintedOrWrittenInTheClear) {
     EXPECT_FALSE(holds(printed, Password)) << printed;
 }
 
+TEST_F(Secrets, CookiesAreSentButNeverPrintedOrWrittenIntoTheDownloadDirectory) {
+    const std::string cookies =
+        dir.write("cookies.txt", "127.0.0.1\tFALSE\t/\tFALSE\t0\tlogin\tfile-c00kie\n");
+    test::HttpResponse start = HttpResponse::ok("<html><body><a href=\"members.htm\">m</a></body></html>");
+    start.headers.emplace_back("Set-Cookie", "sid=server-c00kie; Path=/");
+    start.needsCookie = "login=file-c00kie";
+    server.serve("/start.htm", start);
+    test::HttpResponse members = HttpResponse::ok("<html><body>members only</body></html>");
+    members.needsCookie = "sid=server-c00kie";
+    server.serve("/members.htm", members);
+
+    const auto result = run({writeJob("Level=1\r\nObeyRobots=0\r\nCookieFile=" + cookies + "\r\n"), "--import",
+                             server.url("/start.htm"), "--title", "Club", "--no-gui"});
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    bool membersSaved = false;
+    for (const auto& entry : fs::recursive_directory_iterator(dl()))
+        membersSaved = membersSaved || (entry.is_regular_file() && holds(test::readFile(entry.path().string()), "members only"));
+    EXPECT_TRUE(membersSaved);
+    for (const char* value : {"c00kie"}) {
+        EXPECT_EQ(placesHolding(dl(), value), std::vector<std::string>{});
+        EXPECT_FALSE(holds(result.out + result.err, value)) << result.out << result.err;
+    }
+}
+
 TEST_F(Secrets, ControlBytesFromAPageArePrintedEscaped) {
     server.serve("/controls.htm",
                  HttpResponse::ok("<html><a href=\"a\x1b[2Jb.htm\">x</a><a href=\"c\x07" "d\x08" "e\x7f.htm\">y</a>"

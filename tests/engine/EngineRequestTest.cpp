@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "engine/UserAgent.h"
 
 namespace pagoro {
 namespace {
@@ -41,8 +42,10 @@ TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
               "Accept-Charset: iso-8859-1,*,utf-8\r\n"
               "Accept-Encoding: gzip\r\n"
               "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
-              "User-Agent: Mozilla/3.0 (compatible)\r\n"
-              "Host: 127.0.0.1:" +
+              "User-Agent: " +
+                  defaultUserAgent() +
+                  "\r\n"
+                  "Host: 127.0.0.1:" +
                   std::to_string(server.port()) + "\r\n\r\n");
     EXPECT_EQ(server.requests()[1].head,
               "GET /file.bin HTTP/1.1\r\n"
@@ -51,8 +54,10 @@ TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
               "Accept-Encoding: gzip\r\n"
               "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
               "Referer: http://example.com/page.htm\r\n"
-              "User-Agent: Mozilla/3.0 (compatible)\r\n"
-              "Host: 127.0.0.1:" +
+              "User-Agent: " +
+                  defaultUserAgent() +
+                  "\r\n"
+                  "Host: 127.0.0.1:" +
                   std::to_string(server.port()) +
                   "\r\n"
                   "If-Modified-Since: Thu, 24 Dec 1998 12:05:09 GMT\r\n"

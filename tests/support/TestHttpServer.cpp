@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <memory>
 
 #include "support/EventLoop.h"
@@ -279,8 +280,12 @@ void TestHttpServer::accept() {
         m_connections[socket].number = ++m_connectionCount;
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { receive(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QObject::destroyed, m_server.get(),
-                         [this, socket] { m_connections.erase(socket); });
+        QObject::connect(socket, &QObject::destroyed, m_server.get(), [this, socket] {
+            if (const auto found = m_connections.find(socket); found != m_connections.end()) {
+                if (found->second.answering) --m_answering;
+                m_connections.erase(found);
+            }
+        });
         receive(socket);
     }
 }
@@ -308,11 +313,19 @@ void TestHttpServer::receive(QTcpSocket* socket) {
     connection.request->body = connection.input.substr(0, connection.bodyLength);
     connection.request->connection = connection.number;
     connection.answered = true;
+    connection.request->arrivedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count();
+    connection.request->alongside = m_answering;
+    ++m_answering;
+    connection.answering = true;
     m_requests.push_back(*connection.request);
     const ReceivedRequest request = *connection.request;
     if (!answer(socket, request)) return;
     // Kept open: what came after this request's body is the start of the next one.
     Connection& kept = m_connections[socket];
+    --m_answering;
+    kept.answering = false;
     kept.input.erase(0, kept.bodyLength);
     kept.request.reset();
     kept.bodyLength = 0;
@@ -342,6 +355,11 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
             denied.headers.emplace_back("WWW-Authenticate", "Basic realm=\"pagoro-test\"");
             return denied;
         }
+    }
+    if (!response.needsCookie.empty()) {
+        // Cookie: a=1; b=2 -- the pair must be one of the line's entries.
+        const std::string line = "; " + request.header("Cookie").value_or("") + ";";
+        if (line.find("; " + response.needsCookie + ";") == std::string::npos) return plainAnswer(403, "Forbidden");
     }
     if (response.notModifiedWhenAsked && request.header("If-Modified-Since")) {
         HttpResponse notModified;

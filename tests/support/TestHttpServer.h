@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ struct HttpResponse {
     // request gets the head of the answer only.
     std::optional<std::pair<std::string, std::string>> login;  // user and password of basic
                                                                // authorization; else 401
+    // "name=value" that the request's Cookie line must hold; else 403 (a page that needs a login
+    // or a session).
+    std::string needsCookie;
     bool notModifiedWhenAsked = false;  // 304 when the request carries If-Modified-Since
     bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end)
 
@@ -83,6 +87,10 @@ struct ReceivedRequest {
     HeaderList headers;   // in the order received; values without the blanks around them
     std::string body;
     int connection = 0;   // which connection carried it: 1 for the server's first, and so on
+    // When it was complete (steady clock, ms) and how many answers of other requests were still
+    // being sent then: the overlap of a client's transfers to this server.
+    std::int64_t arrivedMs = 0;
+    int alongside = 0;
 
     // The value of the first header of that name (ignoring case).
     std::optional<std::string> header(std::string_view name) const;
@@ -119,6 +127,7 @@ private:
         std::optional<ReceivedRequest> request;  // once its head is complete
         std::size_t bodyLength = 0;
         bool answered = false;
+        bool answering = false;  // its answer is still being sent
         int number = 0;
     };
 
@@ -133,6 +142,7 @@ private:
     std::map<QTcpSocket*, Connection> m_connections;
     bool m_keepAlive = false;
     int m_connectionCount = 0;
+    int m_answering = 0;
     quint16 m_port = 0;
     std::unique_ptr<QTcpServer> m_server;  // last: its sockets go before the state they use
 };

@@ -212,6 +212,12 @@ TEST_F(ConfigWindowTest, SaveCfgWritesTheWindowsValues) {
     control<QCheckBox>("ProxyCheckBox")->click();
     type(control<QLineEdit>("HTTPProxyEdit"), "cache.lan");
     type(control<QLineEdit>("CACertificatesEdit"), "/etc/pagoro/lan-ca.pem");
+    type(control<QLineEdit>("UserAgentEdit"), "MirrorBot/2.0");
+    type(control<QLineEdit>("CookieFileEdit"), "/home/me/cookies.txt");
+    type(control<QLineEdit>("IncludeAddressesEdit"), "*/docs/*");
+    control<QSpinBox>("ServerConnectionsSpinEdit")->setValue(2);
+    control<QSpinBox>("RequestDelaySpinEdit")->setValue(1500);
+    type(control<QLineEdit>("ExcludeAddressesEdit"), "*.zip;*/old/*");
     control<QCheckBox>("SaveSpecialProxyCheckBox")->click();  // the proxy values stay in the file
     control<QRadioButton>("germanItem")->click();
 
@@ -228,6 +234,12 @@ TEST_F(ConfigWindowTest, SaveCfgWritesTheWindowsValues) {
     EXPECT_EQ(saved.readString("config", "SameServer", ""), "1");
     EXPECT_EQ(saved.readString("config", "HTTPProxy", ""), "cache.lan");
     EXPECT_EQ(saved.readString("config", "CACertificates", ""), "/etc/pagoro/lan-ca.pem");
+    EXPECT_EQ(saved.readString("config", "UserAgent", ""), "MirrorBot/2.0");
+    EXPECT_EQ(saved.readString("config", "CookieFile", ""), "/home/me/cookies.txt");
+    EXPECT_EQ(saved.readString("config", "IncludeAddresses", ""), "*/docs/*");
+    EXPECT_EQ(saved.readString("config", "ServerConnections", ""), "2");
+    EXPECT_EQ(saved.readString("config", "RequestDelay", ""), "1500");
+    EXPECT_EQ(saved.readString("config", "ExcludeAddresses", ""), "*.zip;*/old/*");
     EXPECT_EQ(saved.readString("config", "Dir", ""), dir.path() + "dl/");
     EXPECT_EQ(session.state.ConfigFileName, target + ".pgr");
     EXPECT_EQ(newFiles, std::vector<std::string>{target + ".pgr"});

@@ -1,0 +1,96 @@
+// Politeness in the download engine: how many transfers go to one server at once
+// (ServerConnections), the pause between two request starts to it (RequestDelay, or its
+// robots.txt's Crawl-delay when ObeyRobots is on and that is longer) and the wait a 429 or 503
+// answer asks for (Retry-After). A line whose server must wait keeps its place in the download
+// list; lines of other servers behind it start meanwhile.
+
+#include <QDateTime>
+#include <QTimer>
+
+#include "config/ConfigSettings.h"
+#include "engine/DownloadEngine.h"
+#include "engine/HttpTransfer.h"
+#include "engine/RetryAfter.h"
+#include "import/QueueRecord.h"
+#include "platform/Environment.h"
+
+namespace pagoro {
+
+namespace {
+
+// The address field of a download-list line, without reading the link lists behind it.
+std::string lineAddress(const std::string& line) {
+    bool quoted = false;
+    std::size_t end = line.size();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == ';' && !quoted) {
+            end = i + 1;
+            break;
+        }
+    }
+    return readQueueRecord(std::string_view(line).substr(0, end)).address;
+}
+
+}  // namespace
+
+std::size_t DownloadEngine::nextLineToStart(const std::vector<std::string>& list) {
+    m_paceWakeMs = 0;
+    const int perServer = m_settings.integer(Setting::ServerConnections);
+    const int delay = m_settings.integer(Setting::RequestDelay);
+    const bool crawlDelays = m_settings.boolean(Setting::ObeyRobots);
+    const std::int64_t now = tickCount();
+    // No server can be held back: the first line the robots.txt state lets start goes.
+    if (perServer >= m_maxConnections && !m_pace.anyTimeLimit(delay, crawlDelays, now)) return robotsNextLine(list);
+
+    std::map<std::string, std::int64_t> waits;  // per server, once per look through the list
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t next = robotsNextLine(list, from);
+        if (next >= list.size()) return list.size();
+        const std::string server = ServerPace::serverOf(lineAddress(list[next]));
+        auto [known, added] = waits.try_emplace(server, 0);
+        if (added) known->second = m_pace.wait(server, now, perServer, delay, crawlDelays);
+        if (known->second == 0) return next;
+        if (known->second > 0 && (m_paceWakeMs == 0 || known->second < m_paceWakeMs)) m_paceWakeMs = known->second;
+        from = next + 1;
+    }
+}
+
+void DownloadEngine::paceStarted(ConnectionSlot& slot, const std::string& url) {
+    slot.paceServer = ServerPace::serverOf(url);
+    m_pace.started(slot.paceServer, tickCount());
+}
+
+void DownloadEngine::paceEnded(ConnectionSlot& slot) {
+    if (slot.paceServer.empty()) return;
+    m_pace.ended(slot.paceServer);
+    slot.paceServer.clear();
+}
+
+int DownloadEngine::retryAfterWait(const HttpTransfer& transfer) {
+    const int status = transfer.statusCode();
+    if ((status != 429 && status != 503) || transfer.retryAfter().empty()) return 0;
+    const std::optional<int> wait = retryAfterMs(transfer.retryAfter(), QDateTime::currentDateTimeUtc());
+    if (!wait || *wait <= 0) return 0;
+    m_pace.holdUntil(ServerPace::serverOf(transfer.finalURL()), tickCount() + *wait);
+    return *wait;
+}
+
+void DownloadEngine::retryLater(int waitMs, TDownload again, LinkLists lists) {
+    ++m_activeConnections;
+    QTimer::singleShot(waitMs, this, [this, again = std::move(again), lists = std::move(lists)] {
+        --m_activeConnections;
+        const int retried = createdownload(again, lists);
+        if (ConnectionSlot* next = slotAt(retried)) {
+            next->record->OverwriteExisting = again.OverwriteExisting;
+            next->record->CompareFile = again.CompareFile;
+            next->record->MustContain = again.MustContain;
+        } else {
+            batchEnded();
+        }
+    });
+}
+
+}  // namespace pagoro
