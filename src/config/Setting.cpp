@@ -56,6 +56,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::Http10, "Http10", T::Bool, "0"},
     {S::CACertificates, "CACertificates", T::Text, ""},
     {S::FtpPassive, "FtpPassive", T::Bool, "1"},
+    {S::ArchiveCopy, "ArchiveCopy", T::Integer, "0", 0, 2},
+    {S::ArchiveMaxSize, "ArchiveMaxSize", T::Integer, "1000", 1, 1048576},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

@@ -56,6 +56,8 @@ enum class Setting {
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
     CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
     FtpPassive,      // FTP data over a connection to the server (passive); 0: active mode
+    ArchiveCopy,     // web archives beside the copy: 0 none, 1 WARC, 2 WARC and WACZ
+    ArchiveMaxSize,  // megabytes per WARC file; a full one is closed and the next opened
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

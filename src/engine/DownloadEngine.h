@@ -26,6 +26,7 @@
 namespace pagoro {
 
 class ConfigSettings;
+class RunArchives;
 class CurlMulti;
 class DownloadCache;
 class FtpTransfer;
@@ -191,6 +192,8 @@ private:
         void operator()(RobotsState* state) const;
     };
     std::unique_ptr<RobotsState, RobotsStateDeleter> m_robots;
+    // The web archives of the imports (ArchiveCopy), finished with the imports.
+    std::unique_ptr<RunArchives> m_archives;
     // The first line of the list that need not wait for its server's robots.txt (list.size() when
     // every line waits); the robots.txt of a server met for the first time is fetched.
     std::size_t robotsNextLine(const std::vector<std::string>& list);

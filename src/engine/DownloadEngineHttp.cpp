@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "engine/FileSizeLimit.h"
@@ -105,6 +106,7 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
     transfer->allowSpill(directoryPart(httpTarget(*slot.record, *transfer)));
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     transfer->setSizeLimit(maxFileBytes(m_settings));
+    transfer->setWireSink(m_archives->recorderFor(httpTarget(*slot.record, *transfer), request.url));
     if (slot.checkHeader) transfer->onHeaderEnd = [this, transfer] { checkHeaderForSize(transfer); };
     transfer->onData = [this, transfer](std::int64_t, std::int64_t) { DocData(transfer); };
     transfer->onLocation = [this, transfer](std::string location) { LocChange(transfer, location); };
