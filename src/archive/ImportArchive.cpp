@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "archive/WaczPackage.h"
+#include "archive/WarcDigest.h"
 #include "archive/WireRecorder.h"
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
@@ -108,6 +109,8 @@ ImportArchive::~ImportArchive() { finish(); }
 void ImportArchive::loadEarlierIndexes() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_directory, error)) {
+        // The spool of a run that ended before its transfer did (one run per directory at a time).
+        if (entry.path().filename().string().rfind(".spool-", 0) == 0) removeInside(entry.path().string());
         if (entry.path().extension() != ".cdxj" || !entry.is_regular_file(error)) continue;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
@@ -195,6 +198,28 @@ void ImportArchive::store(WireExchange& exchange) {
                                       "\r\nContent-Type: application/http;msgtype=request\r\nWARC-Block-Digest: " +
                                       sha1Label(request) + "\r\n";
     if (!exchange.requestHead.empty()) m_file.write(requestFields, request, "", &m_error);
+}
+
+void ImportArchive::storeResource(const std::string& url, const std::string& file, const std::string& ipAddress) {
+    if (m_finished) return;
+    StreamDigest digest(StreamDigest::Kind::Sha1);
+    std::ifstream in(file, std::ios::binary);
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer).gcount() > 0) digest.add(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+    if (!in.eof()) return;
+    const std::string date = warcDateNow();
+    const std::string id = newRecordId();
+    const std::string label = sha1Label(digest);
+    const std::string fields = "WARC-Type: resource\r\nWARC-Record-ID: " + id + "\r\nWARC-Date: " + date +
+                               "\r\nWARC-Target-URI: " + url + "\r\n" +
+                               (ipAddress.empty() ? "" : "WARC-IP-Address: " + ipAddress + "\r\n") +
+                               "Content-Type: application/octet-stream\r\nWARC-Payload-Digest: " + label +
+                               "\r\nWARC-Block-Digest: " + label + "\r\n";
+    const auto placed = m_file.write(fields, "", file, &m_error);
+    if (!placed) return;
+    CdxjEntry entry{url, date, "application/octet-stream", 200, label, id, placed->fileName, placed->offset,
+                    placed->length};
+    m_entries.push_back(entry);
 }
 
 void ImportArchive::finish() {

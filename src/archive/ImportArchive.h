@@ -48,6 +48,8 @@ public:
     std::unique_ptr<WireSink> recorder(const std::string& url);
     // The exchange's records: request and response (or revisit). Errors are kept for the report.
     void store(WireExchange& exchange);
+    // A file fetched by FTP, as a resource record of the saved file's bytes.
+    void storeResource(const std::string& url, const std::string& file, const std::string& ipAddress);
     // The indexes (and the package); the archive takes no more records.
     void finish();
 

@@ -20,6 +20,15 @@ RunArchives::RunArchives(const ConfigSettings& settings) : m_settings(settings) 
 RunArchives::~RunArchives() { finish(); }
 
 std::unique_ptr<WireSink> RunArchives::recorderFor(const std::string& targetPath, const std::string& url) {
+    ImportArchive* archive = archiveOf(targetPath);
+    return archive ? archive->recorder(url) : nullptr;
+}
+
+void RunArchives::storeResource(const std::string& path, const std::string& url, const std::string& ipAddress) {
+    if (ImportArchive* archive = archiveOf(path)) archive->storeResource(url, path, ipAddress);
+}
+
+ImportArchive* RunArchives::archiveOf(const std::string& targetPath) {
     const int mode = m_settings.integer(Setting::ArchiveCopy);
     if (mode <= 0) return nullptr;
     const std::string importDir = importDirectoryOf(targetPath);
@@ -36,7 +45,7 @@ std::unique_ptr<WireSink> RunArchives::recorderFor(const std::string& targetPath
             options.settings += "pagoro-" + std::string(specOf(setting).key) + ": " + m_settings.storedText(setting) + "\r\n";
         archive = std::make_shared<ImportArchive>(importDir, readImportAddress(importDir), options);
     }
-    return archive->recorder(url);
+    return archive.get();
 }
 
 void RunArchives::finish() {

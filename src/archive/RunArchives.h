@@ -21,10 +21,14 @@ public:
     // A recorder for a transfer of url saved at targetPath; none when archiving is off or the
     // target belongs to no import.
     std::unique_ptr<WireSink> recorderFor(const std::string& targetPath, const std::string& url);
+    // A file fetched by FTP and saved at path: a resource record of its bytes.
+    void storeResource(const std::string& path, const std::string& url, const std::string& ipAddress);
     // The imports ended: indexes and packages are written; a later transfer opens new files.
     void finish();
 
 private:
+    ImportArchive* archiveOf(const std::string& path);
+
     const ConfigSettings& m_settings;
     std::map<std::string, std::shared_ptr<ImportArchive>> m_archives;
 };

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "E2eFixture.h"
+#include "support/TestFtpServer.h"
 #include "archive/CdxjIndex.h"
 #include "archive/WarcDigest.h"
 #include "text/StringHelpers.h"
@@ -165,6 +166,22 @@ protected:
 };
 
 TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) {
+    test::TempDirectory ftpRoot;
+    fs::create_directories(ftpRoot.path() + "pub");
+    ftpRoot.write("pub/readme.txt", "read me over FTP");
+    test::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.start(ftpRoot.path())) << ftp.failure();
+    test::HttpResponse cut = test::HttpResponse::ok(std::string(5000, 'c'), "application/octet-stream");
+    cut.fault = test::HttpFault::Truncated;
+    cut.faultBytes = 1000;
+    server.serve("/a/cut.bin", cut);
+    server.serve("/a/index.htm",
+                 test::HttpResponse::gzipped("<html><head><title>Start page</title></head><body>"
+                                             "<a href=\"two.htm\">two</a> <a href=\"moved.htm\">moved</a> "
+                                             "<a href=\"missing.htm\">missing</a> <a href=\"private.htm\">p</a>"
+                                             "<a href=\"cut.bin\">cut</a> <a href=\"" +
+                                             ftp.url("/pub/readme.txt") +
+                                             "\">ftp</a><img src=\"pic.gif\"></body></html>"));
     const std::string job = writeJob("Level=1\r\nArchiveCopy=2\r\n");
     const auto result = run({job, "--import", start(), "--title", "Site", "--no-gui"});
     ASSERT_TRUE(result.ended) << result.out << result.err;
@@ -189,6 +206,7 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
     for (const Record& record : records) byId[record.header("WARC-Record-ID")] = &record;
     std::map<std::string, int> statusOf;
     int requests = 0;
+    int resources = 0;
     for (const Record& record : records) {
         const std::string type = record.header("WARC-Type");
         EXPECT_EQ(record.header("WARC-Date").size(), std::string("2027-01-03T12:34:56.123456Z").size());
@@ -201,6 +219,16 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
             EXPECT_TRUE(record.block.rfind("GET /a/", 0) == 0 || record.block.rfind("GET /robots.txt", 0) == 0)
                 << record.block;
         }
+        if (type == "resource") {
+            ++resources;
+            EXPECT_EQ(record.header("WARC-Target-URI"), ftp.url("/pub/readme.txt"));
+            EXPECT_EQ(record.block, "read me over FTP");
+            EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
+        }
+        // Only the cut answer is marked as cut.
+        EXPECT_EQ(record.header("WARC-Truncated").empty(),
+                  !(type == "response" && holds(record.header("WARC-Target-URI"), "cut.bin")))
+            << record.header("WARC-Target-URI");
         if (type == "response") {
             EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
             const std::string payload = record.block.substr(record.block.find("\r\n\r\n") + 4);
@@ -216,19 +244,23 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
     }
     const std::map<std::string, int> expected{{"index.htm", 200},   {"two.htm", 200}, {"moved.htm", 302},
                                               {"three.htm", 200},   {"missing.htm", 404},
-                                              {"private.htm", 200}, {"pic.gif", 200}};
+                                              {"private.htm", 200}, {"pic.gif", 200},
+                                              {"cut.bin", 200}};
     EXPECT_EQ(statusOf, expected);
     EXPECT_EQ(requests, static_cast<int>(expected.size()));
+    EXPECT_EQ(resources, 1);
 
     // The index: sorted, SURT keys, one line per response pointing at its record.
     const auto indexes = archiveFiles(archiveDir(), ".cdxj");
     ASSERT_EQ(indexes.size(), 1u);
     std::vector<std::string> lines;
     for (const std::string& line : test::fileLines(indexes[0])) lines.push_back(line);
-    EXPECT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines.size(), expected.size() + 1);
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/a/", 0) == 0) << line;
+        EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/a/", 0) == 0 ||
+                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0)
+            << line;
         const std::string packed = test::readFile(warcs[0]).substr(std::stoul(cdxjField(line, "offset")),
                                                                   std::stoul(cdxjField(line, "length")));
         // Each entry names one whole gzip member: the record of its address.
