@@ -199,8 +199,11 @@ private:
     std::size_t robotsNextLine(const std::vector<std::string>& list);
     // A link its server's robots.txt excludes ends at once as Excluded, and true is returned.
     bool robotsExcluded(const std::string& address, const std::string& referer, const std::string& savePath);
-    void robotsFetch(const std::string& server, const std::string& url, int redirects);
-    void robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects);
+    // archivedWith: a target path of the import whose web archive records the fetch (empty: none).
+    void robotsFetch(const std::string& server, const std::string& url, int redirects,
+                     const std::string& archivedWith = {});
+    void robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects,
+                        const std::string& archivedWith);
     // The rules go once no transfer runs and the download list is empty.
     void robotsForgetWhenIdle();
 };

@@ -87,6 +87,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
             head.postBody.clear();
             auto* transfer = new HttpTransfer(m_multi, head, this);
             transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
+            transfer->setWireSink(m_archives->recorderFor(record.SavePath, head.url));
             transfer->onDone = [this, transfer, request] { headDone(transfer, request); };
             slot.http = transfer;
             transfer->start();

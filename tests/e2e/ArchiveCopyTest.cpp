@@ -235,17 +235,17 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
             EXPECT_EQ(record.header("WARC-Payload-Digest"), sha1Label(payload));
             EXPECT_EQ(record.header("WARC-IP-Address"), "127.0.0.1");
             const std::string uri = record.header("WARC-Target-URI");
-            statusOf[uri.substr(uri.find("/a/") + 3)] = std::stoi(record.block.substr(9, 3));
+            statusOf[uri.substr(uri.find('/', std::string("http://").size()) + 1)] = std::stoi(record.block.substr(9, 3));
             if (holds(uri, "index.htm")) {
                 EXPECT_TRUE(holds(record.block, "Content-Encoding: gzip"));
                 EXPECT_EQ(payload.substr(0, 2), "\x1f\x8b") << "the page is stored as it came, encoded";
             }
         }
     }
-    const std::map<std::string, int> expected{{"index.htm", 200},   {"two.htm", 200}, {"moved.htm", 302},
-                                              {"three.htm", 200},   {"missing.htm", 404},
-                                              {"private.htm", 200}, {"pic.gif", 200},
-                                              {"cut.bin", 200}};
+    const std::map<std::string, int> expected{
+        {"robots.txt", 404},    {"a/index.htm", 200}, {"a/two.htm", 200},   {"a/moved.htm", 302},
+        {"a/three.htm", 200},   {"a/missing.htm", 404}, {"a/private.htm", 200}, {"a/pic.gif", 200},
+        {"a/cut.bin", 200}};
     EXPECT_EQ(statusOf, expected);
     EXPECT_EQ(requests, static_cast<int>(expected.size()));
     EXPECT_EQ(resources, 1);
@@ -258,7 +258,7 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
     EXPECT_EQ(lines.size(), expected.size() + 1);
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/a/", 0) == 0 ||
+        EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/", 0) == 0 ||
                     line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0)
             << line;
         const std::string packed = test::readFile(warcs[0]).substr(std::stoul(cdxjField(line, "offset")),
