@@ -13,7 +13,9 @@
 #include <map>
 
 #include "E2eFixture.h"
+#include "support/TestCertificates.h"
 #include "support/TestFtpServer.h"
+#include "support/TestTlsServer.h"
 #include "archive/CdxjIndex.h"
 #include "archive/WarcDigest.h"
 #include "text/StringHelpers.h"
@@ -352,6 +354,33 @@ TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext
     }
     // Every whole 200 answer came again with the same bytes: index, two, three, private, pic.
     EXPECT_EQ(revisits, 5);
+}
+
+TEST_F(ArchiveCopyTest, AnHttpsAnswerIsArchivedAsItCameOutOfTheEncryption) {
+    const test::TestCertificate certificate = test::makeCertificate("127.0.0.1", {});
+    dir.write("tls.pem", certificate.certificatePem);
+    dir.write("tls.key", certificate.keyPem);
+    dir.write("site/page.htm", "<html><title>Secure</title>over TLS</html>");
+    test::TestTlsServer tls;
+    ASSERT_TRUE(tls.start(dir.path() + "site", dir.path() + "tls.pem", dir.path() + "tls.key")) << tls.failure();
+    const std::string job = writeJob("ArchiveCopy=1\r\nObeyRobots=0\r\nCACertificates=" + dir.path() + "tls.pem\r\n");
+    const auto result = run({job, "--import", tls.url("/page.htm"), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    const auto warcs = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(warcs.size(), 1u);
+    const auto records = readRecords(gunzipMembers(warcs[0]));
+    std::vector<std::string> types;
+    for (const Record& record : records) types.push_back(record.header("WARC-Type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"warcinfo", "response", "request"}));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].header("WARC-Target-URI"), tls.url("/page.htm"));
+    EXPECT_TRUE(records[1].block.rfind("HTTP/1.0 200", 0) == 0) << records[1].block;
+    EXPECT_TRUE(holds(records[1].block, "\r\n\r\n<html><title>Secure</title>over TLS</html>"));
+    EXPECT_EQ(records[1].header("WARC-Block-Digest"), sha1Label(records[1].block));
+    EXPECT_TRUE(records[2].block.rfind("GET /page.htm HTTP/1.1\r\n", 0) == 0) << records[2].block;
+    EXPECT_EQ(records[2].header("WARC-Concurrent-To"), records[1].header("WARC-Record-ID"));
 }
 
 }  // namespace
