@@ -52,14 +52,35 @@ int statusOf(const std::string& head) {
 
 std::string withoutParameters(const std::string& type) { return asciiLower(trim(type.substr(0, type.find(';')))); }
 
+// Bodies that deflate would not make smaller: an encoded answer, pictures, media, archives.
+WarcFile::Packing packingFor(const std::string& mime, const std::string& head) {
+    const bool packed = !headerValue(head, "Content-Encoding").empty() || mime.rfind("image/", 0) == 0 ||
+                        mime.rfind("video/", 0) == 0 || mime.rfind("audio/", 0) == 0 ||
+                        mime == "application/zip" || mime == "application/gzip" || mime == "application/pdf" ||
+                        mime == "application/octet-stream";
+    return packed && mime != "image/svg+xml" && mime != "image/bmp" ? WarcFile::Packing::Stored
+                                                                     : WarcFile::Packing::Fast;
+}
+
 }  // namespace
 
-std::string pageTitle(const std::string& bodyFile, const std::string& contentEncoding) {
-    constexpr std::size_t Limit = 256 * 1024;
-    std::ifstream in(bodyFile, std::ios::binary);
-    std::string raw(Limit, '\0');
+namespace {
+
+constexpr std::size_t TitleLimit = 256 * 1024;
+
+std::string filePrefix(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string raw(TitleLimit, '\0');
     in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
     raw.resize(static_cast<std::size_t>(in.gcount()));
+    return raw;
+}
+
+}  // namespace
+
+std::string pageTitle(std::string raw, const std::string& contentEncoding) {
+    constexpr std::size_t Limit = TitleLimit;
+    if (raw.size() > Limit) raw.resize(Limit);
     std::string text;
     const std::string encoding = asciiLower(contentEncoding);
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
@@ -174,7 +195,8 @@ void ImportArchive::store(WireExchange& exchange) {
     } else {
         fields = "WARC-Type: response\r\n" + fields + "WARC-Payload-Digest: " + exchange.payloadDigest +
                  "\r\nWARC-Block-Digest: " + exchange.blockDigest + "\r\n" + truncated;
-        placed = m_file.write(fields, exchange.responseHead, exchange.spoolFile, &m_error);
+        placed = m_file.write(fields, exchange.responseHead + exchange.body, exchange.spoolFile, &m_error,
+                              packingFor(mime, exchange.responseHead));
         entry.mime = mime;
     }
     if (!placed) return;
@@ -186,9 +208,10 @@ void ImportArchive::store(WireExchange& exchange) {
         Capture capture{exchange.url, date, responseId};
         m_byDigest.emplace(exchange.payloadDigest, capture);
         m_byUrl[exchange.url] = capture;
-        if (mime == "text/html" && !exchange.spoolFile.empty())
-            m_pages.push_back(
-                {exchange.url, date, pageTitle(exchange.spoolFile, headerValue(exchange.responseHead, "Content-Encoding"))});
+        if (mime == "text/html" && exchange.bodySize > 0)
+            m_pages.push_back({exchange.url, date,
+                               pageTitle(exchange.spoolFile.empty() ? exchange.body : filePrefix(exchange.spoolFile),
+                                         headerValue(exchange.responseHead, "Content-Encoding"))});
     }
 
     const std::string request = exchange.requestHead + exchange.requestBody;

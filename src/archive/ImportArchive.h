@@ -23,7 +23,8 @@ struct WireExchange {
     std::string requestHead;   // credentials removed
     std::string requestBody;
     std::string responseHead;  // status line to the empty line, as received
-    std::string spoolFile;     // the raw body, empty when none came
+    std::string body;          // the raw body while it is small, else
+    std::string spoolFile;     // the file it went on in (empty when it stayed small)
     std::int64_t bodySize = 0;
     std::string payloadDigest;  // "sha1:..." of the raw body
     std::string blockDigest;    // "sha1:..." of head and body
@@ -82,6 +83,6 @@ private:
 
 // The title of an HTML page from the start of its raw body (gzip or deflate decoded first);
 // empty when it has none.
-std::string pageTitle(const std::string& bodyFile, const std::string& contentEncoding);
+std::string pageTitle(std::string raw, const std::string& contentEncoding);
 
 }  // namespace pagoro

@@ -31,7 +31,12 @@ void RunArchives::storeResource(const std::string& path, const std::string& url,
 ImportArchive* RunArchives::archiveOf(const std::string& targetPath) {
     const int mode = m_settings.integer(Setting::ArchiveCopy);
     if (mode <= 0) return nullptr;
-    const std::string importDir = importDirectoryOf(targetPath);
+    // Many files share a directory: its import is looked up once per run.
+    const std::string directory = targetPath.substr(0, targetPath.rfind('/') + 1);
+    auto known = m_importOfDirectory.find(directory);
+    if (known == m_importOfDirectory.end())
+        known = m_importOfDirectory.emplace(directory, importDirectoryOf(targetPath)).first;
+    const std::string& importDir = known->second;
     if (importDir.empty()) return nullptr;
     auto& archive = m_archives[importDir];
     if (!archive) {
@@ -51,6 +56,7 @@ ImportArchive* RunArchives::archiveOf(const std::string& targetPath) {
 void RunArchives::finish() {
     for (auto& [directory, archive] : m_archives) archive->finish();
     m_archives.clear();
+    m_importOfDirectory.clear();
 }
 
 }  // namespace pagoro

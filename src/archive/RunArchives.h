@@ -31,6 +31,7 @@ private:
 
     const ConfigSettings& m_settings;
     std::map<std::string, std::shared_ptr<ImportArchive>> m_archives;
+    std::map<std::string, std::string> m_importOfDirectory;  // a target's directory -> its import
 };
 
 // The import directory (with "/") holding a path, found by its shortcut; empty when none does.

@@ -45,13 +45,27 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
+}  // namespace
+
+// One deflate state per packing, reset for every member: setting one up costs more than a small
+// record's compression.
+struct WarcFile::Deflater {
+    z_stream stream{};
+    bool ready = false;
+    explicit Deflater(int level) { ready = deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ready) deflateEnd(&stream);
+    }
+};
+
+namespace {
+
 // Deflates pieces into one gzip member written to fd.
 class MemberWriter {
 public:
-    explicit MemberWriter(int fd) : m_fd(fd) {
-        m_ok = deflateInit2(&m_stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    MemberWriter(int fd, z_stream& stream, bool ready) : m_fd(fd), m_stream(stream) {
+        m_ok = ready && deflateReset(&m_stream) == Z_OK;
     }
-    ~MemberWriter() { deflateEnd(&m_stream); }
     bool add(const char* data, std::size_t size) { return pump(data, size, Z_NO_FLUSH); }
     bool finish() { return pump(nullptr, 0, Z_FINISH); }
     std::int64_t written() const { return m_written; }
@@ -76,7 +90,7 @@ private:
     }
 
     int m_fd;
-    z_stream m_stream{};
+    z_stream& m_stream;
     bool m_ok = false;
     std::int64_t m_written = 0;
 };
@@ -108,7 +122,7 @@ std::string warcDateNow() {
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[40];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(micros));
     return text;
@@ -121,6 +135,8 @@ WarcFile::WarcFile(std::string directory, std::string baseName, std::int64_t max
       m_warcinfo(std::move(warcinfoFields)) {}
 
 WarcFile::~WarcFile() {
+    m_fast.reset();
+    m_stored.reset();
     if (m_fd >= 0) ::close(m_fd);
 }
 
@@ -145,19 +161,20 @@ bool WarcFile::openNext(std::string* error) {
     const std::string fields = "WARC-Type: warcinfo\r\nWARC-Record-ID: " + newRecordId() +
                                "\r\nWARC-Date: " + warcDateNow() + "\r\nWARC-Filename: " + m_files.back() +
                                "\r\nContent-Type: application/warc-fields\r\n";
-    return writeMember(fields, m_warcinfo, "", error).has_value();
+    return writeMember(fields, m_warcinfo, "", error, Packing::Fast).has_value();
 }
 
 std::optional<WarcFile::Placed> WarcFile::write(const std::string& headerLines, const std::string& blockStart,
-                                                const std::string& bodyFile, std::string* error) {
+                                                const std::string& bodyFile, std::string* error, Packing packing) {
     if (m_fd < 0 || m_size >= m_maxBytes) {
         if (!openNext(error)) return std::nullopt;
     }
-    return writeMember(headerLines, blockStart, bodyFile, error);
+    return writeMember(headerLines, blockStart, bodyFile, error, packing);
 }
 
 std::optional<WarcFile::Placed> WarcFile::writeMember(const std::string& headerLines, const std::string& blockStart,
-                                                      const std::string& bodyFile, std::string* error) {
+                                                      const std::string& bodyFile, std::string* error,
+                                                      Packing packing) {
     const auto fail = [&](const std::string& why) -> std::optional<Placed> {
         // The half member goes again: readers see the file as it was before this record.
         if (::ftruncate(m_fd, m_size) != 0 || ::lseek(m_fd, m_size, SEEK_SET) < 0) {
@@ -177,7 +194,9 @@ std::optional<WarcFile::Placed> WarcFile::writeMember(const std::string& headerL
     const std::int64_t blockLength = static_cast<std::int64_t>(blockStart.size()) + bodySize;
     const std::string head =
         "WARC/1.1\r\n" + headerLines + "Content-Length: " + std::to_string(blockLength) + "\r\n\r\n";
-    MemberWriter member(m_fd);
+    std::unique_ptr<Deflater>& deflater = packing == Packing::Stored ? m_stored : m_fast;
+    if (!deflater) deflater = std::make_unique<Deflater>(packing == Packing::Stored ? Z_NO_COMPRESSION : Z_BEST_SPEED);
+    MemberWriter member(m_fd, deflater->stream, deflater->ready);
     bool ok = member.add(head.data(), head.size()) && member.add(blockStart.data(), blockStart.size());
     std::int64_t copied = 0;
     char buffer[ChunkSize];

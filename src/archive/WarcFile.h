@@ -6,6 +6,7 @@
 // warcinfo record. An existing file is never appended to: a later run starts files of its own.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +28,14 @@ public:
         std::int64_t length = 0;  // of the gzip member
     };
 
+    // How hard a record is compressed: bodies that are compressed already (pictures, media,
+    // encoded answers) go into their member stored, which costs no more than copying them.
+    enum class Packing { Fast, Stored };
+
     // One record: the WARC header lines (without the version line, Content-Length and the empty
     // line, which are added), then the block: blockStart and the bytes of bodyFile (when not empty).
     std::optional<Placed> write(const std::string& headerLines, const std::string& blockStart,
-                                const std::string& bodyFile, std::string* error);
+                                const std::string& bodyFile, std::string* error, Packing packing = Packing::Fast);
 
     const std::vector<std::string>& fileNames() const { return m_files; }
     const std::string& directory() const { return m_directory; }
@@ -38,8 +43,10 @@ public:
 private:
     bool openNext(std::string* error);
     std::optional<Placed> writeMember(const std::string& headerLines, const std::string& blockStart,
-                                      const std::string& bodyFile, std::string* error);
+                                      const std::string& bodyFile, std::string* error, Packing packing);
 
+    struct Deflater;
+    std::unique_ptr<Deflater> m_fast, m_stored;
     std::string m_directory;
     std::string m_baseName;
     std::int64_t m_maxBytes;

@@ -59,6 +59,15 @@ void WireRecorder::responseHeaderLine(std::string_view line) {
 
 bool WireRecorder::responseBody(std::string_view bytes) {
     if (m_failed) return false;
+    if (m_exchange.bodySize == 0) m_block->add(m_exchange.responseHead);
+    m_payload->add(bytes);
+    m_block->add(bytes);
+    m_exchange.bodySize += static_cast<std::int64_t>(bytes.size());
+    // A small body stays in memory; a larger one goes on in the spool file.
+    if (!m_spool && m_exchange.body.size() + bytes.size() <= MemoryLimit) {
+        m_exchange.body.append(bytes);
+        return true;
+    }
     if (!m_spool) {
         m_exchange.spoolFile = m_archive->archiveDirectory() + ".spool-" + std::to_string(::getpid()) + "-" +
                                std::to_string(reinterpret_cast<std::uintptr_t>(this));
@@ -68,15 +77,14 @@ bool WireRecorder::responseBody(std::string_view bytes) {
             m_failed = true;
             return false;
         }
-        m_block->add(m_exchange.responseHead);
+        if (std::fwrite(m_exchange.body.data(), 1, m_exchange.body.size(), m_spool) != m_exchange.body.size())
+            m_failed = true;
+        std::string().swap(m_exchange.body);
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_spool) != bytes.size()) {
+    if (m_failed || std::fwrite(bytes.data(), 1, bytes.size(), m_spool) != bytes.size()) {
         m_failed = true;
         return false;
     }
-    m_payload->add(bytes);
-    m_block->add(bytes);
-    m_exchange.bodySize += static_cast<std::int64_t>(bytes.size());
     return true;
 }
 
@@ -85,7 +93,7 @@ void WireRecorder::ended(const WireEnding& ending) {
     m_ended = true;
     if (m_spool && std::fclose(m_spool) != 0) m_failed = true;
     m_spool = nullptr;
-    if (m_exchange.spoolFile.empty()) m_block->add(m_exchange.responseHead);
+    if (m_exchange.bodySize == 0) m_block->add(m_exchange.responseHead);
     m_exchange.payloadDigest = sha1Label(*m_payload);
     m_exchange.blockDigest = sha1Label(*m_block);
     m_exchange.ending = ending;

@@ -1,7 +1,8 @@
 #pragma once
 // The WireSink of one transfer: keeps the request head (without any Authorization, Cookie or
-// Proxy-Authorization line), the final answer's head, and streams the raw body into a spool file
-// in the archive directory while its digests are computed, so no body is held in memory. When the
+// Proxy-Authorization line), the final answer's head, and the raw body while its digests are
+// computed: up to 1 MB in memory, beyond that streamed into a spool file in the archive
+// directory, so no large body is held in memory. When the
 // transfer ends, its exchange goes to the import's archive and the spool file is removed.
 
 #include <cstdio>
@@ -14,6 +15,8 @@ namespace pagoro {
 
 class WireRecorder : public WireSink {
 public:
+    static constexpr std::size_t MemoryLimit = 1 << 20;  // a larger body goes to the spool file
+
     WireRecorder(std::shared_ptr<ImportArchive> archive, std::string url);
     ~WireRecorder() override;
 
