@@ -1,5 +1,6 @@
 #include "archive/ImportArchive.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <ctime>
@@ -120,11 +121,35 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
                  lastDirectoryName(m_importDirectory) + "\r\nstart-address: " + startAddress + "\r\n" +
                  options.settings) {
     std::error_code ignored;
-    if (usableInside(m_directory, &m_error)) std::filesystem::create_directories(m_directory, ignored);
+    m_usable = usableInside(m_directory, &m_error) && (std::filesystem::create_directories(m_directory, ignored),
+                                                       std::filesystem::is_directory(m_directory, ignored));
     loadEarlierIndexes();
+    m_writer = std::thread([this] { writeRecords(); });
 }
 
 ImportArchive::~ImportArchive() { finish(); }
+
+void ImportArchive::submit(std::function<void()> job) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void ImportArchive::writeRecords() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
 
 // The captures of earlier runs: a later run refers to them instead of archiving the same bytes.
 void ImportArchive::loadEarlierIndexes() {
@@ -145,12 +170,27 @@ void ImportArchive::loadEarlierIndexes() {
 }
 
 std::unique_ptr<WireSink> ImportArchive::recorder(const std::string& url) {
-    if (m_finished) return nullptr;
+    if (m_finished || !m_usable) return nullptr;
     return std::make_unique<WireRecorder>(shared_from_this(), url);
 }
 
-void ImportArchive::store(WireExchange& exchange) {
-    if (m_finished) return;
+void ImportArchive::store(WireExchange exchange) {
+    if (m_finished) {
+        if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
+        return;
+    }
+    submit([this, exchange = std::move(exchange)]() mutable {
+        storeNow(exchange);
+        // Checked when it was created; removed here, where nothing else looks at paths.
+        if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
+    });
+}
+
+void ImportArchive::storeNow(WireExchange& exchange) {
+    if (exchange.spoolFile.empty()) {
+        exchange.payloadDigest = sha1Label(exchange.body);
+        exchange.blockDigest = sha1Label(exchange.responseHead + exchange.body);
+    }
     const int status = statusOf(exchange.responseHead);
     const std::string mime = withoutParameters(headerValue(exchange.responseHead, "Content-Type"));
     const std::string date = warcDateNow();
@@ -224,7 +264,11 @@ void ImportArchive::store(WireExchange& exchange) {
 }
 
 void ImportArchive::storeResource(const std::string& url, const std::string& file, const std::string& ipAddress) {
-    if (m_finished) return;
+    if (m_finished || !m_usable) return;
+    submit([this, url, file, ipAddress] { storeResourceNow(url, file, ipAddress); });
+}
+
+void ImportArchive::storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress) {
     StreamDigest digest(StreamDigest::Kind::Sha1);
     std::ifstream in(file, std::ios::binary);
     char buffer[64 * 1024];
@@ -248,6 +292,12 @@ void ImportArchive::storeResource(const std::string& url, const std::string& fil
 void ImportArchive::finish() {
     if (m_finished) return;
     m_finished = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable()) m_writer.join();
     for (const std::string& warc : m_file.fileNames()) {
         std::vector<CdxjEntry> entries;
         for (const CdxjEntry& entry : m_entries)

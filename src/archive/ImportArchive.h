@@ -4,11 +4,21 @@
 // (this run's and, through their indexes, earlier runs'), so that an answer whose bytes were
 // archived before becomes a revisit record instead of a second copy. finish() writes a CDXJ index
 // beside each WARC file and, when asked, the WACZ package.
+//
+// The records are compressed and written by a thread of the archive's own, in the order the
+// exchanges ended, so the event loop only gathers bytes and digests; everything the writing uses
+// (the files, the entries, the known payloads, the pages) belongs to that thread until finish()
+// has waited for it.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/CdxjIndex.h"
@@ -26,8 +36,10 @@ struct WireExchange {
     std::string body;          // the raw body while it is small, else
     std::string spoolFile;     // the file it went on in (empty when it stayed small)
     std::int64_t bodySize = 0;
-    std::string payloadDigest;  // "sha1:..." of the raw body
-    std::string blockDigest;    // "sha1:..." of head and body
+    // "sha1:..." of the raw body, and of head and body; taken by the recorder for a spooled body,
+    // else by the archive's thread.
+    std::string payloadDigest;
+    std::string blockDigest;
     WireEnding ending;
 };
 
@@ -47,11 +59,13 @@ public:
     // A recorder for one transfer of the address; its records are written when it ends. The
     // recorder keeps the archive alive (held by a shared_ptr).
     std::unique_ptr<WireSink> recorder(const std::string& url);
-    // The exchange's records: request and response (or revisit). Errors are kept for the report.
-    void store(WireExchange& exchange);
+    // The exchange's records: request and response (or revisit), written soon; its spool file is
+    // removed once they are. Errors are kept for the report.
+    void store(WireExchange exchange);
     // A file fetched by FTP, as a resource record of the saved file's bytes.
     void storeResource(const std::string& url, const std::string& file, const std::string& ipAddress);
-    // The indexes (and the package); the archive takes no more records.
+    // Waits for the records on their way, then writes the indexes (and the package); the archive
+    // takes no more records.
     void finish();
 
     const std::string& archiveDirectory() const { return m_directory; }
@@ -67,6 +81,10 @@ private:
     };
     void loadEarlierIndexes();
     void writePackage();
+    void submit(std::function<void()> job);
+    void writeRecords();
+    void storeNow(WireExchange& exchange);
+    void storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress);
 
     std::string m_importDirectory;
     std::string m_directory;  // the archive directory
@@ -78,7 +96,14 @@ private:
     std::map<std::string, Capture> m_byUrl;
     std::vector<Page> m_pages;
     std::string m_error;
-    bool m_finished = false;
+    bool m_finished = false;  // on the loop's side
+    bool m_usable = false;    // the archive directory exists and leads nowhere else
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_closing = false;
+    std::thread m_writer;  // last: it starts once everything it uses exists
 };
 
 // The title of an HTML page from the start of its raw body (gzip or deflate decoded first);

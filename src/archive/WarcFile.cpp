@@ -12,7 +12,6 @@
 #include <fstream>
 #include <random>
 
-#include "platform/ContainedPath.h"
 
 namespace pagoro {
 
@@ -146,7 +145,7 @@ bool WarcFile::openNext(std::string* error) {
     for (;; ++m_number) {
         const std::string name = numbered(m_baseName, m_number);
         const std::string path = m_directory + name;
-        if (!usableInside(path, error)) return false;
+        // The directory was checked by its owner; a new name is created, never a link followed.
         m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (m_fd < 0 && errno == EEXIST) continue;
         if (m_fd < 0) {

@@ -15,7 +15,8 @@ namespace pagoro {
 
 class WarcFile {
 public:
-    // directory ends in "/"; files are named baseName + ".warc.gz", baseName + "-00001.warc.gz" ...
+    // directory ends in "/" and was found usable inside the download directory (the files are
+    // written from the archive's own thread, which checks no paths); files are named baseName + ".warc.gz", baseName + "-00001.warc.gz" ...
     // warcinfoFields: the warcinfo record's payload ("name: value" lines with CR LF).
     WarcFile(std::string directory, std::string baseName, std::int64_t maxBytes, std::string warcinfoFields);
     ~WarcFile();

@@ -59,16 +59,17 @@ void WireRecorder::responseHeaderLine(std::string_view line) {
 
 bool WireRecorder::responseBody(std::string_view bytes) {
     if (m_failed) return false;
-    if (m_exchange.bodySize == 0) m_block->add(m_exchange.responseHead);
-    m_payload->add(bytes);
-    m_block->add(bytes);
     m_exchange.bodySize += static_cast<std::int64_t>(bytes.size());
-    // A small body stays in memory; a larger one goes on in the spool file.
+    // A small body stays in memory (the archive's thread takes its digests); a larger one goes on
+    // in the spool file, its digests taken as it streams.
     if (!m_spool && m_exchange.body.size() + bytes.size() <= MemoryLimit) {
         m_exchange.body.append(bytes);
         return true;
     }
     if (!m_spool) {
+        m_block->add(m_exchange.responseHead);
+        m_block->add(m_exchange.body);
+        m_payload->add(m_exchange.body);
         m_exchange.spoolFile = m_archive->archiveDirectory() + ".spool-" + std::to_string(::getpid()) + "-" +
                                std::to_string(reinterpret_cast<std::uintptr_t>(this));
         if (usableInside(m_exchange.spoolFile)) m_spool = std::fopen(m_exchange.spoolFile.c_str(), "wbxe");
@@ -85,6 +86,8 @@ bool WireRecorder::responseBody(std::string_view bytes) {
         m_failed = true;
         return false;
     }
+    m_payload->add(bytes);
+    m_block->add(bytes);
     return true;
 }
 
@@ -93,12 +96,16 @@ void WireRecorder::ended(const WireEnding& ending) {
     m_ended = true;
     if (m_spool && std::fclose(m_spool) != 0) m_failed = true;
     m_spool = nullptr;
-    if (m_exchange.bodySize == 0) m_block->add(m_exchange.responseHead);
-    m_exchange.payloadDigest = sha1Label(*m_payload);
-    m_exchange.blockDigest = sha1Label(*m_block);
+    if (!m_exchange.spoolFile.empty()) {
+        m_exchange.payloadDigest = sha1Label(*m_payload);
+        m_exchange.blockDigest = sha1Label(*m_block);
+    }
     m_exchange.ending = ending;
     // Nothing came back: there is no answer to archive.
-    if (!m_failed && !m_exchange.responseHead.empty()) m_archive->store(m_exchange);
+    if (!m_failed && !m_exchange.responseHead.empty()) {
+        m_archive->store(std::move(m_exchange));  // the spool file goes with it
+        m_exchange = WireExchange();
+    }
     dropSpool();
 }
 
