@@ -20,6 +20,8 @@
 #   PYTHON=python3                the interpreter of the site generator and the link count
 #   SITE_SERVER=path              the site server (default: bench/SiteServer.cpp, built in build/release)
 #   KEEP=1                        keep the work directory (site, last copies, Pagoro's output)
+#   ARCHIVE=1                     at 0 ms also Pagoro with ArchiveCopy=1 (a WARC beside the copy):
+#                                 goal at most 1.15 times the time and 5 MB more memory
 #
 # The "curl 1.0" and "curl 1.1" rows repeat Pagoro's requests with curl --parallel and save nothing:
 # the time the server and the machine need for them alone, with a connection per request (HTTP/1.0,
@@ -61,9 +63,9 @@ measure() {  # out-dir command...
 best_vars="memory requests"
 notes=()
 
-run_pagoro() {  # connections latency cache
+run_pagoro() {  # connections latency cache [archive]
     local out="$work/pagoro"
-    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "Cache=$3"
+    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "Cache=$3" "ArchiveCopy=${4:-0}"
     HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" \
         "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" --title site --no-gui
     # Lines of transfers that asked the server (not those answered from the cache or left out).
@@ -142,6 +144,13 @@ for latency in $latencies; do
             row "$latency" "pagoro -c $n Cache=0" "$n" "$wget2_wall" wget2 run_pagoro "$n" "$latency" 0
             cache_lines+=("$(printf 'cache at 0 ms, %s connections: Cache=1 takes %.2f times the time of Cache=0' \
                 "$n" "$(echo "$cached_wall / $wall" | bc -l)") (goal: at most 1.10)")
+            if [[ "${ARCHIVE:-0}" == 1 ]]; then
+                plain_memory=$memory
+                plain_wall=$wall
+                row "$latency" "pagoro -c $n ArchiveCopy=1" "$n" "$wget2_wall" wget2 run_pagoro "$n" "$latency" 0 1
+                cache_lines+=("$(printf 'archive at 0 ms, %s connections: ArchiveCopy=1 takes %.2f times the time and %d KiB more than without' \
+                    "$n" "$(echo "$wall / $plain_wall" | bc -l)" "$((memory - plain_memory))") (goal: at most 1.15 and 5120 KiB)")
+            fi
         fi
         if [[ "$with_floors" == 1 ]]; then
             for version in 1.0 1.1; do

@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 16> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 18> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -57,6 +57,8 @@ constexpr std::array<std::pair<Setting, std::string_view>, 16> LaterKeys{{
     {S::ServerConnections, "ServerConnections"},
     {S::RequestDelay, "RequestDelay"},
     {S::CookieFile, "CookieFile"},
+    {S::ArchiveCopy, "ArchiveCopy"},
+    {S::ArchiveMaxSize, "ArchiveMaxSize"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

@@ -63,6 +63,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::ServerConnections, "ServerConnections", T::Integer, "8", 1, 50},
     {S::RequestDelay, "RequestDelay", T::Integer, "0", 0, 600000},
     {S::CookieFile, "CookieFile", T::Text, ""},
+    {S::ArchiveCopy, "ArchiveCopy", T::Integer, "0", 0, 2},
+    {S::ArchiveMaxSize, "ArchiveMaxSize", T::Integer, "1000", 1, 1048576},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

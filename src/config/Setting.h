@@ -63,6 +63,8 @@ enum class Setting {
     ServerConnections,  // transfers to one server at once
     RequestDelay,       // milliseconds between two request starts to one server
     CookieFile,         // a Netscape cookies.txt read into the run's cookie store; empty: none
+    ArchiveCopy,     // web archives beside the copy: 0 none, 1 WARC, 2 WARC and WACZ
+    ArchiveMaxSize,  // megabytes per WARC file; a full one is closed and the next opened
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -1,5 +1,6 @@
 #include "engine/DownloadEngine.h"
 
+#include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadCache.h"
 #include "engine/EngineTexts.h"
@@ -35,7 +36,8 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
       m_cache(cache),
       m_shell(shell),
       m_observer(observer),
-      m_openedDirectories(openedDirectories) {
+      m_openedDirectories(openedDirectories),
+      m_archives(std::make_unique<RunArchives>(settings)) {
     m_maxConnections = m_settings.integer(Setting::Connections);
     m_subscription = m_settings.subscribe([this](Setting changed) {
         if (changed == Setting::Connections) takeConnectionsSetting();
@@ -295,6 +297,7 @@ void DownloadEngine::batchEnded() {
     // Nothing runs and nothing waits: the imports have ended, and their pages are pointed at what
     // arrived before anyone looks at them.
     if (m_activeConnections < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
+    if (m_activeConnections < 1 && DownloadQueue.empty()) m_archives->finish();
     m_batchTimer.start(BatchPauseMs);
 }
 

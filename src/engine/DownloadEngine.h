@@ -27,6 +27,7 @@
 namespace pagoro {
 
 class ConfigSettings;
+class RunArchives;
 class CurlMulti;
 class DownloadCache;
 class FtpTransfer;
@@ -206,13 +207,18 @@ private:
         void operator()(RobotsState* state) const;
     };
     std::unique_ptr<RobotsState, RobotsStateDeleter> m_robots;
+    // The web archives of the imports (ArchiveCopy), finished with the imports.
+    std::unique_ptr<RunArchives> m_archives;
     // The first line of the list that need not wait for its server's robots.txt (list.size() when
     // every line waits); the robots.txt of a server met for the first time is fetched.
     std::size_t robotsNextLine(const std::vector<std::string>& list, std::size_t from = 0);
     // A link its server's robots.txt excludes ends at once as Excluded, and true is returned.
     bool robotsExcluded(const std::string& address, const std::string& referer, const std::string& savePath);
-    void robotsFetch(const std::string& server, const std::string& url, int redirects);
-    void robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects);
+    // archivedWith: a target path of the import whose web archive records the fetch (empty: none).
+    void robotsFetch(const std::string& server, const std::string& url, int redirects,
+                     const std::string& archivedWith = {});
+    void robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects,
+                        const std::string& archivedWith);
     // The rules go once no transfer runs and the download list is empty.
     void robotsForgetWhenIdle();
 };

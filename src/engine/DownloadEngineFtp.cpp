@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "engine/FileSizeLimit.h"
@@ -159,6 +160,9 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
     setColour(slot, succeeded ? PanelColour::Lime : PanelColour::Teal);
     // The import's pages may point at the file now.
     if (result == TransferResult::Saved && m_pageSaving) copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
+    // An FTP file goes into the web archive as it arrived (binary, so the saved bytes are the wire's).
+    if (result == TransferResult::Saved && !slot.ftpListing)
+        m_archives->storeResource(localFile, withoutUserInfo(record.URL), sender->serverAddress());
     finishFtp(slot, result, localFile);
 }
 

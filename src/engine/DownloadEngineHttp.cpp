@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "engine/FileSizeLimit.h"
@@ -89,6 +90,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
             head.postBody.clear();
             auto* transfer = new HttpTransfer(m_multi, head, this);
             transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
+            transfer->setWireSink(m_archives->recorderFor(record.SavePath, head.url));
             transfer->onDone = [this, transfer, request] { headDone(transfer, request); };
             slot.http = transfer;
             transfer->start();
@@ -108,6 +110,7 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
     transfer->allowSpill(directoryPart(httpTarget(*slot.record, *transfer)));
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     transfer->setSizeLimit(maxFileBytes(m_settings));
+    transfer->setWireSink(m_archives->recorderFor(httpTarget(*slot.record, *transfer), request.url));
     if (slot.checkHeader) transfer->onHeaderEnd = [this, transfer] { checkHeaderForSize(transfer); };
     transfer->onData = [this, transfer](std::int64_t, std::int64_t) { DocData(transfer); };
     transfer->onLocation = [this, transfer](std::string location) { LocChange(transfer, location); };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "engine/HttpRequest.h"
@@ -136,7 +137,10 @@ std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list,
         const auto [entry, added] = m_robots->servers.try_emplace(address->server);
         if (entry->second.known) return i;
         if (added) {
-            robotsFetch(entry->first, address->robotsURL, 0);
+            // The web archive of the import whose link asked first holds the answer.
+            const std::string archivedWith =
+                m_settings.integer(Setting::ArchiveCopy) > 0 ? readQueueRecord(list[i]).savePath : std::string();
+            robotsFetch(entry->first, address->robotsURL, 0, archivedWith);
             if (m_activeConnections >= m_maxConnections) break;  // nothing else may start now
         }
     }
@@ -159,7 +163,8 @@ bool DownloadEngine::robotsExcluded(const std::string& address, const std::strin
     return true;
 }
 
-void DownloadEngine::robotsFetch(const std::string& server, const std::string& url, int redirects) {
+void DownloadEngine::robotsFetch(const std::string& server, const std::string& url, int redirects,
+                                 const std::string& archivedWith) {
     HttpRequest request;
     request.url = url;
     request.http10 = m_settings.boolean(Setting::Http10);
@@ -174,7 +179,10 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
     // Decoded as it streams and cut at the limit inside the transfer, so a compressed answer that
     // unpacks to gigabytes costs no more than the limit.
     transfer->setKeepLimit(RobotsSizeLimit);
-    transfer->onDone = [this, transfer, server, redirects] { robotsAnswered(server, transfer, redirects); };
+    if (!archivedWith.empty()) transfer->setWireSink(m_archives->recorderFor(archivedWith, url));
+    transfer->onDone = [this, transfer, server, redirects, archivedWith] {
+        robotsAnswered(server, transfer, redirects, archivedWith);
+    };
     // A server that never answers for its robots.txt must not hold its links for ever: after the
     // limit the fetch ends as failed, which allows everything.
     QTimer::singleShot(RobotsTimeLimitMs, transfer, [transfer] { transfer->abort(); });
@@ -188,7 +196,8 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
 
 // 2xx: the rules of the body. Any other answer, a failure or too long a redirect chain: no rules,
 // everything allowed (a server that fails now is not taken to forbid everything).
-void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects) {
+void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* transfer, int redirects,
+                                    const std::string& archivedWith) {
     transfer->deleteLater();
     --m_activeConnections;
     m_pace.ended(ServerPace::serverOf(transfer->request().url));
@@ -202,7 +211,7 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
         const RedirectTarget target = redirectTarget(transfer->request().url, transfer->request().url,
                                                      transfer->location());
         if (startsWithNoCase(target.url, "http://") || startsWithNoCase(target.url, "https://")) {
-            robotsFetch(server, target.url, redirects + 1);
+            robotsFetch(server, target.url, redirects + 1, archivedWith);
             return;
         }
     }

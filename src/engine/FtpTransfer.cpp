@@ -121,6 +121,12 @@ int FtpTransfer::socketOptions(void* self, curl_socket_t socket, curlsocktype pu
     return CURL_SOCKOPT_ERROR;
 }
 
+std::string FtpTransfer::serverAddress() const {
+    const char* server = nullptr;
+    curl_easy_getinfo(easy(), CURLINFO_PRIMARY_IP, &server);
+    return server ? std::string(server) : std::string();
+}
+
 std::string FtpTransfer::localFileError() const {
     const std::string reason = m_file ? m_file->errorString().toStdString() : std::string();
     return "451 Local file could not be written: " + m_request.localFile + (reason.empty() ? "" : ": " + reason);

@@ -54,6 +54,8 @@ public:
     const std::string& resultText() const { return m_resultText; }
     // The address handed to libcurl.
     std::string address() const;
+    // The server's address as connected (for a web archive); empty before a connection.
+    std::string serverAddress() const;
 
 protected:
     CURLcode beforeStart() override;

@@ -85,6 +85,25 @@ HttpTransfer::~HttpTransfer() {
     curl_slist_free_all(m_headers);
 }
 
+void HttpTransfer::setWireSink(std::unique_ptr<WireSink> sink) {
+    m_wire = std::move(sink);
+    if (!m_wire) return;
+    // The request as sent is only told through the debug callback; verbose output goes there too,
+    // never to the terminal.
+    curl_easy_setopt(easy(), CURLOPT_DEBUGFUNCTION, &HttpTransfer::debugCallback);
+    curl_easy_setopt(easy(), CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy(), CURLOPT_VERBOSE, 1L);
+}
+
+// Inside libcurl: the request header and body as they went out.
+int HttpTransfer::debugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    if (!transfer->m_wire) return 0;
+    if (type == CURLINFO_HEADER_OUT) transfer->m_wire->requestHead(std::string_view(data, size));
+    if (type == CURLINFO_DATA_OUT) transfer->m_wire->requestBody(std::string_view(data, size));
+    return 0;
+}
+
 std::string HttpTransfer::documentName() const {
     std::string_view url = m_request.url;
     url = url.substr(0, url.find('#'));
@@ -115,6 +134,7 @@ size_t HttpTransfer::headerCallback(char* data, size_t size, size_t count, void*
     auto* transfer = static_cast<HttpTransfer*>(self);
     if (transfer->wasAborted()) return 0;
     transfer->noteReceived();
+    if (transfer->m_wire) transfer->m_wire->responseHeaderLine(std::string_view(data, size * count));
     transfer->headerLine(std::string_view(data, size * count));
     // An answer announced larger than the limit ends at its header.
     if (transfer->m_tooLarge) return 0;
@@ -195,6 +215,8 @@ size_t HttpTransfer::writeCallback(char* data, size_t size, size_t count, void* 
     transfer->noteReceived();
     const std::string_view block(data, size * count);
     transfer->m_rawBody += static_cast<std::int64_t>(block.size());
+    // An archive that cannot keep up stops recording this transfer; the copy goes on.
+    if (transfer->m_wire) transfer->m_wire->responseBody(block);
     const auto accept = [transfer](std::string_view piece) { return transfer->acceptDecoded(piece); };
     const bool taken = transfer->m_decoder ? transfer->m_decoder->feed(block, accept) : accept(block);
     if (!taken) {
@@ -281,6 +303,17 @@ void HttpTransfer::finished(CURLcode result) {
     if (curl_easy_getinfo(easy(), CURLINFO_OS_ERRNO, &osErrno) == CURLE_OK) ending.osErrno = static_cast<int>(osErrno);
     m_outcome = judgeHttpEnding(ending);
     if (m_tooLarge) m_outcome.detail = std::to_string(m_sizeLimit / (1024 * 1024));
+    if (m_wire) {
+        WireEnding wire;
+        char* ip = nullptr;
+        if (curl_easy_getinfo(easy(), CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) wire.ipAddress = ip;
+        // An answer cut short, whichever end cut it; a redirect left after its whole body is not.
+        const bool cut = !m_outcome.whole() && !(m_announced >= 0 && m_rawBody >= m_announced);
+        if (cut || (wasAborted() && m_announced < 0 && m_request.method != "HEAD"))
+            wire.truncated = m_tooLarge ? "length" : stalled() ? "time" : wasAborted() ? "unspecified" : "disconnect";
+        m_wire->ended(wire);
+        m_wire.reset();
+    }
 }
 
 }  // namespace pagoro

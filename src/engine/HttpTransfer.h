@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "archive/WireSink.h"
 #include "engine/BodyDecoder.h"
 #include "engine/CurlTransfer.h"
 #include "engine/HttpRequest.h"
@@ -45,6 +46,9 @@ public:
     // start matters (robots.txt), whatever their encoding.
     void setKeepLimit(std::int64_t bytes) { m_keepLimit = bytes; }
     bool cutAtLimit() const { return m_cutAtLimit; }
+    // Before start(): the request as sent and the answer as it came over the wire (before
+    // decoding) also go to this sink, for a web archive; it hears the end once the outcome is known.
+    void setWireSink(std::unique_ptr<WireSink> sink);
 
     // How the transfer really ended; valid once onDone runs.
     const TransferOutcome& outcome() const { return m_outcome; }
@@ -86,6 +90,7 @@ protected:
 private:
     static size_t headerCallback(char* data, size_t size, size_t count, void* self);
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
+    static int debugCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
     void headerLine(std::string_view line);
     void updateReceived();
     bool headerEnded();
@@ -120,6 +125,7 @@ private:
     bool m_cutAtLimit = false;
     std::int64_t m_rawBody = 0;  // body bytes handed over by libcurl, before decoding
     TransferOutcome m_outcome;
+    std::unique_ptr<WireSink> m_wire;
 };
 
 }  // namespace pagoro

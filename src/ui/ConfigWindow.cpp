@@ -83,6 +83,8 @@ constexpr std::array SpinRows{
     SpinRow{&C::RequestDelaySpinEdit, S::RequestDelay},
     SpinRow{&C::FontSizeSpinEdit, S::ReportFontSize},
     SpinRow{&C::SlideShowSpinEdit, S::SlideShowInterval},
+    SpinRow{&C::ArchiveCopySpinEdit, S::ArchiveCopy},
+    SpinRow{&C::ArchiveMaxSizeSpinEdit, S::ArchiveMaxSize},
 };
 
 struct EditRow {
@@ -473,6 +475,8 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.SaveBrokenCheckBox, t::SaveBroken);
     set(ui.OverwriteCheckBox, t::Overwrite);
     set(ui.Label5, t::Directory);
+    set(ui.ArchiveCopyLabel, t::ArchiveCopy);
+    set(ui.ArchiveMaxSizeLabel, t::ArchiveMaxSize);
     set(ui.NonFollowedHTMLCheckBox, t::NonFollowedHtml);
     set(ui.CacheCheckbox, t::CacheFiles);
 

@@ -257,6 +257,10 @@ void buildSavePage(ConfigWindowControls& ui) {
     ui.BitBtn2->setMaximumWidth(28);
     ui.NonFollowedHTMLCheckBox = checkBox("NonFollowedHTMLCheckBox");
     ui.CacheCheckbox = checkBox("CacheCheckbox");
+    ui.ArchiveCopyLabel = label("ArchiveCopyLabel");
+    ui.ArchiveCopySpinEdit = spin("ArchiveCopySpinEdit", Setting::ArchiveCopy);
+    ui.ArchiveMaxSizeLabel = label("ArchiveMaxSizeLabel");
+    ui.ArchiveMaxSizeSpinEdit = spin("ArchiveMaxSizeSpinEdit", Setting::ArchiveMaxSize);
 
     auto* directoryRow = new QHBoxLayout;
     directoryRow->addWidget(ui.verzeichnisedit, 1);
@@ -269,6 +273,8 @@ void buildSavePage(ConfigWindowControls& ui) {
     layout->addLayout(directoryRow);
     layout->addWidget(ui.NonFollowedHTMLCheckBox);
     layout->addWidget(ui.CacheCheckbox);
+    layout->addLayout(numberRow(ui.ArchiveCopySpinEdit, ui.ArchiveCopyLabel));
+    layout->addLayout(numberRow(ui.ArchiveMaxSizeSpinEdit, ui.ArchiveMaxSizeLabel));
     layout->addStretch();
 }
 

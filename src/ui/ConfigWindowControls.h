@@ -105,6 +105,10 @@ struct ConfigWindowControls {
     QPushButton* BitBtn2 = nullptr;
     QCheckBox* NonFollowedHTMLCheckBox = nullptr;
     QCheckBox* CacheCheckbox = nullptr;
+    QLabel* ArchiveCopyLabel = nullptr;
+    QSpinBox* ArchiveCopySpinEdit = nullptr;
+    QLabel* ArchiveMaxSizeLabel = nullptr;
+    QSpinBox* ArchiveMaxSizeSpinEdit = nullptr;
 
     // "finish"
     QCheckBox* AutocloseCheckBox = nullptr;

@@ -83,6 +83,9 @@ inline constexpr BilingualText Directory{"Directory:", "Verzeichnis:"};
 inline constexpr BilingualText NonFollowedHtml{"generate page for links not imported",
                                                "Seite für nicht importierte Links generieren"};
 inline constexpr BilingualText CacheFiles{"cache files", "Dateien zwischenspeichern (Cache)"};
+inline constexpr BilingualText ArchiveCopy{"web archive beside the copy (0: none, 1: WARC, 2: WARC and WACZ)",
+                                           "Webarchiv neben der Kopie (0: keins, 1: WARC, 2: WARC und WACZ)"};
+inline constexpr BilingualText ArchiveMaxSize{"largest archive file (MB)", "größte Archivdatei (MB)"};
 inline constexpr BilingualText DirectoryChooserTitle{"Download-Directory : ", "Download-Verzeichnis : "};
 inline constexpr BilingualText DirectoryOfAnotherConfiguration{
     "The choosen directory is probably used by another Pagoro-Configuration for saving data. When two or "

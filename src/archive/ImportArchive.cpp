@@ -1,0 +1,324 @@
+#include "archive/ImportArchive.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "archive/WaczPackage.h"
+#include "archive/WarcDigest.h"
+#include "archive/WireRecorder.h"
+#include "platform/AtomicFile.h"
+#include "platform/ContainedPath.h"
+#include "platform/FileSystem.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+namespace {
+
+std::string lastDirectoryName(std::string directory) {
+    while (!directory.empty() && directory.back() == '/') directory.pop_back();
+    const auto slash = directory.rfind('/');
+    return slash == std::string::npos ? directory : directory.substr(slash + 1);
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[20];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &utc);
+    return text;
+}
+
+// A header's value in a head block (the first line of that name), empty when absent.
+std::string headerValue(const std::string& head, std::string_view name) {
+    for (std::size_t start = head.find('\n'); start != std::string::npos && start + 1 < head.size();) {
+        const auto end = head.find('\n', start + 1);
+        const std::string_view line = std::string_view(head).substr(start + 1, end - start - 1);
+        if (startsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':')
+            return trim(line.substr(name.size() + 1));
+        start = end;
+    }
+    return {};
+}
+
+int statusOf(const std::string& head) {
+    const auto blank = head.find(' ');
+    return blank == std::string::npos ? 0 : std::atoi(head.c_str() + blank + 1);
+}
+
+std::string withoutParameters(const std::string& type) { return asciiLower(trim(type.substr(0, type.find(';')))); }
+
+// Bodies that deflate would not make smaller: an encoded answer, pictures, media, archives.
+WarcFile::Packing packingFor(const std::string& mime, const std::string& head) {
+    const bool packed = !headerValue(head, "Content-Encoding").empty() || mime.rfind("image/", 0) == 0 ||
+                        mime.rfind("video/", 0) == 0 || mime.rfind("audio/", 0) == 0 ||
+                        mime == "application/zip" || mime == "application/gzip" || mime == "application/pdf" ||
+                        mime == "application/octet-stream";
+    return packed && mime != "image/svg+xml" && mime != "image/bmp" ? WarcFile::Packing::Stored
+                                                                     : WarcFile::Packing::Fast;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::size_t TitleLimit = 256 * 1024;
+
+std::string filePrefix(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string raw(TitleLimit, '\0');
+    in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+    raw.resize(static_cast<std::size_t>(in.gcount()));
+    return raw;
+}
+
+}  // namespace
+
+std::string pageTitle(std::string raw, const std::string& contentEncoding) {
+    constexpr std::size_t Limit = TitleLimit;
+    if (raw.size() > Limit) raw.resize(Limit);
+    std::string text;
+    const std::string encoding = asciiLower(contentEncoding);
+    if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+        z_stream stream{};
+        if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
+        text.resize(Limit);
+        stream.next_in = reinterpret_cast<Bytef*>(raw.data());
+        stream.avail_in = static_cast<uInt>(raw.size());
+        stream.next_out = reinterpret_cast<Bytef*>(text.data());
+        stream.avail_out = static_cast<uInt>(text.size());
+        inflate(&stream, Z_SYNC_FLUSH);
+        text.resize(text.size() - stream.avail_out);
+        inflateEnd(&stream);
+    } else {
+        text = std::move(raw);
+    }
+    const std::string lower = asciiLower(text);
+    auto open = lower.find("<title");
+    if (open == std::string::npos) return {};
+    open = lower.find('>', open);
+    const auto close = lower.find("</title", open);
+    if (open == std::string::npos || close == std::string::npos) return {};
+    std::string title = text.substr(open + 1, close - open - 1);
+    for (char& c : title)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return trim(title);
+}
+
+ImportArchive::ImportArchive(std::string importDirectory, std::string startAddress, const ArchiveOptions& options)
+    : m_importDirectory(std::move(importDirectory)),
+      m_directory(m_importDirectory + "archive/"),
+      m_baseName(lastDirectoryName(m_importDirectory) + "-" + utcStamp()),
+      m_options(options),
+      m_file(m_directory, m_baseName, options.maxBytes,
+             "software: " + options.software + "\r\nformat: WARC File Format 1.1\r\nconformsTo: "
+             "http://iipc.github.io/warc-specifications/specifications/warc-format/warc-1.1/\r\nisPartOf: " +
+                 lastDirectoryName(m_importDirectory) + "\r\nstart-address: " + startAddress + "\r\n" +
+                 options.settings) {
+    std::error_code ignored;
+    m_usable = usableInside(m_directory, &m_error) && (std::filesystem::create_directories(m_directory, ignored),
+                                                       std::filesystem::is_directory(m_directory, ignored));
+    loadEarlierIndexes();
+    m_writer = std::thread([this] { writeRecords(); });
+}
+
+ImportArchive::~ImportArchive() { finish(); }
+
+void ImportArchive::submit(std::function<void()> job) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void ImportArchive::writeRecords() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+// The captures of earlier runs: a later run refers to them instead of archiving the same bytes.
+void ImportArchive::loadEarlierIndexes() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory, error)) {
+        // The spool of a run that ended before its transfer did (one run per directory at a time).
+        if (entry.path().filename().string().rfind(".spool-", 0) == 0) removeInside(entry.path().string());
+        if (entry.path().extension() != ".cdxj" || !entry.is_regular_file(error)) continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (cdxjField(line, "mime") == "warc/revisit" || cdxjField(line, "status") != "200") continue;
+            Capture capture{cdxjField(line, "url"), cdxjField(line, "warcdate"), cdxjField(line, "recordid")};
+            if (capture.recordId.empty() || capture.warcDate.empty()) continue;
+            m_byDigest.emplace(cdxjField(line, "digest"), capture);
+            m_byUrl[capture.url] = capture;
+        }
+    }
+}
+
+std::unique_ptr<WireSink> ImportArchive::recorder(const std::string& url) {
+    if (m_finished || !m_usable) return nullptr;
+    return std::make_unique<WireRecorder>(shared_from_this(), url);
+}
+
+void ImportArchive::store(WireExchange exchange) {
+    if (m_finished) {
+        if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
+        return;
+    }
+    submit([this, exchange = std::move(exchange)]() mutable {
+        storeNow(exchange);
+        // Checked when it was created; removed here, where nothing else looks at paths.
+        if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
+    });
+}
+
+void ImportArchive::storeNow(WireExchange& exchange) {
+    if (exchange.spoolFile.empty()) {
+        exchange.payloadDigest = sha1Label(exchange.body);
+        exchange.blockDigest = sha1Label(exchange.responseHead + exchange.body);
+    }
+    const int status = statusOf(exchange.responseHead);
+    const std::string mime = withoutParameters(headerValue(exchange.responseHead, "Content-Type"));
+    const std::string date = warcDateNow();
+    const std::string responseId = newRecordId();
+    const std::string requestId = newRecordId();
+    const std::string ip = exchange.ending.ipAddress.empty() ? "" : "WARC-IP-Address: " + exchange.ending.ipAddress + "\r\n";
+    const std::string truncated =
+        exchange.ending.truncated.empty() ? "" : "WARC-Truncated: " + exchange.ending.truncated + "\r\n";
+
+    // A whole answer whose payload the archive holds already, or a 304, refers to that capture.
+    const Capture* earlier = nullptr;
+    std::string profile;
+    if (status == 304) {
+        profile = "http://netpreserve.org/warc/1.1/revisit/server-not-modified";
+        if (const auto found = m_byUrl.find(exchange.url); found != m_byUrl.end()) earlier = &found->second;
+    } else if (status == 200 && exchange.bodySize > 0 && exchange.ending.truncated.empty()) {
+        if (const auto found = m_byDigest.find(exchange.payloadDigest); found != m_byDigest.end()) {
+            earlier = &found->second;
+            profile = "http://netpreserve.org/warc/1.1/revisit/identical-payload-digest";
+        }
+    }
+
+    std::string fields = "WARC-Record-ID: " + responseId + "\r\nWARC-Date: " + date +
+                         "\r\nWARC-Target-URI: " + exchange.url + "\r\n" + ip +
+                         "Content-Type: application/http;msgtype=response\r\n";
+    std::optional<WarcFile::Placed> placed;
+    CdxjEntry entry;
+    entry.url = exchange.url;
+    entry.warcDate = date;
+    entry.status = status;
+    entry.digest = exchange.payloadDigest;
+    entry.recordId = responseId;
+    if (!profile.empty()) {
+        fields = "WARC-Type: revisit\r\n" + fields + "WARC-Profile: " + profile + "\r\n";
+        if (earlier)
+            fields += "WARC-Refers-To: " + earlier->recordId + "\r\nWARC-Refers-To-Target-URI: " + earlier->url +
+                      "\r\nWARC-Refers-To-Date: " + earlier->warcDate + "\r\n";
+        fields += "WARC-Payload-Digest: " + exchange.payloadDigest + "\r\nWARC-Block-Digest: " +
+                  sha1Label(exchange.responseHead) + "\r\n" + truncated;
+        placed = m_file.write(fields, exchange.responseHead, "", &m_error);
+        entry.mime = "warc/revisit";
+    } else {
+        fields = "WARC-Type: response\r\n" + fields + "WARC-Payload-Digest: " + exchange.payloadDigest +
+                 "\r\nWARC-Block-Digest: " + exchange.blockDigest + "\r\n" + truncated;
+        placed = m_file.write(fields, exchange.responseHead + exchange.body, exchange.spoolFile, &m_error,
+                              packingFor(mime, exchange.responseHead));
+        entry.mime = mime;
+    }
+    if (!placed) return;
+    entry.fileName = placed->fileName;
+    entry.offset = placed->offset;
+    entry.length = placed->length;
+    m_entries.push_back(entry);
+    if (profile.empty() && status == 200 && exchange.ending.truncated.empty()) {
+        Capture capture{exchange.url, date, responseId};
+        m_byDigest.emplace(exchange.payloadDigest, capture);
+        m_byUrl[exchange.url] = capture;
+        if (mime == "text/html" && exchange.bodySize > 0)
+            m_pages.push_back({exchange.url, date,
+                               pageTitle(exchange.spoolFile.empty() ? exchange.body : filePrefix(exchange.spoolFile),
+                                         headerValue(exchange.responseHead, "Content-Encoding"))});
+    }
+
+    const std::string request = exchange.requestHead + exchange.requestBody;
+    const std::string requestFields = "WARC-Type: request\r\nWARC-Record-ID: " + requestId + "\r\nWARC-Date: " +
+                                      date + "\r\nWARC-Target-URI: " + exchange.url + "\r\n" + ip +
+                                      "WARC-Concurrent-To: " + responseId +
+                                      "\r\nContent-Type: application/http;msgtype=request\r\nWARC-Block-Digest: " +
+                                      sha1Label(request) + "\r\n";
+    if (!exchange.requestHead.empty()) m_file.write(requestFields, request, "", &m_error);
+}
+
+void ImportArchive::storeResource(const std::string& url, const std::string& file, const std::string& ipAddress) {
+    if (m_finished || !m_usable) return;
+    submit([this, url, file, ipAddress] { storeResourceNow(url, file, ipAddress); });
+}
+
+void ImportArchive::storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress) {
+    StreamDigest digest(StreamDigest::Kind::Sha1);
+    std::ifstream in(file, std::ios::binary);
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer).gcount() > 0) digest.add(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+    if (!in.eof()) return;
+    const std::string date = warcDateNow();
+    const std::string id = newRecordId();
+    const std::string label = sha1Label(digest);
+    const std::string fields = "WARC-Type: resource\r\nWARC-Record-ID: " + id + "\r\nWARC-Date: " + date +
+                               "\r\nWARC-Target-URI: " + url + "\r\n" +
+                               (ipAddress.empty() ? "" : "WARC-IP-Address: " + ipAddress + "\r\n") +
+                               "Content-Type: application/octet-stream\r\nWARC-Payload-Digest: " + label +
+                               "\r\nWARC-Block-Digest: " + label + "\r\n";
+    const auto placed = m_file.write(fields, "", file, &m_error);
+    if (!placed) return;
+    CdxjEntry entry{url, date, "application/octet-stream", 200, label, id, placed->fileName, placed->offset,
+                    placed->length};
+    m_entries.push_back(entry);
+}
+
+void ImportArchive::finish() {
+    if (m_finished) return;
+    m_finished = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable()) m_writer.join();
+    for (const std::string& warc : m_file.fileNames()) {
+        std::vector<CdxjEntry> entries;
+        for (const CdxjEntry& entry : m_entries)
+            if (entry.fileName == warc) entries.push_back(entry);
+        const std::string index = m_directory + warc.substr(0, warc.size() - std::string(".warc.gz").size()) + ".cdxj";
+        replaceFileAtomically(index, cdxjText(entries), &m_error);
+    }
+    if (m_options.mode >= 2 && !m_file.fileNames().empty()) writePackage();
+}
+
+void ImportArchive::writePackage() {
+    WaczContents contents;
+    contents.title = lastDirectoryName(m_importDirectory);
+    contents.software = m_options.software;
+    for (const std::string& warc : m_file.fileNames()) contents.warcFiles.push_back(m_directory + warc);
+    contents.index = cdxjText(m_entries);
+    contents.pages = "{\"format\":\"json-pages-1.0\",\"id\":\"pages\",\"title\":\"All Pages\"}\n";
+    for (const Page& page : m_pages)
+        contents.pages += "{\"url\":" + jsonString(page.url) + ",\"ts\":" + jsonString(page.warcDate) +
+                          ",\"title\":" + jsonString(page.title) + "}\n";
+    writeWacz(m_directory + m_baseName + ".wacz", contents, &m_error);
+}
+
+}  // namespace pagoro

@@ -1,0 +1,215 @@
+#include "archive/WarcFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <random>
+
+
+namespace pagoro {
+
+namespace {
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+
+std::string numbered(const std::string& base, int number) {
+    if (number == 0) return base + ".warc.gz";
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%05d", number);
+    return base + suffix + ".warc.gz";
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::int64_t fileSize(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+}  // namespace
+
+// One deflate state per packing, reset for every member: setting one up costs more than a small
+// record's compression.
+struct WarcFile::Deflater {
+    z_stream stream{};
+    bool ready = false;
+    explicit Deflater(int level) { ready = deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ready) deflateEnd(&stream);
+    }
+};
+
+namespace {
+
+// Deflates pieces into one gzip member written to fd.
+class MemberWriter {
+public:
+    MemberWriter(int fd, z_stream& stream, bool ready) : m_fd(fd), m_stream(stream) {
+        m_ok = ready && deflateReset(&m_stream) == Z_OK;
+    }
+    bool add(const char* data, std::size_t size) { return pump(data, size, Z_NO_FLUSH); }
+    bool finish() { return pump(nullptr, 0, Z_FINISH); }
+    std::int64_t written() const { return m_written; }
+
+private:
+    bool pump(const char* data, std::size_t size, int flush) {
+        if (!m_ok) return false;
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        m_stream.avail_in = static_cast<uInt>(size);
+        unsigned char out[ChunkSize];
+        do {
+            m_stream.next_out = out;
+            m_stream.avail_out = sizeof out;
+            const int result = deflate(&m_stream, flush);
+            if (result == Z_STREAM_ERROR) return m_ok = false;
+            const std::size_t produced = sizeof out - m_stream.avail_out;
+            if (produced > 0 && !writeAll(m_fd, out, produced)) return m_ok = false;
+            m_written += static_cast<std::int64_t>(produced);
+            if (flush == Z_FINISH && result == Z_STREAM_END) break;
+        } while (m_stream.avail_out == 0 || (flush == Z_FINISH));
+        return true;
+    }
+
+    int m_fd;
+    z_stream& m_stream;
+    bool m_ok = false;
+    std::int64_t m_written = 0;
+};
+
+}  // namespace
+
+std::string newRecordId() {
+    static std::random_device device;
+    static std::mt19937_64 generator(device());
+    unsigned char bytes[16];
+    for (int i = 0; i < 16; i += 8) {
+        const std::uint64_t value = generator();
+        std::memcpy(bytes + i, &value, 8);
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    char text[64];
+    std::snprintf(text, sizeof text,
+                  "<urn:uuid:%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x>", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
+                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+std::string warcDateNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(micros));
+    return text;
+}
+
+WarcFile::WarcFile(std::string directory, std::string baseName, std::int64_t maxBytes, std::string warcinfoFields)
+    : m_directory(std::move(directory)),
+      m_baseName(std::move(baseName)),
+      m_maxBytes(maxBytes),
+      m_warcinfo(std::move(warcinfoFields)) {}
+
+WarcFile::~WarcFile() {
+    m_fast.reset();
+    m_stored.reset();
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool WarcFile::openNext(std::string* error) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    for (;; ++m_number) {
+        const std::string name = numbered(m_baseName, m_number);
+        const std::string path = m_directory + name;
+        // The directory was checked by its owner; a new name is created, never a link followed.
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (m_fd < 0 && errno == EEXIST) continue;
+        if (m_fd < 0) {
+            if (error) *error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        ++m_number;
+        m_size = 0;
+        m_files.push_back(name);
+        break;
+    }
+    const std::string fields = "WARC-Type: warcinfo\r\nWARC-Record-ID: " + newRecordId() +
+                               "\r\nWARC-Date: " + warcDateNow() + "\r\nWARC-Filename: " + m_files.back() +
+                               "\r\nContent-Type: application/warc-fields\r\n";
+    return writeMember(fields, m_warcinfo, "", error, Packing::Fast).has_value();
+}
+
+std::optional<WarcFile::Placed> WarcFile::write(const std::string& headerLines, const std::string& blockStart,
+                                                const std::string& bodyFile, std::string* error, Packing packing) {
+    if (m_fd < 0 || m_size >= m_maxBytes) {
+        if (!openNext(error)) return std::nullopt;
+    }
+    return writeMember(headerLines, blockStart, bodyFile, error, packing);
+}
+
+std::optional<WarcFile::Placed> WarcFile::writeMember(const std::string& headerLines, const std::string& blockStart,
+                                                      const std::string& bodyFile, std::string* error,
+                                                      Packing packing) {
+    const auto fail = [&](const std::string& why) -> std::optional<Placed> {
+        // The half member goes again: readers see the file as it was before this record.
+        if (::ftruncate(m_fd, m_size) != 0 || ::lseek(m_fd, m_size, SEEK_SET) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    std::int64_t bodySize = 0;
+    std::ifstream body;
+    if (!bodyFile.empty()) {
+        bodySize = fileSize(bodyFile);
+        body.open(bodyFile, std::ios::binary);
+        if (bodySize < 0 || !body) return fail(bodyFile + ": cannot be read");
+    }
+    const std::int64_t blockLength = static_cast<std::int64_t>(blockStart.size()) + bodySize;
+    const std::string head =
+        "WARC/1.1\r\n" + headerLines + "Content-Length: " + std::to_string(blockLength) + "\r\n\r\n";
+    std::unique_ptr<Deflater>& deflater = packing == Packing::Stored ? m_stored : m_fast;
+    if (!deflater) deflater = std::make_unique<Deflater>(packing == Packing::Stored ? Z_NO_COMPRESSION : Z_BEST_SPEED);
+    MemberWriter member(m_fd, deflater->stream, deflater->ready);
+    bool ok = member.add(head.data(), head.size()) && member.add(blockStart.data(), blockStart.size());
+    std::int64_t copied = 0;
+    char buffer[ChunkSize];
+    while (ok && copied < bodySize && body.read(buffer, sizeof buffer).gcount() > 0) {
+        const auto got = static_cast<std::size_t>(body.gcount());
+        copied += static_cast<std::int64_t>(got);
+        ok = member.add(buffer, got);
+    }
+    if (ok && copied != bodySize) return fail(bodyFile + ": changed while it was archived");
+    ok = ok && member.add("\r\n\r\n", 4) && member.finish();
+    if (!ok) return fail(m_directory + m_files.back() + ": " + std::strerror(errno ? errno : EIO));
+    Placed placed{m_files.back(), m_size, member.written()};
+    m_size += member.written();
+    return placed;
+}
+
+}  // namespace pagoro

@@ -1,0 +1,82 @@
+// The pieces of the archive formats that readers depend on byte for byte: SURT keys, base32
+// digests, credentials kept out of a recorded request, and a WARC file that stays readable when a
+// record cannot be written whole.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <filesystem>
+
+#include "archive/CdxjIndex.h"
+#include "archive/WarcDigest.h"
+#include "archive/WarcFile.h"
+#include "archive/WireRecorder.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+TEST(ArchiveFormat, SurtKeysSortAddressesByReversedHost) {
+    const struct {
+        const char* url;
+        const char* key;
+    } cases[] = {
+        {"http://www.Example.com/", "com,example)/"},
+        {"http://example.com", "com,example)/"},
+        {"https://a.b.example.com:8443/Path/X.htm", "com,example,b,a:8443)/path/x.htm"},
+        {"http://example.com:80/a", "com,example)/a"},
+        {"https://example.com:443/a", "com,example)/a"},
+        {"http://127.0.0.1:8080/x?b=2&a=1", "1,0,0,127:8080)/x?a=1&b=2"},
+        {"http://user@example.com/p#frag", "com,example)/p"},
+        {"http://example.com?q=1", "com,example)/?q=1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(surtKey(c.url), c.key) << c.url;
+}
+
+TEST(ArchiveFormat, DigestsAreSha1InBase32) {
+    EXPECT_EQ(base32(""), "");
+    EXPECT_EQ(base32("f"), "MY======");
+    EXPECT_EQ(base32("foobar"), "MZXW6YTBOI======");
+    EXPECT_EQ(sha1Label(""), "sha1:3I42H3S6NNFQ2MSVX7XZKYAYSCX5QBYJ");
+}
+
+TEST(ArchiveFormat, RecordedRequestsCarryNoLoginOrCookie) {
+    const std::string sent =
+        "GET /a HTTP/1.1\r\nHost: x\r\nAuthorization: Basic YW5uYTpwdw==\r\ncookie: id=7\r\n"
+        "Proxy-Authorization: Basic cDpx\r\nAccept: */*\r\n\r\n";
+    EXPECT_EQ(withoutCredentials(sent), "GET /a HTTP/1.1\r\nHost: x\r\nAccept: */*\r\n\r\n");
+}
+
+TEST(ArchiveFormat, ARecordThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+    test::TempDirectory dir;
+    WarcFile file(dir.path(), "run", 1 << 30, "software: test\r\n");
+    ASSERT_TRUE(file.write("WARC-Type: resource\r\n", "first", "", nullptr));
+    const std::string path = dir.path() + file.fileNames().front();
+    const auto before = std::filesystem::file_size(path);
+    // The disk fills in the middle of a record (a file size limit stands for it): the part
+    // written goes again.
+    std::string noise(1 << 20, '\0');
+    std::uint32_t state = 7;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = before + 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    const bool written = file.write("WARC-Type: resource\r\n", noise, "", &error).has_value();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::filesystem::file_size(path), before);
+    const auto placed = file.write("WARC-Type: resource\r\n", "third", "", nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(static_cast<std::uintmax_t>(placed->offset), before);
+}
+
+}  // namespace
+}  // namespace pagoro

@@ -1,0 +1,387 @@
+// With ArchiveCopy on, a mirror leaves web archives beside its copy: WARC files read back here
+// record by record and by npm's warcio, their CDXJ index, and the WACZ package read by Python's
+// zipfile.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "E2eFixture.h"
+#include "support/TestCertificates.h"
+#include "support/TestFtpServer.h"
+#include "support/TestTlsServer.h"
+#include "archive/CdxjIndex.h"
+#include "archive/WarcDigest.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::E2eTest;
+
+constexpr const char* Password = "s3cret-Pw";
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every gzip member of the file, one after the other.
+std::string gunzipMembers(const std::string& path) {
+    const std::string packed = test::readFile(path);
+    std::string out;
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    char buffer[65536];
+    while (stream.avail_in > 0) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+        if (result == Z_STREAM_END) {
+            inflateReset(&stream);
+        } else if (result != Z_OK) {
+            ADD_FAILURE() << "bad gzip member in " << path;
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+// One gzip member that must end where its bytes end.
+std::string gunzipOne(const std::string& packed) {
+    std::string out(1 << 20, '\0');
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(stream.avail_in, 0u);
+    out.resize(out.size() - stream.avail_out);
+    inflateEnd(&stream);
+    return out;
+}
+
+struct Record {
+    std::map<std::string, std::string> headers;
+    std::string block;
+    std::string header(const std::string& name) const {
+        const auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
+};
+
+// Our own reading of the records: version line, header lines, Content-Length bytes of block, CRLF CRLF.
+std::vector<Record> readRecords(const std::string& warc) {
+    std::vector<Record> records;
+    std::size_t at = 0;
+    while (at < warc.size()) {
+        EXPECT_EQ(warc.compare(at, 10, "WARC/1.1\r\n"), 0) << "record at " << at;
+        const auto headEnd = warc.find("\r\n\r\n", at);
+        if (headEnd == std::string::npos) break;
+        Record record;
+        for (std::size_t line = warc.find("\r\n", at) + 2; line < headEnd;) {
+            const auto end = warc.find("\r\n", line);
+            const std::string text = warc.substr(line, end - line);
+            const auto colon = text.find(':');
+            record.headers[text.substr(0, colon)] = trim(text.substr(colon + 1));
+            line = end + 2;
+        }
+        const std::size_t length = std::stoul(record.header("Content-Length"));
+        record.block = warc.substr(headEnd + 4, length);
+        EXPECT_EQ(warc.compare(headEnd + 4 + length, 4, "\r\n\r\n"), 0);
+        at = headEnd + 4 + length + 4;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<QJsonObject> jsonLines(const std::string& text) {
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : QByteArray::fromStdString(text).split('\n'))
+        if (!line.trimmed().isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
+    return lines;
+}
+
+// The files of the archive directory with this ending, sorted.
+std::vector<std::string> archiveFiles(const std::string& directory, const std::string& ending) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ArchiveCopyTest : public E2eTest {
+protected:
+    ArchiveCopyTest() {
+        server.serve("/a/index.htm",
+                     test::HttpResponse::gzipped("<html><head><title>Start page</title></head><body>"
+                                                 "<a href=\"two.htm\">two</a> <a href=\"moved.htm\">moved</a> "
+                                                 "<a href=\"missing.htm\">missing</a> <a href=\"private.htm\">p</a>"
+                                                 "<img src=\"pic.gif\"></body></html>"));
+        server.serve("/a/two.htm", test::HttpResponse::ok("<html><head><title>Page two</title></head>two</html>"));
+        server.serve("/a/moved.htm", test::HttpResponse::redirect(302, server.url("/a/three.htm")));
+        server.serve("/a/three.htm", test::HttpResponse::ok("<html><title>Three</title>three</html>"));
+        test::HttpResponse secret = test::HttpResponse::ok("<html><title>Private</title>for anna</html>");
+        secret.login = std::make_pair(std::string("anna"), std::string(Password));
+        server.serve("/a/private.htm", secret);
+        server.serve("/a/pic.gif", test::HttpResponse::ok("GIF89a" + std::string(3000, 'p'), "image/gif"));
+    }
+
+    std::string start() const {
+        return "http://anna:" + std::string(Password) + "@127.0.0.1:" + std::to_string(server.port()) + "/a/index.htm";
+    }
+    std::string archiveDir() const { return dl() + "Site/archive/"; }
+
+    // warcio's reading of a WARC file; empty (and the test skipped) without node or warcio.
+    std::vector<QJsonObject> warcio(const std::string& warc) {
+        const std::string modules = std::string(PAGORO_BUILD_DIR) + "/node";
+        const std::string setup = std::string(PAGORO_SOURCE_DIR) + "/tests/e2e/warcio-setup.sh";
+        if (std::system(("bash " + setup + " " + modules).c_str()) != 0) return {};
+        return jsonLines(commandOutput("node " + std::string(PAGORO_SOURCE_DIR) + "/tests/e2e/warc-read.mjs " +
+                                       modules + " " + warc));
+    }
+};
+
+TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) {
+    test::TempDirectory ftpRoot;
+    fs::create_directories(ftpRoot.path() + "pub");
+    ftpRoot.write("pub/readme.txt", "read me over FTP");
+    test::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.start(ftpRoot.path())) << ftp.failure();
+    test::HttpResponse cut = test::HttpResponse::ok(std::string(5000, 'c'), "application/octet-stream");
+    cut.fault = test::HttpFault::Truncated;
+    cut.faultBytes = 1000;
+    server.serve("/a/cut.bin", cut);
+    server.serve("/a/index.htm",
+                 test::HttpResponse::gzipped("<html><head><title>Start page</title></head><body>"
+                                             "<a href=\"two.htm\">two</a> <a href=\"moved.htm\">moved</a> "
+                                             "<a href=\"missing.htm\">missing</a> <a href=\"private.htm\">p</a>"
+                                             "<a href=\"cut.bin\">cut</a> <a href=\"" +
+                                             ftp.url("/pub/readme.txt") +
+                                             "\">ftp</a><img src=\"pic.gif\"></body></html>"));
+    const std::string job = writeJob("Level=1\r\nArchiveCopy=2\r\n");
+    const auto result = run({job, "--import", start(), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+
+    const auto warcs = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(warcs.size(), 1u) << result.out << result.err;
+    EXPECT_TRUE(archiveFiles(archiveDir(), ".spool").empty());
+    const std::string name = fs::path(warcs[0]).filename().string();
+    EXPECT_TRUE(name.rfind("Site-", 0) == 0 && name.size() == std::string("Site-20270103124500.warc.gz").size())
+        << name;
+    const std::string text = gunzipMembers(warcs[0]);
+    EXPECT_FALSE(holds(asciiLower(text), "authorization")) << "a login reached the archive";
+    EXPECT_FALSE(holds(text, Password));
+
+    // Our own reading: every request has its response, digests hold, the gzip page is stored encoded.
+    const auto records = readRecords(text);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().header("WARC-Type"), "warcinfo");
+    EXPECT_TRUE(holds(records.front().block, "software: Pagoro ")) << records.front().block;
+    EXPECT_TRUE(holds(records.front().block, "start-address: http://127.0.0.1:")) << records.front().block;
+    std::map<std::string, const Record*> byId;
+    for (const Record& record : records) byId[record.header("WARC-Record-ID")] = &record;
+    std::map<std::string, int> statusOf;
+    int requests = 0;
+    int resources = 0;
+    for (const Record& record : records) {
+        const std::string type = record.header("WARC-Type");
+        EXPECT_EQ(record.header("WARC-Date").size(), std::string("2027-01-03T12:34:56.123456Z").size());
+        EXPECT_TRUE(record.header("WARC-Record-ID").rfind("<urn:uuid:", 0) == 0);
+        if (type == "request") {
+            ++requests;
+            const Record* response = byId[record.header("WARC-Concurrent-To")];
+            ASSERT_NE(response, nullptr) << record.header("WARC-Target-URI");
+            EXPECT_EQ(response->header("WARC-Target-URI"), record.header("WARC-Target-URI"));
+            EXPECT_TRUE(record.block.rfind("GET /a/", 0) == 0 || record.block.rfind("GET /robots.txt", 0) == 0)
+                << record.block;
+        }
+        if (type == "resource") {
+            ++resources;
+            EXPECT_EQ(record.header("WARC-Target-URI"), ftp.url("/pub/readme.txt"));
+            EXPECT_EQ(record.block, "read me over FTP");
+            EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
+        }
+        // Only the cut answer is marked as cut.
+        EXPECT_EQ(record.header("WARC-Truncated").empty(),
+                  !(type == "response" && holds(record.header("WARC-Target-URI"), "cut.bin")))
+            << record.header("WARC-Target-URI");
+        if (type == "response") {
+            EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
+            const std::string payload = record.block.substr(record.block.find("\r\n\r\n") + 4);
+            EXPECT_EQ(record.header("WARC-Payload-Digest"), sha1Label(payload));
+            EXPECT_EQ(record.header("WARC-IP-Address"), "127.0.0.1");
+            const std::string uri = record.header("WARC-Target-URI");
+            statusOf[uri.substr(uri.find('/', std::string("http://").size()) + 1)] = std::stoi(record.block.substr(9, 3));
+            if (holds(uri, "index.htm")) {
+                EXPECT_TRUE(holds(record.block, "Content-Encoding: gzip"));
+                EXPECT_EQ(payload.substr(0, 2), "\x1f\x8b") << "the page is stored as it came, encoded";
+            }
+        }
+    }
+    const std::map<std::string, int> expected{
+        {"robots.txt", 404},    {"a/index.htm", 200}, {"a/two.htm", 200},   {"a/moved.htm", 302},
+        {"a/three.htm", 200},   {"a/missing.htm", 404}, {"a/private.htm", 200}, {"a/pic.gif", 200},
+        {"a/cut.bin", 200}};
+    EXPECT_EQ(statusOf, expected);
+    EXPECT_EQ(requests, static_cast<int>(expected.size()));
+    EXPECT_EQ(resources, 1);
+
+    // The index: sorted, SURT keys, one line per response pointing at its record.
+    const auto indexes = archiveFiles(archiveDir(), ".cdxj");
+    ASSERT_EQ(indexes.size(), 1u);
+    std::vector<std::string> lines;
+    for (const std::string& line : test::fileLines(indexes[0])) lines.push_back(line);
+    EXPECT_EQ(lines.size(), expected.size() + 1);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/", 0) == 0 ||
+                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0)
+            << line;
+        const std::string packed = test::readFile(warcs[0]).substr(std::stoul(cdxjField(line, "offset")),
+                                                                  std::stoul(cdxjField(line, "length")));
+        // Each entry names one whole gzip member: the record of its address.
+        EXPECT_TRUE(holds(gunzipOne(packed), "WARC-Target-URI: " + cdxjField(line, "url"))) << line;
+    }
+
+    // warcio reads every record; payload digests match the bytes it reads, SURTs agree.
+    const auto read = warcio(warcs[0]);
+    if (read.empty()) {
+        std::printf("warcio is not available (node or npm missing): the independent reading is skipped\n");
+    } else {
+        EXPECT_EQ(read.size(), records.size());
+        for (const QJsonObject& record : read) {
+            if (record["type"].toString() != "response") continue;
+            EXPECT_TRUE(record["payloadDigestOk"].toBool()) << record["uri"].toString().toStdString();
+            EXPECT_EQ(record["surt"].toString().toStdString(), surtKey(record["uri"].toString().toStdString()));
+            if (record["uri"].toString().endsWith("index.htm")) EXPECT_EQ(record["payloadPrefixHex"].toString(), "1f8b");
+        }
+    }
+
+    // The package: stored members in the WACZ layout, sha256 values that match.
+    const auto packages = archiveFiles(archiveDir(), ".wacz");
+    ASSERT_EQ(packages.size(), 1u);
+    const std::string check = commandOutput(
+        "python3 -c '\n"
+        "import hashlib, json, sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "package = json.loads(z.read(\"datapackage.json\"))\n"
+        "ok = all(\"sha256:\" + hashlib.sha256(z.read(r[\"path\"])).hexdigest() == r[\"hash\"] and "
+        "len(z.read(r[\"path\"])) == r[\"bytes\"] for r in package[\"resources\"])\n"
+        "print(json.dumps({\"names\": z.namelist(), \"stored\": all(i.compress_type == 0 for i in z.infolist()),"
+        " \"hashes\": ok, \"resources\": len(package[\"resources\"]), \"bad\": z.testzip(),"
+        " \"pages\": z.read(\"pages/pages.jsonl\").decode()}))' " +
+        packages[0]);
+    const QJsonObject zip = QJsonDocument::fromJson(QByteArray::fromStdString(check)).object();
+    ASSERT_FALSE(zip.isEmpty()) << check;
+    QStringList names;
+    for (const auto& value : zip["names"].toArray()) names << value.toString();
+    EXPECT_EQ(names, (QStringList{"archive/" + QString::fromStdString(name), "indexes/index.cdxj",
+                                  "pages/pages.jsonl", "datapackage.json"}));
+    EXPECT_TRUE(zip["stored"].toBool());
+    EXPECT_TRUE(zip["hashes"].toBool());
+    EXPECT_EQ(zip["resources"].toInt(), 3);
+    EXPECT_TRUE(zip["bad"].isNull());
+    const std::string pages = zip["pages"].toString().toStdString();
+    EXPECT_TRUE(holds(pages, "\"title\":\"Start page\"")) << pages;
+    EXPECT_TRUE(holds(pages, "\"title\":\"Page two\"")) << pages;
+}
+
+TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext) {
+    // ArchiveMaxSize is in MB: either of two answers of 1.2 MB that do not compress fills a file,
+    // so a record after it opens the next.
+    std::string noise(1200 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    server.serve("/a/pic.gif", test::HttpResponse::ok("GIF89a" + noise, "image/gif"));
+    server.serve("/a/two.htm", test::HttpResponse::ok("<html><title>Page two</title>" + noise, "text/html"));
+    const std::string job = writeJob("Level=1\r\nArchiveCopy=1\r\nArchiveMaxSize=1\r\nOverwrite=1\r\nCache=0\r\n");
+    const auto first = run({job, "--import", start(), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(first.ended) << first.out << first.err;
+    const auto firstRun = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_GE(firstRun.size(), 2u) << "a full file is followed by a numbered one";
+    EXPECT_TRUE(std::any_of(firstRun.begin(), firstRun.end(),
+                            [](const std::string& warc) { return holds(warc, "-00001.warc.gz"); }));
+    EXPECT_EQ(archiveFiles(archiveDir(), ".cdxj").size(), firstRun.size()) << "an index beside each WARC";
+    for (const std::string& warc : firstRun)
+        EXPECT_EQ(readRecords(gunzipMembers(warc)).front().header("WARC-Type"), "warcinfo") << warc;
+
+    const auto second = run({job, "--import", start(), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(second.ended) << second.out << second.err;
+    const auto all = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_GT(all.size(), firstRun.size()) << "the second run writes files of its own";
+    std::map<std::string, std::string> firstIds;  // record id -> address
+    for (const std::string& warc : firstRun)
+        for (const Record& record : readRecords(gunzipMembers(warc)))
+            if (record.header("WARC-Type") == "response")
+                firstIds[record.header("WARC-Record-ID")] = record.header("WARC-Target-URI");
+    int revisits = 0;
+    for (const std::string& warc : all) {
+        if (std::find(firstRun.begin(), firstRun.end(), warc) != firstRun.end()) continue;
+        for (const Record& record : readRecords(gunzipMembers(warc))) {
+            if (record.header("WARC-Type") != "revisit") continue;
+            ++revisits;
+            EXPECT_EQ(firstIds[record.header("WARC-Refers-To")], record.header("WARC-Target-URI"));
+            EXPECT_FALSE(record.header("WARC-Refers-To-Date").empty());
+            EXPECT_TRUE(holds(record.header("WARC-Profile"), "/revisit/"));
+            EXPECT_TRUE(record.block.size() < 1000) << "a revisit holds the head only";
+        }
+    }
+    // Every whole 200 answer came again with the same bytes: index, two, three, private, pic.
+    EXPECT_EQ(revisits, 5);
+}
+
+TEST_F(ArchiveCopyTest, AnHttpsAnswerIsArchivedAsItCameOutOfTheEncryption) {
+    const test::TestCertificate certificate = test::makeCertificate("127.0.0.1", {});
+    dir.write("tls.pem", certificate.certificatePem);
+    dir.write("tls.key", certificate.keyPem);
+    dir.write("site/page.htm", "<html><title>Secure</title>over TLS</html>");
+    test::TestTlsServer tls;
+    ASSERT_TRUE(tls.start(dir.path() + "site", dir.path() + "tls.pem", dir.path() + "tls.key")) << tls.failure();
+    const std::string job = writeJob("ArchiveCopy=1\r\nObeyRobots=0\r\nCACertificates=" + dir.path() + "tls.pem\r\n");
+    const auto result = run({job, "--import", tls.url("/page.htm"), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    const auto warcs = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(warcs.size(), 1u);
+    const auto records = readRecords(gunzipMembers(warcs[0]));
+    std::vector<std::string> types;
+    for (const Record& record : records) types.push_back(record.header("WARC-Type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"warcinfo", "response", "request"}));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].header("WARC-Target-URI"), tls.url("/page.htm"));
+    EXPECT_TRUE(records[1].block.rfind("HTTP/1.0 200", 0) == 0) << records[1].block;
+    EXPECT_TRUE(holds(records[1].block, "\r\n\r\n<html><title>Secure</title>over TLS</html>"));
+    EXPECT_EQ(records[1].header("WARC-Block-Digest"), sha1Label(records[1].block));
+    EXPECT_TRUE(records[2].block.rfind("GET /page.htm HTTP/1.1\r\n", 0) == 0) << records[2].block;
+    EXPECT_EQ(records[2].header("WARC-Concurrent-To"), records[1].header("WARC-Record-ID"));
+}
+
+}  // namespace
+}  // namespace pagoro
