@@ -279,7 +279,9 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
             if (record["type"].toString() != "response") continue;
             EXPECT_TRUE(record["payloadDigestOk"].toBool()) << record["uri"].toString().toStdString();
             EXPECT_EQ(record["surt"].toString().toStdString(), surtKey(record["uri"].toString().toStdString()));
-            if (record["uri"].toString().endsWith("index.htm")) EXPECT_EQ(record["payloadPrefixHex"].toString(), "1f8b");
+            if (record["uri"].toString().endsWith("index.htm")) {
+                EXPECT_EQ(record["payloadPrefixHex"].toString(), "1f8b");
+            }
         }
     }
 
