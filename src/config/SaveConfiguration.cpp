@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 9> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 11> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -50,6 +50,8 @@ constexpr std::array<std::pair<Setting, std::string_view>, 9> LaterKeys{{
     {S::Http10, "Http10"},
     {S::CACertificates, "CACertificates"},
     {S::FtpPassive, "FtpPassive"},
+    {S::RenderPages, "RenderPages"},
+    {S::RenderWait, "RenderWait"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

@@ -56,6 +56,8 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::Http10, "Http10", T::Bool, "0"},
     {S::CACertificates, "CACertificates", T::Text, ""},
     {S::FtpPassive, "FtpPassive", T::Bool, "1"},
+    {S::RenderPages, "RenderPages", T::Integer, "0", 0, 2},
+    {S::RenderWait, "RenderWait", T::Integer, "10", 1, 120},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

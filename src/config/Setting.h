@@ -56,6 +56,8 @@ enum class Setting {
     Http10,       // HTTP/1.0 and a connection per request, for servers that need it
     CACertificates,  // a PEM file of certificates trusted beside the system's; empty: none
     FtpPassive,      // FTP data over a connection to the server (passive); 0: active mode
+    RenderPages,     // 0: never, 1: pages that hold scripts, 2: every page, drawn in a headless browser
+    RenderWait,      // seconds a rendered page may take to settle
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -1,4 +1,5 @@
 #include "engine/DownloadEngine.h"
+#include "engine/PageRendering.h"
 
 #include "config/ConfigSettings.h"
 #include "engine/DownloadCache.h"
@@ -48,6 +49,8 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
 
 DownloadEngine::~DownloadEngine() {
     m_settings.unsubscribe(m_subscription);
+    // A page being drawn ends without its completion as well.
+    if (m_renderer) m_renderer->forgetAll();
     // Running transfers end without their completion: nothing may reach the engine any more.
     for (auto& slot : m_slots) {
         if (!slot) continue;
@@ -282,12 +285,12 @@ void DownloadEngine::batchEnded() {
     loadlist();
     // Nothing runs and nothing waits: the imports have ended, and their pages are pointed at what
     // arrived before anyone looks at them.
-    if (m_activeConnections < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
+    if (ActiveConnections() < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
     m_batchTimer.start(BatchPauseMs);
 }
 
 void DownloadEngine::checkBatchEnd() {
-    if (m_activeConnections >= 1) return;
+    if (ActiveConnections() >= 1) return;
     m_observer.busyChanged(false);
     if (!FinishedBeepDone && m_settings.boolean(Setting::FinishedBeep)) {
         FinishedBeepDone = true;
@@ -307,7 +310,7 @@ void DownloadEngine::endBatchNow() {
 }
 
 void DownloadEngine::checkAutoClose() {
-    if (m_activeConnections < 1 && m_settings.boolean(Setting::AutoClose) && closeMainWindow)
+    if (ActiveConnections() < 1 && m_settings.boolean(Setting::AutoClose) && closeMainWindow)
         closeMainWindow();
 }
 

@@ -100,6 +100,10 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.ObeyRobotsCheckBox = checkBox("ObeyRobotsCheckBox");
     ui.ConvToHTMLCheckBox = checkBox("ConvToHTMLCheckBox");
     ui.usePasswordCheckBox = checkBox("usePasswordCheckBox");
+    ui.renderPagesLabel = label("renderPagesLabel");
+    ui.RenderPagesSpinEdit = spin("RenderPagesSpinEdit", Setting::RenderPages);
+    ui.renderWaitLabel = label("renderWaitLabel");
+    ui.RenderWaitSpinEdit = spin("RenderWaitSpinEdit", Setting::RenderWait);
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -129,6 +133,8 @@ void buildImportPage(ConfigWindowControls& ui) {
     layout->addLayout(serverRow);
     layout->addWidget(ui.ConvToHTMLCheckBox);
     layout->addWidget(ui.usePasswordCheckBox);
+    layout->addLayout(numberRow(ui.RenderPagesSpinEdit, ui.renderPagesLabel));
+    layout->addLayout(numberRow(ui.RenderWaitSpinEdit, ui.renderWaitLabel));
     layout->addStretch();
 }
 
