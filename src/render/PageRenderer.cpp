@@ -15,6 +15,17 @@ constexpr int CheckMs = 100;
 QString takingScript(bool keepBase) {
     return QStringLiteral(R"((function (keepBase) {
   var d = document;
+  // A script file stays named by the copy, as a script no browser runs or fetches.
+  d.querySelectorAll('script').forEach(function (s) {
+    if (!s.hasAttribute('src')) return s.remove();
+    var kept = d.createElement('script');
+    kept.setAttribute('type', 'text/x-pagoro-saved-script');
+    var src = s.getAttribute('src');
+    // Fetched before the base a script set, so against the page's own address.
+    if (!keepBase && d.querySelector('base')) try { src = new URL(src, d.URL).href; } catch (x) {}
+    kept.setAttribute('src', src);
+    s.replaceWith(kept);
+  });
   if (!keepBase) {
     var bases = d.querySelectorAll('base');
     if (bases.length) {
@@ -29,13 +40,19 @@ QString takingScript(bool keepBase) {
       bases.forEach(function (b) { b.remove(); });
     }
   }
-  // A script file stays named by the copy, as a script no browser runs or fetches.
-  d.querySelectorAll('script').forEach(function (s) {
-    if (!s.hasAttribute('src')) return s.remove();
-    var kept = d.createElement('script');
-    kept.setAttribute('type', 'text/x-pagoro-saved-script');
-    kept.setAttribute('src', s.getAttribute('src'));
-    s.replaceWith(kept);
+  // Rules a script put into a style sheet (insertRule, adopted sheets) are not in the markup:
+  // they are written out, so the copy keeps its look.
+  d.querySelectorAll('style').forEach(function (style) {
+    try {
+      var rules = style.sheet && style.sheet.cssRules;
+      if (rules && rules.length && !style.textContent.trim())
+        style.textContent = Array.prototype.map.call(rules, function (r) { return r.cssText; }).join('\n');
+    } catch (x) {}
+  });
+  (d.adoptedStyleSheets || []).forEach(function (sheet) {
+    var style = d.createElement('style');
+    style.textContent = Array.prototype.map.call(sheet.cssRules, function (r) { return r.cssText; }).join('\n');
+    d.head.appendChild(style);
   });
   d.querySelectorAll('*').forEach(function (e) {
     Array.prototype.slice.call(e.attributes).forEach(function (a) {
