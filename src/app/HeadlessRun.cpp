@@ -166,6 +166,7 @@ void stopRun(DownloadEngine& engine, bool keep) {
         else if (slot->http)
             engine.canceldownload(n);
     }
+    engine.stopRendering();
 }
 
 // Runs the event loop until no transfer runs and nothing waits in the download list. The check

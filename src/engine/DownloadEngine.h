@@ -60,6 +60,8 @@ public:
     // The browser that draws pages built by scripts (setting RenderPages); it must outlive the
     // engine. Without it, every page is saved as fetched.
     void setRenderer(PageRendering* renderer) { m_renderer = renderer; }
+    // The pages being drawn end now and are saved as fetched (the run is stopped).
+    void stopRendering();
     // The configuration in use; its file name ends the window title.
     void setConfigFileName(std::string path) { m_configFileName = std::move(path); }
     // The password of anonymous FTP logins: an e-mail address.

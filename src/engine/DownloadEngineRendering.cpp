@@ -76,6 +76,10 @@ void DownloadEngine::startRendering(ConnectionSlot& slot, HttpTransfer& transfer
     });
 }
 
+void DownloadEngine::stopRendering() {
+    if (m_renderer) m_renderer->stopAll();
+}
+
 void DownloadEngine::noteNotRendered(int slot, const std::string& path, const RenderResult& result) {
     const char language = m_settings.languageFlag();
     std::string why;
@@ -90,6 +94,9 @@ void DownloadEngine::noteNotRendered(int slot, const std::string& path, const Re
         break;
     case RenderResult::Status::Crashed:
         why = pick(texts::engine::RenderCrashed, language);
+        break;
+    case RenderResult::Status::Stopped:
+        why = pick(texts::engine::RenderStopped, language);
         break;
     default:
         why = pick(texts::engine::RenderFailed, language, {displayURL(result.detail)});

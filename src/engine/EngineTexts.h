@@ -23,6 +23,7 @@ inline constexpr BilingualText NotRendered{"not rendered: %1", "nicht gezeichnet
 inline constexpr BilingualText RenderNoBrowser{"no browser", "kein Browser"};
 inline constexpr BilingualText RenderTimedOut{"not settled within %1 s", "nach %1 s nicht fertig"};
 inline constexpr BilingualText RenderCrashed{"the browser's tab crashed", "der Tab des Browsers ist abgestürzt"};
+inline constexpr BilingualText RenderStopped{"the run was stopped", "der Lauf wurde angehalten"};
 inline constexpr BilingualText RenderFailed{"the browser failed (%1)", "der Browser scheiterte (%1)"};
 inline constexpr BilingualText NoRenderBrowser{
     "no Chromium-family browser found (Browser setting, chromium, chromium-browser, google-chrome): pages are saved "

@@ -21,7 +21,7 @@ struct RenderRequest {
 };
 
 struct RenderResult {
-    enum class Status { Rendered, NoBrowser, TimedOut, Crashed, Failed };
+    enum class Status { Rendered, NoBrowser, TimedOut, Crashed, Stopped, Failed };
     Status status = Status::Failed;
     std::string html;                  // the drawn document (UTF-8), when rendered
     std::vector<std::string> fetched;  // pictures, fonts and stylesheets the tab fetched
@@ -34,6 +34,8 @@ public:
     // done runs later from the event loop, never inside render(), exactly once unless
     // forgetAll() comes first.
     virtual void render(const RenderRequest& request, std::function<void(RenderResult)> done) = 0;
+    // Ends every waiting and running request now, each done called with Stopped.
+    virtual void stopAll() = 0;
     // Drops every waiting and running request without calling its done.
     virtual void forgetAll() = 0;
 };

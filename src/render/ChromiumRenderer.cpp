@@ -68,6 +68,18 @@ void ChromiumRenderer::startWaiting() {
     }
 }
 
+void ChromiumRenderer::stopAll() {
+    auto waiting = std::move(m_waiting);
+    m_waiting.clear();
+    // A stopped tab passes its answer on and leaves m_running.
+    for (PageRenderer* tab : std::vector<PageRenderer*>(m_running)) tab->stop();
+    for (Job& job : waiting) {
+        RenderResult result;
+        result.status = RenderResult::Status::Stopped;
+        job.done(std::move(result));
+    }
+}
+
 void ChromiumRenderer::forgetAll() {
     m_waiting.clear();
     auto running = std::move(m_running);

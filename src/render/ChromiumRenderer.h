@@ -27,6 +27,7 @@ public:
     ~ChromiumRenderer() override;
 
     void render(const RenderRequest& request, std::function<void(RenderResult)> done) override;
+    void stopAll() override;
     void forgetAll() override;
     // Ends the browser (the end of the run); a later page starts none.
     void end();

@@ -271,6 +271,12 @@ void PageRenderer::end(RenderResult result) {
     if (auto finished = std::exchange(m_finished, nullptr)) finished(std::move(result));
 }
 
+void PageRenderer::stop() {
+    RenderResult result;
+    result.status = RenderResult::Status::Stopped;
+    end(std::move(result));
+}
+
 void PageRenderer::abandon() {
     if (m_ended) return;
     m_ended = true;

@@ -32,6 +32,8 @@ public:
     ~PageRenderer() override;
 
     void start();
+    // Ends now with Stopped; the tab is closed.
+    void stop();
     // Ends without telling anyone; the tab is closed.
     void abandon();
 

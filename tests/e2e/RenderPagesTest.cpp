@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <memory>
 
 #include "E2eFixture.h"
+#include "support/EventLoop.h"
 #include "support/HeadlessChromium.h"
 #include "support/ScopedEnvVar.h"
 
@@ -202,6 +205,50 @@ TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {
     EXPECT_NE(result.err.find("index.html: not rendered: not settled within 2 s"), std::string::npos) << result.err;
     const std::string page = test::readFile(dl() + "Busy/index.html");
     EXPECT_NE(page.find("<script>fetch('wait'); document.title = 'busy';</script>"), std::string::npos) << page;
+}
+
+// A run ended by SIGTERM while a page is being drawn ends its browser, every process of it, and
+// removes the browser's private profile.
+TEST_F(E2eTest, ASignalDuringRenderingEndsTheBrowserAndRemovesItsProfile) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    site->serve("/busy/index.html", HttpResponse::ok("<html><head><script>fetch('wait');</script></head><body>x</body></html>"));
+    HttpResponse never;
+    never.fault = test::HttpFault::Hang;
+    site->serve("/busy/wait", never);
+    const std::string temporary = dir.path() + "tmp/";
+    dir.write("tmp/.keep", "");
+    test::ScopedEnvVar tmp("TMPDIR", temporary);
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
+    test::HeadlessProcess process(userDirectories());
+    process.start({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"});
+    // The tab asks for the answer that never comes: the page is being drawn.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (const auto& asked : site->requests())
+                if (asked.target == "/busy/wait") return true;
+            return false;
+        },
+        30000));
+    const auto profiles = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0) ++count;
+        return count;
+    };
+    EXPECT_EQ(profiles(), 1u);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const auto result = process.wait(30000);
+    EXPECT_TRUE(result.ended) << result.err;
+    EXPECT_NE(result.err.find("index.html: not rendered: the run was stopped"), std::string::npos) << result.err;
+    EXPECT_EQ(profiles(), 0u);
+    // No process of the browser is left: none names a profile below this test's directory.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string command = test::readFile(entry.path().string() + "/cmdline");
+        EXPECT_EQ(command.find(temporary + "pagoro-render-"), std::string::npos) << entry.path();
+    }
 }
 
 // Without a browser (none on the PATH, none configured), one message says so and each page that
