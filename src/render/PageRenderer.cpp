@@ -59,6 +59,13 @@ QString takingScript(bool keepBase) {
       if (/^on/i.test(a.name)) e.removeAttribute(a.name);
     });
   });
+  // The document comes back as UTF-8, whatever the page was sent in: it says so.
+  d.querySelectorAll('meta[charset], meta[http-equiv]').forEach(function (m) {
+    if (m.hasAttribute('charset') || /^content-type$/i.test(m.getAttribute('http-equiv'))) m.remove();
+  });
+  var charset = d.createElement('meta');
+  charset.setAttribute('charset', 'utf-8');
+  if (d.head) d.head.insertBefore(charset, d.head.firstChild);
   var type = d.doctype ? new XMLSerializer().serializeToString(d.doctype) + '\n' : '';
   return type + d.documentElement.outerHTML;
 })()") + (keepBase ? QStringLiteral("true)") : QStringLiteral("false)"));

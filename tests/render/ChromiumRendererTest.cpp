@@ -80,7 +80,7 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
     ASSERT_TRUE(site.start());
     ASSERT_TRUE(other.start());
     HttpResponse page = HttpResponse::ok(
-        "<html><head><style id=\"made\"></style><script>\n"
+        "<html><head><meta charset=\"iso-8859-1\"><style id=\"made\"></style><script>\n"
         "addEventListener('DOMContentLoaded', function () {\n"
         "  var base = document.createElement('base'); base.href = '/deep/er/'; document.head.appendChild(base);\n"
         "  document.getElementById('made').sheet.insertRule('p { color: rgb(4, 5, 6) }');\n"
@@ -90,7 +90,7 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
         "  document.body.appendChild(a);\n"
         "  var img = new Image(); img.src = '" + other.url("/pic.png") + "'; document.body.appendChild(img);\n"
         "});\n"
-        "</script><script src=\"lib.js\"></script></head><body onload=\"start()\"></body></html>");
+        "</script><script src=\"lib.js\"></script></head><body onload=\"start()\">caf\xe9</body></html>");
     page.login = std::make_pair(std::string("user"), std::string("secret"));
     site.serve("/app/index.html", page);
     HttpResponse script = HttpResponse::ok("var lib = 1;", "text/javascript");
@@ -111,6 +111,10 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
     ASSERT_EQ(result->status, RenderResult::Status::Rendered) << result->detail;
     const std::string& html = result->html;
     EXPECT_NE(html.find("drawn text"), std::string::npos) << html;
+    // Sent in Latin-1, drawn in UTF-8, and saying so.
+    EXPECT_NE(html.find("caf\xc3\xa9"), std::string::npos) << html;
+    EXPECT_NE(html.find("<head><meta charset=\"utf-8\">"), std::string::npos) << html;
+    EXPECT_EQ(html.find("iso-8859-1"), std::string::npos) << html;
     EXPECT_EQ(html.find("<base"), std::string::npos) << html;
     EXPECT_EQ(html.find("onmouseover"), std::string::npos) << html;
     EXPECT_EQ(html.find("onload"), std::string::npos) << html;
