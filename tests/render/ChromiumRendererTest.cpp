@@ -145,3 +145,49 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
 
 }  // namespace
 }  // namespace pagoro
+
+namespace pagoro {
+namespace {
+
+// No more tabs draw at once than the request allows; the others wait their turn, and a page that
+// never settles ends as timed out after its wait.
+TEST(ChromiumRenderer, TabsDrawAtMostTheAllowedNumberAtOnceAndAnUnsettledPageTimesOut) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    test::ensureCoreApplication();
+    test::TestHttpServer site;
+    ASSERT_TRUE(site.start());
+    HttpResponse never;
+    never.fault = test::HttpFault::Hang;
+    site.serve("/wait", never);
+    constexpr int Pages = 5;
+    for (int n = 0; n < Pages; ++n)
+        site.serve("/page" + std::to_string(n) + ".html",
+                   HttpResponse::ok("<html><head><script>fetch('/wait?" + std::to_string(n) + "');</script></head></html>"));
+    const auto waitsAsked = [&] {
+        int count = 0;
+        for (const auto& asked : site.requests()) count += asked.target.rfind("/wait?", 0) == 0 ? 1 : 0;
+        return count;
+    };
+
+    ChromiumRenderer renderer([] { return test::HeadlessChromium::program(); }, nullptr, [] { return 'e'; });
+    std::vector<RenderResult::Status> ended;
+    int askedAtFirstEnd = -1;
+    for (int n = 0; n < Pages; ++n) {
+        RenderRequest request;
+        request.url = site.url("/page" + std::to_string(n) + ".html");
+        request.waitSeconds = 1;
+        request.maxTabs = 2;
+        renderer.render(request, [&](RenderResult result) {
+            if (ended.empty()) askedAtFirstEnd = waitsAsked();
+            ended.push_back(result.status);
+        });
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return ended.size() == Pages; }, 90000));
+    EXPECT_GE(askedAtFirstEnd, 1);
+    EXPECT_LE(askedAtFirstEnd, 2);
+    EXPECT_EQ(waitsAsked(), Pages);
+    for (RenderResult::Status status : ended) EXPECT_EQ(status, RenderResult::Status::TimedOut);
+}
+
+}  // namespace
+}  // namespace pagoro
