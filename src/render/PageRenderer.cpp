@@ -15,6 +15,27 @@ constexpr int CheckMs = 100;
 QString takingScript(bool keepBase) {
     return QStringLiteral(R"((function (keepBase) {
   var d = document;
+  // Open shadow roots are not in the markup: each host takes its shadow's content, its slots
+  // filled with what was assigned to them (inner hosts first).
+  function flatten(root) {
+    Array.prototype.slice.call(root.querySelectorAll('*')).forEach(function (host) {
+      var shadow = host.shadowRoot;
+      if (!shadow) return;
+      flatten(shadow);
+      shadow.querySelectorAll('slot').forEach(function (slot) {
+        var assigned = slot.assignedNodes({flatten: true});
+        var nodes = assigned.length ? assigned : Array.prototype.slice.call(slot.childNodes);
+        var filled = d.createDocumentFragment();
+        nodes.forEach(function (n) { filled.appendChild(n.cloneNode(true)); });
+        slot.replaceWith(filled);
+      });
+      var content = d.createDocumentFragment();
+      Array.prototype.slice.call(shadow.childNodes).forEach(function (n) { content.appendChild(n.cloneNode(true)); });
+      while (host.firstChild) host.removeChild(host.firstChild);
+      host.appendChild(content);
+    });
+  }
+  try { flatten(d); } catch (x) {}
   // A script file stays named by the copy, as a script no browser runs or fetches.
   d.querySelectorAll('script').forEach(function (s) {
     if (!s.hasAttribute('src')) return s.remove();

@@ -88,6 +88,9 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
         "  document.body.appendChild(p);\n"
         "  var a = document.createElement('a'); a.href = 'page.html'; a.textContent = 'made link';\n"
         "  document.body.appendChild(a);\n"
+        "  var card = document.createElement('x-card');\n"
+        "  card.attachShadow({mode: 'open'}).innerHTML = '<b onclick=\"y()\">shadow text</b><slot></slot>';\n"
+        "  card.appendChild(document.createTextNode('light text')); document.body.appendChild(card);\n"
         "  var img = new Image(); img.src = '" + other.url("/pic.png") + "'; document.body.appendChild(img);\n"
         "});\n"
         "</script><script src=\"lib.js\"></script></head><body onload=\"start()\">caf\xe9</body></html>");
@@ -117,6 +120,8 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
     EXPECT_EQ(html.find("iso-8859-1"), std::string::npos) << html;
     EXPECT_EQ(html.find("<base"), std::string::npos) << html;
     EXPECT_EQ(html.find("onmouseover"), std::string::npos) << html;
+    // An open shadow root is flattened into its host, its slot filled, its handlers gone as well.
+    EXPECT_NE(html.find("<x-card><b>shadow text</b>light text</x-card>"), std::string::npos) << html;
     EXPECT_EQ(html.find("onload"), std::string::npos) << html;
     EXPECT_EQ(html.find("DOMContentLoaded"), std::string::npos) << html;
     // The link the base bent is written out whole; the script file stays named, inert.
