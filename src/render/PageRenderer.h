@@ -4,11 +4,12 @@
 // domain, so no other server sees it), the page loaded with its referrer, and then waited on until
 // it has loaded, none of its fetches waits and no request of the tab has been pending for 500 ms,
 // at most the wait the request allows (see check()). The drawn document is then taken in the tab
-// itself: open shadow roots are flattened into their hosts, inline scripts, inline event handlers (on...=) and a <base> that scripts set are removed
-// first (addresses a set base bent are written out whole before it goes), a script file's element
-// becomes one of a type no browser runs (so the copy still names and saves the file), and the
-// document's outer HTML with its doctype comes back, with the addresses of the pictures, fonts and
-// stylesheets the tab fetched. The tab is closed in every case.
+// itself: open shadow roots are flattened into their hosts; inline scripts, inline event handlers
+// (on...=) and a <base> that scripts set are removed (addresses a set base bent are written out
+// whole before it goes); a script file's element becomes one of a type no browser runs (so the
+// copy still names and saves the file); the document's outer HTML with its doctype comes back,
+// with the addresses of the pictures, fonts and stylesheets the tab fetched. The tab is closed in
+// every case.
 
 #include <QElapsedTimer>
 #include <QJsonObject>
