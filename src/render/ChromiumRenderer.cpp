@@ -21,7 +21,7 @@ ChromiumRenderer::~ChromiumRenderer() {
 void ChromiumRenderer::render(const RenderRequest& request, std::function<void(RenderResult)> done) {
     m_waiting.push_back(Job{request, std::move(done)});
     if (!m_session) {
-        m_session = std::make_unique<BrowserSession>(m_ended ? std::string() : m_browserProgram(), m_say,
+        m_session = std::make_unique<BrowserSession>(m_browserProgram(), m_say,
                                                      m_language ? m_language() : 'e');
     }
     QPointer<ChromiumRenderer> self(this);
@@ -31,6 +31,7 @@ void ChromiumRenderer::render(const RenderRequest& request, std::function<void(R
 }
 
 void ChromiumRenderer::startWaiting() {
+    if (!m_session) return;
     const BrowserSession::State state = m_session->state();
     if (state == BrowserSession::State::Idle || state == BrowserSession::State::Starting) return;
     if (state != BrowserSession::State::Ready) {
@@ -90,10 +91,5 @@ void ChromiumRenderer::forgetAll() {
     }
 }
 
-void ChromiumRenderer::end() {
-    forgetAll();
-    m_session.reset();
-    m_ended = true;
-}
 
 }  // namespace pagoro

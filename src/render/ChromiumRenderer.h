@@ -29,8 +29,6 @@ public:
     void render(const RenderRequest& request, std::function<void(RenderResult)> done) override;
     void stopAll() override;
     void forgetAll() override;
-    // Ends the browser (the end of the run); a later page starts none.
-    void end();
 
 private:
     struct Job {
@@ -45,7 +43,6 @@ private:
     std::unique_ptr<BrowserSession> m_session;
     std::deque<Job> m_waiting;
     std::vector<PageRenderer*> m_running;
-    bool m_ended = false;
 };
 
 }  // namespace pagoro
