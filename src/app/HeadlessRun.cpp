@@ -63,6 +63,9 @@ public:
     void transferNote(const std::string& localPath, const std::string& text) override {
         if (notes) *notes << "Pagoro: " << consoleText(localPath) << ": " << text << "\n" << std::flush;
     }
+    void runNote(const std::string& text) override {
+        if (notes) *notes << "Pagoro: " << consoleText(text) << "\n" << std::flush;
+    }
     std::ostream* notes = nullptr;  // where notes about saved files go
     int succeeded = 0;
     int failed = 0;
@@ -163,6 +166,7 @@ void stopRun(DownloadEngine& engine, bool keep) {
         else if (slot->http)
             engine.canceldownload(n);
     }
+    engine.stopRendering();
 }
 
 // Runs the event loop until no transfer runs and nothing waits in the download list. The check

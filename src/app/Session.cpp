@@ -11,6 +11,8 @@
 #include "engine/CurlMulti.h"
 #include "engine/DownloadCache.h"
 #include "engine/DownloadEngine.h"
+#include "render/BrowserSession.h"
+#include "render/ChromiumRenderer.h"
 #include "engine/TodoRecord.h"
 #include "engine/HttpTransfer.h"
 #include "engine/ConnectionSlot.h"
@@ -107,6 +109,8 @@ Session::~Session() {
     clearContainedRoots();
     // The engine refers to the page saving and the cache: it goes first.
     m_engine.reset();
+    // The rendering browser ends with the run.
+    m_renderer.reset();
 }
 
 std::optional<int> Session::startUp(const CommandLine& line) {
@@ -190,6 +194,12 @@ void Session::buildEngine() {
     m_pageSaving->reportSavedFile = [this](const std::string& path) { reportSavedFile(path); };
     m_pageSaving->copies = &m_importCopies;
     m_engine->setPageSaving(m_pageSaving.get());
+    // Pages built by scripts are drawn in a private headless browser, started at the first such page.
+    m_renderer = std::make_unique<ChromiumRenderer>(
+        [this] { return renderBrowserProgram(settings.text(Setting::Browser)); },
+        [this](const std::string& text) { m_services.observer.runNote(text); },
+        [this] { return settings.languageFlag(); });
+    m_engine->setRenderer(m_renderer.get());
 
     m_imports = std::make_unique<ImportContext>(ImportContext{settings, m_services.dialogs, m_services.shell,
                                                               *m_pageSaving, m_services.browser, state.importFinished,

@@ -73,6 +73,8 @@ struct SessionHooks {
     std::function<std::string(const std::string& extension)> associatedProgram;
 };
 
+class ChromiumRenderer;
+
 class Session {
 public:
     Session(SessionServices services, SessionHooks hooks = {});
@@ -161,6 +163,8 @@ private:
     SessionHooks m_hooks;
     // Declared before the engine and page saving, which refer to it until they are gone.
     ImportCopies m_importCopies;
+    // Declared first so it goes last: the engine lets go of it as it ends.
+    std::unique_ptr<ChromiumRenderer> m_renderer;
     std::unique_ptr<CurlMulti> m_multi;
     std::unique_ptr<DownloadCache> m_cache;
     std::unique_ptr<DownloadEngine> m_engine;

@@ -10,7 +10,7 @@
 
 #include "browser/BrowserTexts.h"
 #include "browser/BrowserText.h"
-#include "browser/DevToolsClient.h"
+#include "render/DevToolsClient.h"
 #include "browser/FirefoxSession.h"
 #include "config/ConfigSettings.h"
 #include "platform/AssociatedProgram.h"

@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 18> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 20> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -59,6 +59,8 @@ constexpr std::array<std::pair<Setting, std::string_view>, 18> LaterKeys{{
     {S::CookieFile, "CookieFile"},
     {S::ArchiveCopy, "ArchiveCopy"},
     {S::ArchiveMaxSize, "ArchiveMaxSize"},
+    {S::RenderPages, "RenderPages"},
+    {S::RenderWait, "RenderWait"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

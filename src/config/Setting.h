@@ -65,6 +65,8 @@ enum class Setting {
     CookieFile,         // a Netscape cookies.txt read into the run's cookie store; empty: none
     ArchiveCopy,     // web archives beside the copy: 0 none, 1 WARC, 2 WARC and WACZ
     ArchiveMaxSize,  // megabytes per WARC file; a full one is closed and the next opened
+    RenderPages,     // 0: never, 1: pages that hold scripts, 2: every page, drawn in a headless browser
+    RenderWait,      // seconds a rendered page may take to settle
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -1,4 +1,5 @@
 #include "engine/DownloadEngine.h"
+#include "engine/PageRendering.h"
 
 #include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
@@ -51,13 +52,15 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
     m_paceTimer.setSingleShot(true);
     connect(&m_paceTimer, &QTimer::timeout, this, [this] {
         startWaitingLines();
-        if (m_activeConnections < 1) m_batchTimer.start(BatchPauseMs);
+        if (ActiveConnections() < 1) m_batchTimer.start(BatchPauseMs);
     });
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { checkAutoClose(); });
 }
 
 DownloadEngine::~DownloadEngine() {
     m_settings.unsubscribe(m_subscription);
+    // A page being drawn ends without its completion as well.
+    if (m_renderer) m_renderer->forgetAll();
     // Running transfers end without their completion: nothing may reach the engine any more.
     for (auto& slot : m_slots) {
         if (!slot) continue;
@@ -296,14 +299,14 @@ void DownloadEngine::batchEnded() {
     loadlist();
     // Nothing runs and nothing waits: the imports have ended, and their pages are pointed at what
     // arrived before anyone looks at them.
-    if (m_activeConnections < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
-    if (m_activeConnections < 1 && DownloadQueue.empty()) m_archives->finish();
+    if (ActiveConnections() < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
+    if (ActiveConnections() < 1 && DownloadQueue.empty()) m_archives->finish();
     m_batchTimer.start(BatchPauseMs);
 }
 
 void DownloadEngine::checkBatchEnd() {
     // Lines that wait for their server's pause are still to come.
-    if (m_activeConnections >= 1 || (m_paceTimer.isActive() && !DownloadQueue.empty())) return;
+    if (ActiveConnections() >= 1 || (m_paceTimer.isActive() && !DownloadQueue.empty())) return;
     m_observer.busyChanged(false);
     if (!FinishedBeepDone && m_settings.boolean(Setting::FinishedBeep)) {
         FinishedBeepDone = true;
@@ -323,7 +326,7 @@ void DownloadEngine::endBatchNow() {
 }
 
 void DownloadEngine::checkAutoClose() {
-    if (m_activeConnections < 1 && m_settings.boolean(Setting::AutoClose) && closeMainWindow)
+    if (ActiveConnections() < 1 && m_settings.boolean(Setting::AutoClose) && closeMainWindow)
         closeMainWindow();
 }
 

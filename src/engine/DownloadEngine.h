@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ConnectionSlot.h"
@@ -36,6 +37,8 @@ class ReceivedBody;
 class Shell;
 struct PageSavingContext;
 struct HttpRequest;
+class PageRendering;
+struct RenderResult;
 
 class DownloadEngine : public QObject, public DownloadListSink {
 public:
@@ -56,6 +59,11 @@ public:
     // Where downloaded pages are saved and their links queued (its sink is normally this engine).
     // Without it, pages are written like any other file.
     void setPageSaving(PageSavingContext* context) { m_pageSaving = context; }
+    // The browser that draws pages built by scripts (setting RenderPages); it must outlive the
+    // engine. Without it, every page is saved as fetched.
+    void setRenderer(PageRendering* renderer) { m_renderer = renderer; }
+    // The pages being drawn end now and are saved as fetched (the run is stopped).
+    void stopRendering();
     // The configuration in use; its file name ends the window title.
     void setConfigFileName(std::string path) { m_configFileName = std::move(path); }
     // The password of anonymous FTP logins: an e-mail address.
@@ -81,7 +89,8 @@ public:
     bool ReportShown = false;
     bool HaltNewTransfers = false;
 
-    int ActiveConnections() const { return m_activeConnections; }
+    // Transfers running and pages being drawn: the run has work while either has some.
+    int ActiveConnections() const { return m_activeConnections + m_drawing; }
     int MaxConnections() const { return m_maxConnections; }
     int PanelCount() const { return m_panelCount; }
     const std::string& title() const { return m_title; }
@@ -150,13 +159,30 @@ private:
     void checkHeaderForSize(HttpTransfer* sender);
     void LocChange(HttpTransfer* sender, const std::string& location);
     void reqdone(HttpTransfer* sender);
+    // What the completion of an HTTP transfer has judged before the answer is saved.
+    struct HttpCompletion {
+        int status = 0;
+        bool errorAnswer = false, judged = false, broken = false, failedAnswer = false, definiteError = false;
+        std::int64_t received = 0, announced = -1;
+        std::string target, plannedTarget;
+        bool stalled = false;
+        int tryAgain = 0;
+        bool unscanned = false;
+    };
+    // The completion from saving on; rendered: how drawing the page ended, nullptr when it was not drawn.
+    void finishHttp(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion& done, const RenderResult* rendered);
+    // Rendering (DownloadEngineRendering.cpp): whether the page that arrived is drawn by the
+    // browser, and the drawing, which resumes the completion when it ends.
+    bool wantsRendering(const ConnectionSlot& slot, HttpTransfer& transfer) const;
+    void startRendering(ConnectionSlot& slot, HttpTransfer& transfer, HttpCompletion done);
+    void noteNotRendered(int slot, const std::string& path, const RenderResult& result);
     // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache.
     enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed };
     // cut: the transfer's outcome is broken, whatever the lengths say; keepable: it is shorter
     // than its announced length, the only broken transfer SaveBroken keeps.
     SaveOutcome saveReceived(ConnectionSlot& slot, ReceivedBody& body, std::int64_t received,
                              std::int64_t announced, bool cut, bool keepable, std::string& target,
-                             const std::string& contentType);
+                             const std::string& contentType, std::string_view drawnPage);
     // Where the answer of the record's transfer goes, before any numbering.
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
     // A cache copy and the target file; false when the target could not be written.
@@ -186,12 +212,15 @@ private:
     TransferObserver& m_observer;
     std::vector<std::string>& m_openedDirectories;
     PageSavingContext* m_pageSaving = nullptr;
+    PageRendering* m_renderer = nullptr;
+    bool m_noBrowserSaid = false;  // "no browser" is said once per run
     std::string m_configFileName;
     std::string m_anonymousPassword = "pagoro@localhost";
     std::string m_title;
 
     std::array<std::unique_ptr<ConnectionSlot>, SlotCount + 1> m_slots;  // 1 to 50
     int m_activeConnections = 0;
+    int m_drawing = 0;  // pages the browser draws, their transfers done
     int m_maxConnections = 5;
     int m_panelCount = 0;
     int m_subscription = 0;

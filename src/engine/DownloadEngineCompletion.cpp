@@ -9,6 +9,7 @@
 #include "engine/DownloadEngine.h"
 #include "engine/EngineTexts.h"
 #include "engine/HttpTransfer.h"
+#include "engine/PageRendering.h"
 #include "engine/ReceivedBody.h"
 #include "import/LocalNaming.h"
 #include "import/OwnNames.h"
@@ -134,11 +135,13 @@ bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, 
 DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, ReceivedBody& body,
                                                          std::int64_t received, std::int64_t announced, bool cut,
                                                          bool keepable, std::string& target,
-                                                         const std::string& contentType) {
+                                                         const std::string& contentType, std::string_view drawnPage) {
     TDownload& record = *slot.record;
     const std::string planned = target;
     const bool complete = m_pageSaving && completeCopy(*m_pageSaving);
-    const FileKind kind = complete ? kindOfFile(contentType, target, body) : FileKind::Unknown;
+    const FileKind kind = !drawnPage.empty() ? FileKind::Page
+                          : complete          ? kindOfFile(contentType, target, body)
+                                              : FileKind::Unknown;
     // A page of a complete copy opens as a page in a browser: a followed link's name without ".htm"
     // or ".html" ("about", "list.php") gets ".html"; the import's pages are pointed at the name it
     // got. A page asked for directly keeps the name its import gave it.
@@ -162,11 +165,14 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
 
     // A page is scanned from memory, or through a mapping of the temporary file it came through;
     // one whose file cannot be mapped is saved as it is.
-    const bool page = m_pageSaving && body.size() <= largestScannedPage(m_settings) && kind != FileKind::Plain &&
-                      (kind == FileKind::Page || body.looksLikePage() || isPageName(target));
+    // A drawn page takes the place of the fetched body, which goes with the completion.
+    const bool page = m_pageSaving && (!drawnPage.empty() || (body.size() <= largestScannedPage(m_settings) &&
+                                                               kind != FileKind::Plain &&
+                                                               (kind == FileKind::Page || body.looksLikePage() ||
+                                                                isPageName(target))));
     std::optional<MappedFile> mappedPage;
-    if (page && body.inFile()) mappedPage = MappedFile::open(body.filePath());
-    const bool scanned = page && (!body.inFile() || mappedPage);
+    if (page && drawnPage.empty() && body.inFile()) mappedPage = MappedFile::open(body.filePath());
+    const bool scanned = page && (!drawnPage.empty() || !body.inFile() || mappedPage);
 
     // The target's directory is made by whatever writes into it, when it is missing.
     SaveOutcome outcome = SaveOutcome::Saved;
@@ -177,12 +183,14 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         } else if (!storeAndWrite(record, body, target)) {
             outcome = SaveOutcome::Failed;
         }
-    } else if (kind == FileKind::Stylesheet && !body.inFile()) {
+    } else if (kind == FileKind::Stylesheet && !body.inFile() && drawnPage.empty()) {
         setColour(slot, PanelColour::Aqua);
         if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
     } else if (scanned) {
         setColour(slot, PanelColour::Aqua);
-        if (mappedPage)
+        if (!drawnPage.empty())
+            checkfollowinglinks(*m_pageSaving, drawnPage, record, slot.lists);
+        else if (mappedPage)
             checkfollowinglinks(*m_pageSaving, mappedPage->view(), record, slot.lists, [&] { mappedPage->release(); });
         else
             checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
@@ -204,7 +212,6 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
         return;
     }
     ConnectionSlot& slot = *found;
-    const int n = slot.number;
     TDownload& record = *slot.record;
 
     // The final address; a POST keeps its body in the record, so that a retry posts again.
@@ -262,18 +269,47 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const int retryWait = retryAfterWait(*sender);
     startWaitingLines();
 
+    HttpCompletion done{status,       errorAnswer, judged,  broken,         failedAnswer, definiteError, received,
+                        announced,    target,      plannedTarget, stalled,  tryAgain,     unscanned};
+    // A page built by scripts is drawn first; its body waits in its temporary file meanwhile, and
+    // the completion goes on when the drawing ends, whatever way it ends.
+    if (!body.empty() && !broken && !stalled && !errorAnswer && !failedAnswer && wantsRendering(slot, *sender)) {
+        startRendering(slot, *sender, std::move(done));
+        return;
+    }
+    finishHttp(slot, sender, done, nullptr);
+}
+
+void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion& done,
+                                const RenderResult* rendered) {
+    const int n = slot.number;
+    TDownload& record = *slot.record;
+    const int status = done.status;
+    const bool errorAnswer = done.errorAnswer, judged = done.judged, broken = done.broken;
+    const bool failedAnswer = done.failedAnswer, definiteError = done.definiteError;
+    const bool stalled = done.stalled, unscanned = done.unscanned;
+    const TransferOutcome& outcome = sender->outcome();
+    ReceivedBody& body = sender->receivedBody();
+    std::int64_t received = done.received;
+    const std::int64_t announced = done.announced;
+    std::string& target = done.target;
+    const std::string& plannedTarget = done.plannedTarget;
+    const int tryAgain = done.tryAgain;
+    const bool drawn = rendered && rendered->status == RenderResult::Status::Rendered;
+
     SaveOutcome saved = SaveOutcome::NotSaved;
     const bool dataArrived = !body.empty();
     const std::int64_t bodySize = body.size();
     if (dataArrived) {
         try {
             saved = saveReceived(slot, body, received, announced, broken || stalled, outcome.keepable(), target,
-                                 sender->contentType());
+                                 sender->contentType(), drawn ? std::string_view(rendered->html) : std::string_view());
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
         }
     }
     if (unscanned && saved == SaveOutcome::Saved) noteNotScanned(n, target, bodySize);
+    if (rendered && !drawn && saved == SaveOutcome::Saved) noteNotRendered(n, target, *rendered);
     body.clear();  // a temporary file not moved onto its target goes now
 
     // A dated request that gets an empty answer was not modified: that is no failure.

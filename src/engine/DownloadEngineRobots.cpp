@@ -222,7 +222,7 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
 }
 
 void DownloadEngine::robotsForgetWhenIdle() {
-    if (m_robots && m_activeConnections < 1 && DownloadQueue.empty()) m_robots.reset();
+    if (m_robots && ActiveConnections() < 1 && DownloadQueue.empty()) m_robots.reset();
 }
 
 }  // namespace pagoro

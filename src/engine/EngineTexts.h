@@ -18,6 +18,19 @@ inline constexpr BilingualText CacheDirectoryIsLink{
 inline constexpr BilingualText PageNotScanned{"page of %1 MB saved without scanning its links (more than %2 MB)",
                                               "Seite mit %1 MB ohne Durchsuchen ihrer Links gespeichert (mehr als %2 MB)"};
 
+// A page chosen for rendering that was saved as it came, and why.
+inline constexpr BilingualText NotRendered{"not rendered: %1", "nicht gezeichnet: %1"};
+inline constexpr BilingualText RenderNoBrowser{"no browser", "kein Browser"};
+inline constexpr BilingualText RenderTimedOut{"not settled within %1 s", "nach %1 s nicht fertig"};
+inline constexpr BilingualText RenderCrashed{"the browser's tab crashed", "der Tab des Browsers ist abgestürzt"};
+inline constexpr BilingualText RenderStopped{"the run was stopped", "der Lauf wurde angehalten"};
+inline constexpr BilingualText RenderFailed{"the browser failed (%1)", "der Browser scheiterte (%1)"};
+inline constexpr BilingualText NoRenderBrowser{
+    "no Chromium-family browser found (Browser setting, chromium, chromium-browser, google-chrome): pages are saved "
+    "as they came, without rendering",
+    "kein Browser der Chromium-Familie gefunden (Einstellung Browser, chromium, chromium-browser, google-chrome): "
+    "Seiten werden gesichert, wie sie kamen, ohne Zeichnen"};
+
 // Why a transfer did not end saved, unchanged or from the cache (TransferOutcome).
 inline constexpr BilingualText ReasonRefused{"connection refused", "Verbindung abgelehnt"};
 inline constexpr BilingualText ReasonHostNotFound{"host not found", "Rechner nicht gefunden"};

@@ -51,6 +51,8 @@ public:
     // A remark about a file that was saved, for the user to read (a page too large to scan); the
     // engine shows it on the slot's label too, while the slot has a panel.
     virtual void transferNote(const std::string& localPath, const std::string& text) {}
+    // A remark about the whole run, said once (no browser to render pages with).
+    virtual void runNote(const std::string& text) {}
 };
 
 }  // namespace pagoro

@@ -74,6 +74,8 @@ struct SpinRow {
 };
 constexpr std::array SpinRows{
     SpinRow{&C::LevelSpinEdit, S::Level},
+    SpinRow{&C::RenderPagesSpinEdit, S::RenderPages},
+    SpinRow{&C::RenderWaitSpinEdit, S::RenderWait},
     SpinRow{&C::ConnectionsSpinEdit, S::Connections},
     SpinRow{&C::TryAgainSpinEdit, S::TryAgain},
     SpinRow{&C::MaxFileSizeSpinEdit, S::MaxFileSize},
@@ -439,6 +441,8 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.browserLabel, t::BrowserLabel);
     set(ui.browserDebugLabel, t::BrowserDebugLabel);
     set(ui.Label20, t::MaxLinkLevel);
+    set(ui.renderPagesLabel, t::RenderPages);
+    set(ui.renderWaitLabel, t::RenderWait);
     set(ui.ThumbsCheckbox, t::LoadThumbnails);
     set(ui.OnlyServerCheckBox, t::OnlyServer);
     set(ui.RequisitesAnyServerCheckBox, t::RequisitesAnyServer);

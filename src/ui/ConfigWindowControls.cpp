@@ -106,6 +106,10 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.IncludeAddressesEdit = edit("IncludeAddressesEdit");
     ui.ExcludeAddressesLabel = label("ExcludeAddressesLabel");
     ui.ExcludeAddressesEdit = edit("ExcludeAddressesEdit");
+    ui.renderPagesLabel = label("renderPagesLabel");
+    ui.RenderPagesSpinEdit = spin("RenderPagesSpinEdit", Setting::RenderPages);
+    ui.renderWaitLabel = label("renderWaitLabel");
+    ui.RenderWaitSpinEdit = spin("RenderWaitSpinEdit", Setting::RenderWait);
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -142,6 +146,8 @@ void buildImportPage(ConfigWindowControls& ui) {
     layout->addLayout(addressRows);
     layout->addWidget(ui.ConvToHTMLCheckBox);
     layout->addWidget(ui.usePasswordCheckBox);
+    layout->addLayout(numberRow(ui.RenderPagesSpinEdit, ui.renderPagesLabel));
+    layout->addLayout(numberRow(ui.RenderWaitSpinEdit, ui.renderWaitLabel));
     layout->addStretch();
 }
 

@@ -48,6 +48,10 @@ struct ConfigWindowControls {
     QLineEdit* BrowserDebugEdit = nullptr;
     QLabel* Label20 = nullptr;
     QSpinBox* LevelSpinEdit = nullptr;
+    QLabel* renderPagesLabel = nullptr;
+    QSpinBox* RenderPagesSpinEdit = nullptr;
+    QLabel* renderWaitLabel = nullptr;
+    QSpinBox* RenderWaitSpinEdit = nullptr;
     QCheckBox* ThumbsCheckbox = nullptr;
     QCheckBox* OnlyServerCheckBox = nullptr;
     QCheckBox* RequisitesAnyServerCheckBox = nullptr;

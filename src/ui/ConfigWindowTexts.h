@@ -42,6 +42,9 @@ inline constexpr BilingualText CompleteCopy{"complete offline copy (stylesheets,
                                             "vollständige Offline-Kopie (Stylesheets, Skripte, eine Kopie je Adresse)"};
 inline constexpr BilingualText ConvertToHtml{"convert endings to HTML", "Endungen zu HTML konvertieren"};
 inline constexpr BilingualText UsePassword{"use login/password", "Login/Passwort benutzen"};
+inline constexpr BilingualText RenderPages{"render pages built by scripts (0 never, 1 pages with scripts, 2 every page)",
+                                           "von Skripten gebaute Seiten zeichnen (0 nie, 1 Seiten mit Skripten, 2 jede Seite)"};
+inline constexpr BilingualText RenderWait{"seconds a page may take to settle", "Sekunden, die eine Seite zum Zeichnen hat"};
 
 // Page "download"
 inline constexpr BilingualText Connections{"simultaneous connections", "gleichzeitige Verbindungen"};

@@ -333,6 +333,14 @@ void MainWindow::slotCountText(int slot, const std::string& text) {
     }
 }
 
+// Shown once the engine's work of the moment has ended, never from inside it.
+void MainWindow::runNote(const std::string& text) {
+    QTimer::singleShot(0, this, [this, text] {
+        if (m_session && m_session->started())
+            m_session->imports().dialogs.ShowMessageDialog(text, MessageKind::Information, m_language, mbOK);
+    });
+}
+
 void MainWindow::slotReason(int slot, const std::string& text) {
     if (ConnectionPanel* shown = panel(slot)) shown->setReason(text);
 }

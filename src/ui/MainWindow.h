@@ -95,6 +95,7 @@ public:
     void layoutChanged(int panelCount) override;
     void titleChanged(const std::string& title) override;
     void busyChanged(bool busy) override;
+    void runNote(const std::string& text) override;
     // A failure's panel goes at once: the window's tooltip keeps the last ones with their reasons.
     void transferFinished(const std::string& address, const std::string& localPath, TransferResult result,
                           const TransferReason& reason) override;

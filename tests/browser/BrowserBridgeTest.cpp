@@ -15,7 +15,7 @@
 
 #include "app/Session.h"
 #include "browser/DesktopBrowser.h"
-#include "browser/DevToolsClient.h"
+#include "render/DevToolsClient.h"
 #include "import/ImportFlows.h"
 #include "import/ImportLog.h"
 #include "platform/AssociatedProgram.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/BrowserText.h"
-#include "browser/DevToolsClient.h"
+#include "render/DevToolsClient.h"
 #include "platform/AssociatedProgram.h"
 
 namespace pagoro {

@@ -1,4 +1,4 @@
-#include "browser/DevToolsClient.h"
+#include "render/DevToolsClient.h"
 
 #include <QEventLoop>
 #include <QHostAddress>

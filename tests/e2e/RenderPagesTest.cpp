@@ -1,0 +1,291 @@
+// Pages built by scripts, copied with RenderPages: the headless binary draws them in its private
+// headless Chromium and saves what was drawn. Each copy is then loaded from disk in headless
+// Chromium with the servers stopped: the drawn text must be there, the links the script made must
+// lead to local copies, and nothing may be fetched from the net. A page that never settles, a
+// missing browser and RenderPages=0 leave the page as it was fetched.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+#include "E2eFixture.h"
+#include "support/EventLoop.h"
+#include "support/HeadlessChromium.h"
+#include "support/ScopedEnvVar.h"
+
+namespace pagoro {
+namespace {
+
+using test::E2eTest;
+using test::HttpResponse;
+
+std::string pixel() {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+        0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
+        0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Loads the copy in a frame and writes down what it shows: its text, each link's target read back
+// from the disk, each stylesheet with its rules, each picture shown or broken, and every address
+// the frame fetched that is not a local file ("remote").
+constexpr const char* Harness = R"(<html><body><pre id="log"></pre>
+<iframe id="page" src="PAGE"></iframe>
+<script>
+var lines = [];
+function note(text) { lines.push(text); document.getElementById('log').textContent = lines.join('\n') + '\n'; }
+function read(url) {
+  if (url.indexOf('file:') != 0) return null;
+  var request = new XMLHttpRequest();
+  try { request.open('GET', url, false); request.send(); return request.responseText; } catch (e) { return null; }
+}
+var frame = document.getElementById('page');
+frame.addEventListener('load', function () {
+  setTimeout(function () {
+    try {
+      var d = frame.contentDocument;
+      note('text ' + d.body.textContent.replace(/\s+/g, ' '));
+      d.querySelectorAll('a').forEach(function (a) {
+        var text = read(a.href);
+        note('link ' + a.textContent + ' ' + (text === null ? 'remote ' + a.href : text.indexOf('Page ') >= 0 ? 'local' : 'missing'));
+      });
+      for (var i = 0; i < d.styleSheets.length; ++i) {
+        var sheet = d.styleSheets[i];
+        note('sheet ' + (sheet.href || 'inline').split('/').pop() + ' rules ' + sheet.cssRules.length);
+      }
+      d.querySelectorAll('img').forEach(function (img) {
+        note('picture ' + (img.complete && img.naturalWidth > 0 ? 'shown' : 'broken'));
+      });
+      var running = Array.prototype.filter.call(d.querySelectorAll('script'), function (e) { return e.type.indexOf('x-pagoro') < 0; });
+      note('scripts ' + running.length);
+      note('colour ' + frame.contentWindow.getComputedStyle(d.querySelector('h1') || d.body).color);
+      frame.contentWindow.performance.getEntriesByType('resource').forEach(function (entry) {
+        if (entry.name.indexOf('file:') != 0) note('remote ' + entry.name);
+      });
+    } catch (e) { note('failed ' + e); }
+    note('done');
+  }, 500);
+});
+</script></body></html>
+)";
+
+// The log of the harness over the saved page.
+std::string offlineLog(const test::TempDirectory& dir, const std::string& copy) {
+    dir.write("harness.htm", std::string(Harness).replace(std::string(Harness).find("PAGE"), 4, test::fileUrl(copy)));
+    const test::ChromiumPage loaded = test::HeadlessChromium::dumpDom(test::fileUrl(dir.path() + "harness.htm"), 3000);
+    EXPECT_TRUE(loaded.ended) << loaded.log;
+    return test::elementText(loaded.dom, "log");
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// A page drawn by its script from a JSON file fetched at run time: a heading and two links.
+void serveScriptSite(test::TestHttpServer& site) {
+    site.serve("/app/index.html",
+               HttpResponse::ok("<!DOCTYPE html><html><head><title>App</title><script src=\"app.js\"></script></head>"
+                                "<body><div id=\"content\">Loading...</div></body></html>"));
+    site.serve("/app/app.js",
+               HttpResponse::ok("addEventListener('DOMContentLoaded', function () {\n"
+                                "  fetch('data.json').then(function (r) { return r.json(); }).then(function (data) {\n"
+                                "    document.getElementById('content').innerHTML = '<h1>' + data.title + '</h1>' +\n"
+                                "      data.pages.map(function (p) { return '<a href=\"' + p.href + '\" onclick=\"return go()\">' + p.name + '</a>'; }).join(' ');\n"
+                                "  });\n"
+                                "});\n",
+                                "text/javascript"));
+    site.serve("/app/data.json",
+               HttpResponse::ok("{\"title\": \"Drawn by script\", \"pages\": [{\"href\": \"one.html\", \"name\": \"One\"}, "
+                                "{\"href\": \"sub/two.html\", \"name\": \"Two\"}]}",
+                                "application/json"));
+    site.serve("/app/one.html", HttpResponse::ok("<html><body>Page one</body></html>"));
+    site.serve("/app/sub/two.html", HttpResponse::ok("<html><body>Page two</body></html>"));
+}
+
+TEST_F(E2eTest, APageBuiltByAScriptIsSavedAsDrawnWithItsScriptMadeLinksFollowed) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    serveScriptSite(*site);
+
+    const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/app/index.html"), "--title", "App", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    if (::geteuid() == 0) {
+        EXPECT_EQ(occurrences(result.err, "--no-sandbox"), 1u) << result.err;
+    }
+    const auto asked = requestedPaths(*site);
+    site.reset();  // from now on nothing can be fetched
+
+    // The page's script file is still fetched and kept, though the drawn page no longer loads it.
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/app/app.js"), asked.end());
+    const std::set<std::string> files = test::filesBelow(dl() + "App");
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.find("app.js") != std::string::npos; }))
+        << ::testing::PrintToString(files);
+
+    const std::string copy = dl() + "App/index.html";
+    const std::string page = test::readFile(copy);
+    EXPECT_NE(page.find("Drawn by script"), std::string::npos) << page;
+    // The script file is named by a script no browser runs.
+    EXPECT_EQ(occurrences(page, "<script"), occurrences(page, "<script type=\"text/x-pagoro-saved-script\" src="))
+        << page;
+    EXPECT_EQ(page.find("onclick"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Loading..."), std::string::npos) << page;
+
+    const std::string log = offlineLog(dir, copy);
+    EXPECT_NE(log.find("done"), std::string::npos) << log;
+    for (const char* expected : {"text Drawn by script", "link One local", "link Two local", "scripts 0"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    EXPECT_EQ(log.find("remote"), std::string::npos) << log;
+    EXPECT_EQ(log.find("missing"), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+}
+
+TEST_F(E2eTest, AStylesheetAndAPictureAScriptAddsAreSavedAndUsedOffline) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    site->serve("/look/index.html",
+                HttpResponse::ok("<html><head><script>\n"
+                                 "addEventListener('DOMContentLoaded', function () {\n"
+                                 "  var sheet = document.createElement('link');\n"
+                                 "  sheet.rel = 'stylesheet'; sheet.href = 'theme/added.css';\n"
+                                 "  document.head.appendChild(sheet);\n"
+                                 "  var picture = new Image(); picture.src = 'img/added.png';\n"
+                                 "  document.body.appendChild(picture);\n"
+                                 "});\n"
+                                 "</script></head><body><h1>Styled by script</h1></body></html>"));
+    site->serve("/look/theme/added.css",
+                HttpResponse::ok("h1 { color: rgb(1, 2, 3); background: url(../img/back.png) }\n", "text/css"));
+    site->serve("/look/img/added.png", HttpResponse::ok(pixel(), "image/png"));
+    site->serve("/look/img/back.png", HttpResponse::ok(pixel(), "image/png"));
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/look/index.html"), "--title", "Look", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    site.reset();
+
+    const std::string log = offlineLog(dir, dl() + "Look/index.html");
+    EXPECT_NE(log.find("done"), std::string::npos) << log;
+    for (const char* expected : {"sheet added.css rules 1", "picture shown", "colour rgb(1, 2, 3)", "scripts 0"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    EXPECT_EQ(log.find("remote"), std::string::npos) << log;
+    EXPECT_EQ(log.find("broken"), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    const std::set<std::string> files = test::filesBelow(dl() + "Look");
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.find("back.png") != std::string::npos; }))
+        << ::testing::PrintToString(files);
+}
+
+TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    const std::string body =
+        "<html><head><script>fetch('wait'); document.title = 'busy';</script></head><body>As fetched</body></html>";
+    site->serve("/busy/index.html", HttpResponse::ok(body));
+    HttpResponse never;
+    never.fault = test::HttpFault::Hang;
+    site->serve("/busy/wait", never);
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=2\r\n");
+    const auto result = run({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("index.html: not rendered: not settled within 2 s"), std::string::npos) << result.err;
+    const std::string page = test::readFile(dl() + "Busy/index.html");
+    EXPECT_NE(page.find("<script>fetch('wait'); document.title = 'busy';</script>"), std::string::npos) << page;
+}
+
+// A run ended by SIGTERM while a page is being drawn ends its browser, every process of it, and
+// removes the browser's private profile.
+TEST_F(E2eTest, ASignalDuringRenderingEndsTheBrowserAndRemovesItsProfile) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    site->serve("/busy/index.html", HttpResponse::ok("<html><head><script>fetch('wait');</script></head><body>x</body></html>"));
+    HttpResponse never;
+    never.fault = test::HttpFault::Hang;
+    site->serve("/busy/wait", never);
+    const std::string temporary = dir.path() + "tmp/";
+    dir.write("tmp/.keep", "");
+    test::ScopedEnvVar tmp("TMPDIR", temporary);
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
+    test::HeadlessProcess process(userDirectories());
+    process.start({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"});
+    // The tab asks for the answer that never comes: the page is being drawn.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (const auto& asked : site->requests())
+                if (asked.target == "/busy/wait") return true;
+            return false;
+        },
+        30000));
+    const auto profiles = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0) ++count;
+        return count;
+    };
+    EXPECT_EQ(profiles(), 1u);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const auto result = process.wait(30000);
+    EXPECT_TRUE(result.ended) << result.err;
+    EXPECT_NE(result.err.find("index.html: not rendered: the run was stopped"), std::string::npos) << result.err;
+    EXPECT_EQ(profiles(), 0u);
+    // No process of the browser is left: none names a profile below this test's directory.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string command = test::readFile(entry.path().string() + "/cmdline");
+        EXPECT_EQ(command.find(temporary + "pagoro-render-"), std::string::npos) << entry.path();
+    }
+}
+
+// Without a browser (none on the PATH, none configured), one message says so and each page that
+// would have been drawn is saved as fetched, its line giving the reason. RenderPages=0 never asks
+// for a browser at all.
+TEST_F(E2eTest, WithoutABrowserOrWithRenderPagesOffPagesAreSavedAsFetched) {
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    serveScriptSite(*site);
+    // Links a fetched page holds itself lead to a second page with a script and to one without.
+    site->serve("/app/index.html",
+                HttpResponse::ok("<!DOCTYPE html><html><head><title>App</title><script src=\"app.js\"></script></head>"
+                                 "<body><div id=\"content\">Loading...</div><a href=\"one.html\">1</a>"
+                                 "<a href=\"sub/two.html\">2</a></body></html>"));
+    site->serve("/app/one.html", HttpResponse::ok("<html><body><script>var one;</script>Page one</body></html>"));
+
+    struct Case {
+        const char* renderPages;
+        std::size_t messages;  // the message about the missing browser
+        std::size_t notRendered;
+    };
+    for (const Case& c : {Case{"1", 1, 2}, Case{"2", 1, 3}, Case{"0", 0, 0}}) {
+        SCOPED_TRACE(c.renderPages);
+        test::ScopedEnvVar path("PATH", dir.path() + "no-browser-here");
+        const std::string title = std::string("Case") + c.renderPages;
+        const std::string job = writeJob(std::string("Level=1\r\nCompleteCopy=1\r\nRenderPages=") + c.renderPages + "\r\n",
+                                         dl() + title + "/");
+        const auto result = run({job, "--import", site->url("/app/index.html"), "--title", title, "--no-gui"}, 60000);
+        ASSERT_TRUE(result.ended) << result.out << result.err;
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(occurrences(result.err, "no Chromium-family browser found"), c.messages) << result.err;
+        EXPECT_EQ(occurrences(result.err, ": not rendered: no browser"), c.notRendered) << result.err;
+        const std::string page = test::readFile(dl() + title + "/" + title + "/index.html");
+        EXPECT_NE(page.find("<div id=\"content\">Loading...</div>"), std::string::npos) << page;
+        EXPECT_NE(page.find("app.js\"></script>"), std::string::npos) << page;
+    }
+}
+
+}  // namespace
+}  // namespace pagoro
