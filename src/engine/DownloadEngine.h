@@ -168,6 +168,7 @@ private:
         bool stalled = false;
         int tryAgain = 0;
         bool unscanned = false;
+        int retryWait = 0;  // seconds a Retry-After asks the retry to wait
     };
     // The completion from saving on; rendered: how drawing the page ended, nullptr when it was not drawn.
     void finishHttp(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion& done, const RenderResult* rendered);

@@ -270,7 +270,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     startWaitingLines();
 
     HttpCompletion done{status,       errorAnswer, judged,  broken,         failedAnswer, definiteError, received,
-                        announced,    target,      plannedTarget, stalled,  tryAgain,     unscanned};
+                        announced,    target,      plannedTarget, stalled,  tryAgain,     unscanned,
+                        retryWait};
     // A page built by scripts is drawn first; its body waits in its temporary file meanwhile, and
     // the completion goes on when the drawing ends, whatever way it ends.
     if (!body.empty() && !broken && !stalled && !errorAnswer && !failedAnswer && wantsRendering(slot, *sender)) {
@@ -295,6 +296,7 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     std::string& target = done.target;
     const std::string& plannedTarget = done.plannedTarget;
     const int tryAgain = done.tryAgain;
+    const int retryWait = done.retryWait;
     const bool drawn = rendered && rendered->status == RenderResult::Status::Rendered;
 
     SaveOutcome saved = SaveOutcome::NotSaved;
