@@ -17,6 +17,7 @@
 
 #include "app/ConsoleDialogs.h"
 #include "app/Session.h"
+#include "config/LoadConfiguration.h"
 #include "engine/DownloadEngine.h"
 #include "engine/EngineTexts.h"
 #include "import/ImportFlows.h"
@@ -198,8 +199,9 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     hooks.presentReport = [&out](const std::string& page) { out << consoleText(page) << "\n" << std::flush; };
     // A misspelt key would otherwise go unnoticed: its setting silently keeps the default.
     hooks.startup.unknownKey = [&err](const std::string& configuration, const std::string& key) {
+        const auto nearest = nearestConfigurationKey(key);
         err << "Pagoro: unknown key \"" << consoleText(key) << "\" in [config] of " << consoleText(configuration)
-            << " (ignored; it stays in the file)\n";
+            << (nearest ? "; did you mean " + *nearest + "?" : std::string()) << " (ignored; it stays in the file)\n";
     };
     hooks.startup.note = [&err](const std::string& text) { err << "Pagoro: " << consoleText(text) << "\n"; };
     Session session({dialogs, shell, observer, browser}, std::move(hooks));

@@ -57,6 +57,9 @@ inline constexpr BilingualText ChosenDirInUse{
 
 // %1 the download directory as the configuration names it, %2 the configuration file, %3 the
 // directory used.
+// %1 the key, %2 the number in the file, %3 and %4 the range, %5 the number used.
+inline constexpr BilingualText ValueOutOfRange{"%1 = %2 is outside %3 to %4; %5 is used.",
+                                               "%1 = %2 liegt außerhalb von %3 bis %4; %5 wird verwendet."};
 inline constexpr BilingualText RelativeDownloadDir{
     "The download directory \"%1\" of %2 is relative: it is taken as \"%3\".",
     "Das Download-Verzeichnis \"%1\" von %2 ist relativ: es wird als \"%3\" genommen."};

@@ -75,8 +75,8 @@ TEST_F(InstallModeTest, FromADirectorySharedWithAnotherProgram) {
     const auto removed = runFrom(bin, "/uninstall");
     ASSERT_TRUE(removed.ended) << removed.err;
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.err.find("The directory / " + bin +
-                               " / stays: it holds what Pagoro did not install there: / "
+    EXPECT_NE(removed.err.find("The directory\n    " + bin +
+                               "\n    stays: it holds what Pagoro did not install there:\n    "
                                "other-tool"),
               std::string::npos)
         << removed.err;
@@ -96,7 +96,7 @@ TEST_F(InstallModeTest, FromABuildTreeNothingOfTheProgramDirectoryGoes) {
     const auto removed = runFrom(app, "/uninstall");
     ASSERT_TRUE(removed.ended) << removed.err;
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.err.find("The program directory / " + app + " / stays as it is"), std::string::npos)
+    EXPECT_NE(removed.err.find("The program directory\n    " + app + "\n    stays as it is"), std::string::npos)
         << removed.err;
     EXPECT_TRUE(fs::is_empty(dir.path() + "tmp")) << "no removal program was started";
     EXPECT_EQ(test::filesBelow(dir.path() + "build/"), before);
