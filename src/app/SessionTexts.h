@@ -57,6 +57,10 @@ inline constexpr BilingualText ChosenDirInUse{
 
 // %1 the download directory as the configuration names it, %2 the configuration file, %3 the
 // directory used.
+// The status line of a headless run: %1 transfers ended of %2 known, %3 bytes received at %4 a
+// second, %5 running, %6 the time since the start.
+inline constexpr BilingualText RunStatusLine{"%1 / %2 done, %3, %4/s, %5 running, %6",
+                                             "%1 / %2 fertig, %3, %4/s, %5 laufen, %6"};
 // %1 the key, %2 the number in the file, %3 and %4 the range, %5 the number used.
 inline constexpr BilingualText ValueOutOfRange{"%1 = %2 is outside %3 to %4; %5 is used.",
                                                "%1 = %2 liegt außerhalb von %3 bis %4; %5 wird verwendet."};
