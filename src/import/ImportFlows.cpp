@@ -175,7 +175,8 @@ void newIMPORT(ImportContext& context) {
     std::string sourceFile;  // the file chosen in the open dialog
     std::string baseURL;     // the accepted address of the "Pagoro.url" beside it
     if (settings.boolean(Setting::BrowserImport)) {
-        if (settings.text(Setting::Browser).empty()) {
+        // An empty Browser setting means the desktop's browser; only without one is there none.
+        if (settings.text(Setting::Browser).empty() && !context.browser.hasDesktopBrowser()) {
             call(context.showBrowserSettings);
             offerAddressField(context, language);
             dialogs.ShowMessageDialog(pick(texts::NoBrowserSelected, language), MessageKind::Confirmation, language,

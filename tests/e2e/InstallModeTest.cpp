@@ -70,7 +70,7 @@ TEST_F(InstallModeTest, FromADirectorySharedWithAnotherProgram) {
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_EQ(IniFile(configHome() + "/pagoro/registry.ini").value("config", "Browser"), browser)
         << installed.err;
-    EXPECT_EQ(installed.err.find("could not find a connected Browser"), std::string::npos) << installed.err;
+    EXPECT_EQ(installed.err.find("could not find a browser"), std::string::npos) << installed.err;
 
     const auto removed = runFrom(bin, "/uninstall");
     ASSERT_TRUE(removed.ended) << removed.err;

@@ -53,6 +53,17 @@ TEST_F(ImportFlows, BrowserImportWithoutABrowserShowsTheBrowserSettings) {
     EXPECT_FALSE(exists(downloadDir()));
 }
 
+TEST_F(ImportFlows, AnEmptyBrowserFieldImportsFromTheDesktopsBrowser) {
+    browser.desktopBrowser = true;
+    browser.page = BrowserPage{"http://example.com/a.htm", "Desk"};
+    getallClick(context);
+    EXPECT_TRUE(dialogs.asked.empty()) << testing::PrintToString(messages());
+    EXPECT_EQ(browserSettingsShown, 0);
+    ASSERT_EQ(queued().size(), 1u);
+    EXPECT_EQ(queued()[0].address, "http://example.com/a.htm");
+    EXPECT_EQ(queued()[0].savePath, downloadDir() + "Desk/a.htm");
+}
+
 TEST_F(ImportFlows, BrowserThatGivesNoPageEndsWithFoundNoURL) {
     settings.setText(Setting::Browser, "/usr/bin/browser");
     NoBrowserBridge none;
