@@ -1,7 +1,15 @@
-// Pictures of every window in English and German for a reviewer, written when the environment
-// variable PAGORO_SCREENSHOT_DIR names a directory (tools/screenshot.sh sets it); skipped otherwise.
+// Every window in English and German: each opens inside the screen's available area and a
+// 1280x800 screen, and shows the whole caption of every label, box and button. Pictures of them
+// for a reviewer are written when the environment variable PAGORO_SCREENSHOT_DIR names a directory
+// (tools/screenshot.sh sets it).
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -35,13 +43,50 @@ class Screenshots : public test::ConfigWindowFixture {
 protected:
     void SetUp() override {
         const char* directory = std::getenv("PAGORO_SCREENSHOT_DIR");
-        if (directory == nullptr || *directory == '\0') GTEST_SKIP() << "PAGORO_SCREENSHOT_DIR is not set";
-        m_directory = QString::fromLocal8Bit(directory) + "/";
+        if (directory != nullptr && *directory != '\0') m_directory = QString::fromLocal8Bit(directory) + "/";
+    }
+
+    // The window opens inside the screen's available area and a 1280x800 screen, and every label,
+    // box and button shows its whole caption (its text needs no more room than it has).
+    void checkFits(QWidget& window, const QString& name) {
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+            << name.toStdString() << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+            << frame.height();
+        EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(frame)) << name.toStdString();
+        const auto cut = [&](QWidget* widget, const QString& text) {
+            if (!widget->isVisibleTo(&window) || text.isEmpty()) return;
+            // A push button's size hint has the style's minimum width: its caption must fit the
+            // room the style leaves for it inside the frame.
+            auto* push = qobject_cast<QPushButton*>(widget);
+            int room = widget->width();
+            QSize needed = widget->sizeHint();
+            if (push) {
+                QStyleOptionButton option;
+                option.initFrom(push);
+                option.rect = push->rect();
+                room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+                needed = QSize(widget->fontMetrics().horizontalAdvance(QString(text).remove('&')),
+                               widget->fontMetrics().height());
+            }
+            const bool wraps = qobject_cast<QLabel*>(widget) && static_cast<QLabel*>(widget)->wordWrap();
+            const bool tooWide = !wraps && needed.width() > room;
+            const bool tooTall = wraps && widget->heightForWidth(widget->width()) > widget->height();
+            EXPECT_FALSE(tooWide || tooTall) << name.toStdString() << ": " << widget->objectName().toStdString()
+                                             << " \"" << text.toStdString() << "\" needs " << needed.width() << "x"
+                                             << needed.height() << ", has " << room << "x"
+                                             << widget->height();
+        };
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->pixmap().isNull()) cut(label, label->text());
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) cut(button, button->text());
     }
 
     void save(QWidget& window, const QString& name) {
         window.show();
         QCoreApplication::processEvents();
+        checkFits(window, name);
+        if (m_directory.isEmpty()) return;
         const QPixmap picture = window.grab();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_TRUE(picture.save(m_directory + name + ".png")) << name.toStdString();
@@ -83,6 +128,7 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
         window->typeForm().hide();
 
         mainWindow.LanguageCaptions(language);
+        mainWindow.move(100, 100);  // where the start-up would place it; it waits off the screen until then
         save(mainWindow, "MainWindow" + suffix);
         mainWindow.hide();
 
