@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <set>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "CatalogueTexts.h"
 #include "ConfigWindowFixture.h"
 #include "config/FileTypes.h"
 #include "text/TextCatalogue.h"
@@ -44,6 +47,33 @@ protected:
     void SetUp() override {
         const char* directory = std::getenv("PAGORO_SCREENSHOT_DIR");
         if (directory != nullptr && *directory != '\0') m_directory = QString::fromLocal8Bit(directory) + "/";
+    }
+
+    // No caption of the window is a catalogue text of the other language only.
+    void checkLanguage(QWidget& window, const QString& name) {
+        const bool german = name.endsWith("-de");
+        std::set<std::string> own, otherOnly;
+        for (const test::CatalogueText& text : m_catalogue) (german ? own.insert(text.german) : own.insert(text.english));
+        for (const test::CatalogueText& text : m_catalogue) {
+            // The names of the languages stand in their own language in every window.
+            if (text.name.ends_with(":LanguageName")) continue;
+            const std::string& other = german ? text.english : text.german;
+            if (!other.empty() && text.english != text.german && !own.count(other)) otherOnly.insert(other);
+        }
+        QStringList captions{window.windowTitle()};
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->isVisibleTo(&window)) captions << label->text();
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&window)) captions << button->text();
+        for (QGroupBox* box : window.findChildren<QGroupBox*>())
+            if (box->isVisibleTo(&window)) captions << box->title();
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+        for (const QString& caption : captions) {
+            const std::string plain = QString(caption).remove('&').toStdString();
+            EXPECT_FALSE(otherOnly.count(plain) || otherOnly.count(caption.toStdString()))
+                << name.toStdString() << " shows \"" << plain << "\" of the other language";
+        }
     }
 
     // The window opens inside the screen's available area and a 1280x800 screen, and every label,
@@ -86,6 +116,7 @@ protected:
         window.show();
         QCoreApplication::processEvents();
         checkFits(window, name);
+        checkLanguage(window, name);
         if (m_directory.isEmpty()) return;
         const QPixmap picture = window.grab();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
@@ -93,6 +124,7 @@ protected:
     }
 
     QString m_directory;
+    const std::vector<test::CatalogueText> m_catalogue = test::catalogue();
 };
 
 TEST_F(Screenshots, EveryWindowInBothLanguages) {
