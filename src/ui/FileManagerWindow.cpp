@@ -79,7 +79,9 @@ RenameDialog::RenameDialog(FileManagerWindow& manager) : QDialog(nullptr), m_man
     connect(m_bitBtn2, &QPushButton::clicked, this, [this] { cancelClick(); });
     for (QWidget* control : std::initializer_list<QWidget*>{this, m_label1, m_edit1, m_label2, m_bitBtn1, m_bitBtn2})
         control->installEventFilter(this);
-    setFixedSize(280, 124);
+    // At least the designed 280 x 124, and as wide as the captions of the language need.
+    setMinimumSize(280, 124);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     LanguageCaptions('e');
 }
 

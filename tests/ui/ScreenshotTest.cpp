@@ -25,6 +25,8 @@
 #include "config/FileTypes.h"
 #include "text/TextCatalogue.h"
 #include "ui/AddressDialog.h"
+#include "ui/ExportWindow.h"
+#include "ui/FileManagerWindow.h"
 #include "ui/FileTypeDialog.h"
 #include "ui/FrameChooserDialog.h"
 #include "links/PermanentLinks.h"
@@ -207,6 +209,39 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
         login.prepare("http://example.org");
         save(login, "LoginDialog" + suffix);
         login.hide();
+
+        // The file manager with its rename dialog, and the export window, over a download
+        // directory with one import.
+        const std::string dl = dir.path() + "dl/";
+        dir.write("dl/24.12.1998/Site/Pagoro.url", "[InternetShortcut]\r\nURL=http://example.org/page.htm\r\n");
+        dir.write("dl/24.12.1998/Site/page.htm", "<HTML>page</HTML>");
+        FileManagerWindowHooks managerHooks;
+        managerHooks.downloadDir = [dl] { return dl; };
+        FileManagerWindow manager(dialogs, managerHooks);
+        manager.LanguageCaptions(language);
+        save(manager, "FileManagerWindow" + suffix);
+        DropOffer rename;
+        rename.files = {dl + "24.12.1998/Site/page.htm"};
+        ASSERT_TRUE(manager.dropOnRename(rename));
+        QCoreApplication::processEvents();
+        manager.renameDialog().LanguageCaptions(language);
+        save(manager.renameDialog(), "RenameDialog" + suffix);
+        manager.renameDialog().reject();
+        manager.hide();
+
+        ConfigSettings exportSettings;
+        exportSettings.setText(Setting::Language, std::string(1, language));
+        ExportWindowHooks exportHooks;
+        exportHooks.fillReportContext = [&](ReportContext& context) {
+            context.DownloadDir = dl;
+            context.ProgramDir = dir.path() + "prog/";
+            context.DataDir = dir.path() + "data/";
+        };
+        ExportWindow exporting(dialogs, exportSettings, shell, exportHooks);
+        exporting.LanguageCaptions(language);
+        exporting.open();
+        save(exporting, "ExportWindow" + suffix);
+        exporting.hide();
     }
 }
 
