@@ -17,10 +17,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "files/FilesTexts.h"
 #include "platform/Dialogs.h"
 #include "ui/DropZone.h"
+#include "ui/TitleWidth.h"
 
 namespace pagoro {
 
@@ -235,6 +237,8 @@ char FileManagerWindow::language() const {
 
 void FileManagerWindow::LanguageCaptions(char language) {
     setWindowTitle(qs(tx::FileManagerTitle, language));
+    // The small window is as wide as its title needs, so the window manager does not cut it.
+    setMinimumWidth(std::max(160, titleWidth(windowTitle())));
     m_renameButton->setText(qs(tx::RenameButton, language));
     m_deleteButton->setText(qs(tx::DeleteButton, language));
     m_exportButton->setText(qs(tx::ExtendedButton, language));

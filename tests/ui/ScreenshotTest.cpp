@@ -4,7 +4,9 @@
 // (tools/screenshot.sh sets it).
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <set>
 #include <QGuiApplication>
@@ -43,6 +45,9 @@ constexpr char FramesetPage[] =
     "<html><head><title>Frames</title></head><frameset cols=\"30%,70%\">"
     "<frame src=\"menu.htm\" name=\"menu\"><frameset rows=\"20%,*\"><frame src=\"top.htm\">"
     "<frame src=\"main.htm\" name=\"main\"></frameset></frameset></html>";
+
+// The title bar's icon and buttons (about 24 pixels each with their gaps).
+constexpr int TitleBarDecoration = 4 * 24;
 
 class Screenshots : public test::ConfigWindowFixture {
 protected:
@@ -86,6 +91,12 @@ protected:
             << name.toStdString() << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
             << frame.height();
         EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(frame)) << name.toStdString();
+        // A window manager cuts a title that, with its icon and three buttons, is wider than the window.
+        const int titleRoom = window.width() - TitleBarDecoration;
+        QFont titleFont = QApplication::font();  // title bars show it bold
+        titleFont.setBold(true);
+        EXPECT_LE(QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()), titleRoom)
+            << name.toStdString() << ": the title \"" << window.windowTitle().toStdString() << "\" is cut";
         const auto cut = [&](QWidget* widget, const QString& text) {
             if (!widget->isVisibleTo(&window) || text.isEmpty()) return;
             // A push button's size hint has the style's minimum width: its caption must fit the
@@ -137,9 +148,15 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
     DialogOptions options;
     MessageDialog messages(options);
 
+    QSize englishSize;
     for (const char language : {'e', 'g'}) {
         const QString suffix = language == 'g' ? "-de" : "-en";
         languages.switchTo(language);
+        if (language == 'e') {
+            window->show();
+            QCoreApplication::processEvents();
+            englishSize = window->size();
+        }
 
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
@@ -243,6 +260,13 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
         save(exporting, "ExportWindow" + suffix);
         exporting.hide();
     }
+
+    // Back in English the configuration window is as large as it was: it grows for German
+    // captions, and shrinks again.
+    languages.switchTo('e');
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), englishSize);
 }
 
 }  // namespace
