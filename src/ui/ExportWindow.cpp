@@ -32,6 +32,7 @@
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 #include "ui/DropZone.h"
+#include "ui/TitleWidth.h"
 
 namespace pagoro {
 
@@ -98,6 +99,8 @@ ExportSearchDialog::ExportSearchDialog(QWidget* parent) : QDialog(parent) {
 void ExportSearchDialog::LanguageCaptions(char language) {
     m_language = language;
     setWindowTitle(qs(tx::SearchTitle, language));
+    // As wide as its title needs, so the window manager does not cut it.
+    setMinimumWidth(titleWidth(windowTitle()));
     m_label1->setText(qs(tx::IncludedText, language));
     m_include->setTitle(qs(tx::Include, language));
     m_radioButton1->setText(qs(tx::AllEntries, language));

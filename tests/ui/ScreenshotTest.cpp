@@ -259,6 +259,11 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
         exporting.open();
         save(exporting, "ExportWindow" + suffix);
         exporting.hide();
+        ExportSearchDialog search;
+        search.setLanguage(language);
+        search.LanguageCaptions(language);
+        save(search, "ExportSearchDialog" + suffix);
+        search.hide();
     }
 
     // Back in English the configuration window is as large as it was: it grows for German
