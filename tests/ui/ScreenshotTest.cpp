@@ -195,6 +195,19 @@ TEST_F(Screenshots, EveryWindowInBothLanguages) {
         });
         messages.ShowMessageDialog(pick(texts::ReallyClearTodoList, language, {"12"}), MessageKind::Warning,
                                    language, mbOK | mbCancel);
+        options.AskAgainShown = true;
+        QTimer::singleShot(0, [&] {
+            save(messages, "MessageDialog-askAgain" + suffix);
+            messages.buttons().back()->click();
+        });
+        messages.ShowMessageDialog(pick(texts::ReallyClearTodoList, language, {"12"}), MessageKind::Confirmation,
+                                   language, mbYes | mbNo);
+        QTimer::singleShot(0, [&] {
+            save(messages, "MessageDialog-choice" + suffix);
+            messages.reject();
+        });
+        messages.ChooseItems({"http://example.org/a.htm;A page", "http://example.org/b.htm;Another page"},
+                             pick(texts::ReallyClearTodoList, language, {"2"}), language);
         messages.ShowProgress(pick(texts::CompressImportLog, language, {session.state.DownloadDir}), 40,
                               language);
         save(messages, "MessageDialog-progress" + suffix);
