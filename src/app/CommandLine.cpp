@@ -27,6 +27,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.answerNo = answer == "no";
         } else if (argument == "--later") {
             line.later = true;
+        } else if (argument == "--quiet") {
+            line.quiet = true;
         } else {
             line.arguments.push_back(argument);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: Pagoro's own switches are recognised by position and exact case; the
-// switches for scripts ("--no-gui", "--import URL", "--title TEXT", "--answer no", "--later") anywhere.
+// switches for scripts ("--no-gui", "--import URL", "--title TEXT", "--answer no", "--later",
+// "--quiet") anywhere.
 
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct CommandLine {
     std::optional<std::string> importTitle;
     bool answerNo = false;
     bool later = false;                  // the import goes to the to-do list (the "later" box)
+    bool quiet = false;                  // "--quiet": no status line and no notes about saved files
     std::string usageError;              // not empty: the script switches are misused
 };
 

@@ -19,13 +19,25 @@ const char* kindName(MessageKind kind) {
 
 }  // namespace
 
-std::string oneLine(const std::string& text) {
-    std::string line = replaceAll(trim(text), "\n\r", " / ");
-    for (char& c : line)
-        if (c == '\r' || c == '\n') c = ' ';
-    // Messages quote addresses, names and server answers: no password and no control byte
-    // reaches the terminal.
-    return consoleText(line);
+std::string consoleLines(const std::string& text) {
+    const std::string whole = trim(text);
+    std::string result;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = whole.find_first_of("\r\n", start);
+        std::string line = whole.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        // Messages quote addresses, names and server answers: no password and no control byte
+        // reaches the terminal.
+        if (start > 0) result += line.empty() ? "\n" : "\n" + std::string(ContinuationIndent);
+        result += consoleText(line);
+        if (end == std::string::npos) break;
+        // One line break is "\n\r" (the dialogs' own), "\r\n", "\n" or "\r".
+        const char first = whole[end];
+        start = end + 1;
+        if (start < whole.size() && (whole[start] == '\r' || whole[start] == '\n') && whole[start] != first) ++start;
+    }
+    return result;
 }
 
 DialogResult ConsoleDialogs::ShowMessageDialog(const std::string& text, MessageKind kind, char, unsigned buttons) {
@@ -47,7 +59,10 @@ DialogResult ConsoleDialogs::ShowMessageDialog(const std::string& text, MessageK
     else if (affirmative) answer = *affirmative;
     else if (negative) answer = *negative;
 
-    m_out << "Pagoro " << kindName(kind) << ": " << oneLine(text) << " -> " << answer.caption << "\n";
+    // A message that asks nothing (OK alone) is printed without an answer.
+    m_out << "Pagoro " << kindName(kind) << ": " << consoleLines(text);
+    if ((buttons & ~unsigned(mbOK)) != 0) m_out << " -> " << answer.caption;
+    m_out << "\n";
     if (options.AskAgainShown) options.AskAgainChecked = true;
     options.resetAfterClose();
     return answer.result;
@@ -55,19 +70,19 @@ DialogResult ConsoleDialogs::ShowMessageDialog(const std::string& text, MessageK
 
 std::vector<std::string> ConsoleDialogs::ChooseItems(const std::vector<std::string>& items, const std::string& text,
                                                      char) {
-    m_out << "Pagoro choice: " << oneLine(text) << " -> " << (m_answerNo ? "cancel" : "load all") << "\n";
+    m_out << "Pagoro choice: " << consoleLines(text) << " -> " << (m_answerNo ? "cancel" : "load all") << "\n";
     options.resetAfterClose();
     return m_answerNo ? std::vector<std::string>{} : items;
 }
 
 void ConsoleDialogs::ShowProgress(const std::string& text, int, char) {
-    m_out << "Pagoro progress: " << oneLine(text) << "\n";
+    m_out << "Pagoro progress: " << consoleLines(text) << "\n";
 }
 
 void ConsoleDialogs::HideProgress() { options.resetAfterClose(); }
 
 std::optional<std::string> ConsoleDialogs::cancelChooser(const FileChooserRequest& request) {
-    m_out << "Pagoro file choice: " << oneLine(request.title) << " -> cancel\n";
+    m_out << "Pagoro file choice: " << consoleLines(request.title) << " -> cancel\n";
     options.resetAfterClose();
     return std::nullopt;
 }

@@ -4,6 +4,8 @@
 // custom Yes caption), or with "--answer no" the negative one (No, else Cancel).
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "platform/Dialogs.h"
 
@@ -33,8 +35,10 @@ private:
     bool m_answerNo;
 };
 
-// The text as one line: the dialogs' line breaks ("\n\r") become " / ", other line ends a blank;
-// then passwords are removed and control bytes escaped as consoleText does.
-std::string oneLine(const std::string& text);
+// The text for the terminal: each of its lines on a line of its own, the lines after the first
+// indented by ContinuationIndent; passwords are removed and control bytes escaped as consoleText
+// does, line by line.
+inline constexpr std::string_view ContinuationIndent = "    ";
+std::string consoleLines(const std::string& text);
 
 }  // namespace pagoro

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -11,12 +12,15 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/ConsoleDialogs.h"
+#include "app/HeadlessStatus.h"
 #include "app/Session.h"
+#include "config/LoadConfiguration.h"
 #include "engine/DownloadEngine.h"
 #include "engine/EngineTexts.h"
 #include "import/ImportFlows.h"
@@ -60,6 +64,14 @@ public:
         }
         if (finished) finished();
     }
+    // The bytes of all transfers: each slot's count grows while its transfer runs.
+    void slotAppeared(int slot, const std::string&, bool) override { m_slotBytes[slot] = 0; }
+    void slotBytes(int slot, std::int64_t received) override {
+        std::int64_t& last = m_slotBytes[slot];
+        bytes += received >= last ? received - last : received;
+        last = received;
+    }
+    std::int64_t bytes = 0;
     void transferNote(const std::string& localPath, const std::string& text) override {
         if (notes) *notes << "Pagoro: " << consoleText(localPath) << ": " << text << "\n" << std::flush;
     }
@@ -82,6 +94,7 @@ public:
 
 private:
     std::ostream& m_out;
+    std::map<int, std::int64_t> m_slotBytes;
 };
 
 // Without a desktop nothing is opened and nothing beeps.
@@ -189,11 +202,15 @@ void runUntilIdle(DownloadEngine& engine, ConsoleObserver& observer) {
 
 }  // namespace
 
-int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int runHeadless(const CommandLine& line, std::ostream& outStream, std::ostream& errStream, bool errIsTerminal) {
+    // Whatever the run prints erases a status line drawn on the terminal first.
+    StatusLine status(errStream.rdbuf(), errIsTerminal);
+    ErasingBuffer outBuffer(outStream.rdbuf(), status), errBuffer(errStream.rdbuf(), status);
+    std::ostream out(&outBuffer), err(&errBuffer);
     ConsoleDialogs dialogs(err, line.answerNo);
     QuietShell shell;
     ConsoleObserver observer(out);
-    observer.notes = &err;
+    if (!line.quiet) observer.notes = &err;
     NoBrowserBridge browser;
     // "--later" stands for the main window's "later" box: the import goes to the to-do list.
     SessionHooks hooks;
@@ -202,8 +219,9 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     hooks.presentReport = [&out](const std::string& page) { out << consoleText(page) << "\n" << std::flush; };
     // A misspelt key would otherwise go unnoticed: its setting silently keeps the default.
     hooks.startup.unknownKey = [&err](const std::string& configuration, const std::string& key) {
+        const auto nearest = nearestConfigurationKey(key);
         err << "Pagoro: unknown key \"" << consoleText(key) << "\" in [config] of " << consoleText(configuration)
-            << " (ignored; it stays in the file)\n";
+            << (nearest ? "; did you mean " + *nearest + "?" : std::string()) << " (ignored; it stays in the file)\n";
     };
     hooks.startup.note = [&err](const std::string& text) { err << "Pagoro: " << consoleText(text) << "\n"; };
     Session session({dialogs, shell, observer, browser}, std::move(hooks));
@@ -229,7 +247,19 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer statusTimer;
+    statusTimer.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire the ten seconds early
+    QObject::connect(&statusTimer, &QTimer::timeout, [&] {
+        const RunStatus now{engine.DoneCount, engine.TotalCount, engine.ActiveConnections(), observer.bytes,
+                            sinceStart.elapsed()};
+        status.show(statusText(now, session.settings.languageFlag()));
+    });
+    if (!line.quiet) statusTimer.start(errIsTerminal ? RedrawIntervalMs : StatusLineIntervalMs);
     runUntilIdle(engine, observer);
+    statusTimer.stop();
+    status.erase();
     // The report of new files (ShowReport) follows the last transfer, as in the windows.
     if (!stopping) engine.endBatchNow();
     session.FormClose();

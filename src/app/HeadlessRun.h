@@ -11,6 +11,8 @@
 // new starts, running transfers are cancelled, and with SaveAborteds on they and the queued lines
 // go to the to-do list; what survives the run is written, and the status is 128 + the signal's
 // number (143, 130), as a shell reports a program ended by it. A second signal ends it at once.
+// Standard error shows the run's progress (HeadlessStatus): redrawn in place when errIsTerminal,
+// else a line every ten seconds; "--quiet" leaves it and the notes about saved files out.
 
 #include <ostream>
 
@@ -19,6 +21,6 @@
 namespace pagoro {
 
 // A QCoreApplication must exist.
-int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err);
+int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
 }  // namespace pagoro

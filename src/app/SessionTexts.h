@@ -57,6 +57,13 @@ inline constexpr BilingualText ChosenDirInUse{
 
 // %1 the download directory as the configuration names it, %2 the configuration file, %3 the
 // directory used.
+// The status line of a headless run: %1 transfers ended of %2 known, %3 bytes received at %4 a
+// second, %5 running, %6 the time since the start.
+inline constexpr BilingualText RunStatusLine{"%1 / %2 done, %3, %4/s, %5 running, %6",
+                                             "%1 / %2 fertig, %3, %4/s, %5 laufen, %6"};
+// %1 the key, %2 the number in the file, %3 and %4 the range, %5 the number used.
+inline constexpr BilingualText ValueOutOfRange{"%1 = %2 is outside %3 to %4; %5 is used.",
+                                               "%1 = %2 liegt außerhalb von %3 bis %4; %5 wird verwendet."};
 inline constexpr BilingualText RelativeDownloadDir{
     "The download directory \"%1\" of %2 is relative: it is taken as \"%3\".",
     "Das Download-Verzeichnis \"%1\" von %2 ist relativ: es wird als \"%3\" genommen."};

@@ -49,6 +49,11 @@ StartupStep loadConfigurationForRun(const CommandLine& line, SessionState& state
     if (hooks.unknownKey)
         for (const std::string& key : unknownConfigurationKeys(configuration))
             hooks.unknownKey(state.ConfigFileName, key);
+    if (hooks.note)
+        for (const ClampedValue& value : clampedConfigurationValues(configuration))
+            hooks.note(pick(texts::session::ValueOutOfRange, language,
+                            {value.key, std::to_string(value.stored), std::to_string(value.minimum),
+                             std::to_string(value.maximum), std::to_string(value.used)}));
     if (createConfiguration) settings.setText(Setting::Dir, proposedDir);
     bool firstStart = false;
 

@@ -1,6 +1,7 @@
 // Pagoro's entry point: the windows, or the headless mode for scripts ("--no-gui").
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace {
 
 const char* const Usage =
     "Usage: Pagoro [FILE.pgr] [/config] [/report]\n"
-    "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--later] [--answer yes|no] --no-gui\n"
+    "       Pagoro [FILE.pgr] --import URL [--title TEXT] [--later] [--answer yes|no] [--quiet] --no-gui\n"
     "       Pagoro /install | /installger | /uninstall [--no-gui]\n"
     "       Pagoro --version | --help\n"
     "Pagoro copies web pages and the files they link to onto the local disk.\n"
@@ -35,7 +36,10 @@ const char* const Usage =
     "                  no takes No or Cancel\n"
     "  --no-gui        runs without windows: a line per finished transfer, a summary at the end;\n"
     "                  exit status 0 when everything arrived, 1 when something failed, 2 when\n"
-    "                  nothing could start\n"
+    "                  nothing could start\n"    "                  on standard error a status line (done / known, bytes, rate, running\n"
+    "                  transfers, time) is redrawn in place on a terminal, else written every 10 s\n"
+    "  --quiet         with --no-gui: no status line and no notes about saved files, only the\n"
+    "                  line per transfer, the summary and the messages\n"
     "  /install        adds Pagoro to the applications menu, lets it open .pgr files, and puts two\n"
     "                  ready configurations into $XDG_DATA_HOME/pagoro/configurations/ with a link\n"
     "                  on the desktop; /installger does the same in German\n"
@@ -96,5 +100,5 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("Pagoro");
-    return pagoro::runHeadless(line, std::cout, std::cerr);
+    return pagoro::runHeadless(line, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

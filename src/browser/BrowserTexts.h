@@ -12,8 +12,10 @@ inline constexpr BilingualText SelectValidBrowser{
 // StartBrowser without a program the desktop names for pages.
 inline constexpr BilingualText NoConnectedBrowser{
     "Pagoro could not find a connected Browser !\n\rViewing this Page is only possible with a Internet-Browser - "
-    "many\n\rfunctions of Pagoro will also only work with an installed Browser!...",
-    "Es wurde kein verknüpfter Browser gefunden !\n\rOhne einen Browser kann die Seite nicht betrachtet werden -..."};
+    "many\n\rfunctions of Pagoro will also only work with an installed Browser, for example Chromium or Firefox.",
+    "Es wurde kein verknüpfter Browser gefunden !\n\rOhne einen Browser kann die Seite nicht betrachtet werden - "
+    "viele\n\rFunktionen von Pagoro sind nur mit einem installierten Browser verfügbar, zum Beispiel Chromium "
+    "oder Firefox."};
 // The browser answered, but its page could not be reached for saving.
 inline constexpr BilingualText CouldNotOpenLink{"Could not open link", "Verbindung konnte nicht geöffnet werden"};
 // The browser refused a request; %1 is its own message.

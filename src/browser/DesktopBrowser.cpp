@@ -140,6 +140,8 @@ bool DesktopBrowser::startNewBrowser(const std::string& document, bool newWindow
     return false;
 }
 
+bool DesktopBrowser::hasDesktopBrowser() { return associatedProgram && !associatedProgram("htm").empty(); }
+
 bool DesktopBrowser::StartBrowser(const std::string& document) {
     const std::string program = associatedProgram ? associatedProgram("htm") : std::string();
     if (!program.empty() && start(program, document, false)) return true;

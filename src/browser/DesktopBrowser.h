@@ -38,6 +38,8 @@ public:
     bool saveDocument(const std::string& path) override;
     // False when only a Firefox session store knows the page.
     bool handsOverDocument() override;
+    // The desktop's program for pages (associatedProgram "htm") exists.
+    bool hasDesktopBrowser() override;
 
     // Shows the file or address in the running browser (a new tab of its window, brought to the
     // front); without a browser answering, starts one with it (startNewBrowser). False when nothing

@@ -78,6 +78,58 @@ std::vector<std::string> unknownConfigurationKeys(const IniFile& configuration) 
     return unknown;
 }
 
+namespace {
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::optional<std::string> nearestConfigurationKey(std::string_view key) {
+    const std::string lower = asciiLower(key);
+    if (lower.empty()) return std::nullopt;
+    std::optional<std::string> nearest;
+    std::size_t best = std::min<std::size_t>(2, (lower.size() - 1) / 2);
+    std::vector<std::string_view> known;
+    for (const auto& row : allSettings())
+        if (!isUserSetting(row.id)) known.push_back(row.key);
+    for (std::string_view geometry : {"width", "top", "left"}) known.push_back(geometry);
+    for (std::string_view candidate : known) {
+        const std::size_t distance = editDistance(lower, asciiLower(candidate));
+        if (distance <= best && (!nearest || distance < best)) {
+            nearest = std::string(candidate);
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+std::vector<ClampedValue> clampedConfigurationValues(const IniFile& configuration) {
+    std::vector<ClampedValue> clamped;
+    for (const auto& row : allSettings()) {
+        if (row.type != SettingType::Integer || isUserSetting(row.id)) continue;
+        const auto text = configuration.value(ConfigSection, row.key);
+        if (!text) continue;
+        const auto number = parseStoredInteger(*text);
+        if (!number || (*number >= row.minimum && *number <= row.maximum)) continue;
+        clamped.push_back({std::string(row.key), *number, std::clamp(*number, row.minimum, row.maximum),
+                           row.minimum, row.maximum});
+    }
+    return clamped;
+}
+
 void loadMainProxySettings(ConfigSettings& settings, const UserStore& store) {
     for (Setting setting : ProxySettings) {
         const std::string_view key = specOf(setting).key;

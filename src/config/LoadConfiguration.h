@@ -2,7 +2,9 @@
 // Reading a configuration into the settings model, with the rule that decides whether the
 // proxy values are the configuration's own or the user's main proxy settings.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/ConfigSettings.h"
@@ -30,6 +32,20 @@ void loadConfiguration(ConfigSettings& settings, const IniFile& configuration, c
 // The keys of the [config] section that no setting reads (a misspelt name, say), each once in the
 // order of the file. They stay in the file when it is saved again.
 std::vector<std::string> unknownConfigurationKeys(const IniFile& configuration);
+
+// The key a misspelt one most likely meant: the known [config] key with the fewest letters
+// inserted, removed or changed (case ignored), when that is at most two and less than half the
+// key; none otherwise.
+std::optional<std::string> nearestConfigurationKey(std::string_view key);
+
+// An integer setting of the file whose number lies outside its range: the number is replaced by
+// the nearest end of the range.
+struct ClampedValue {
+    std::string key;  // as written in the file
+    int stored;
+    int used, minimum, maximum;
+};
+std::vector<ClampedValue> clampedConfigurationValues(const IniFile& configuration);
 
 // The five main proxy settings of the user store into the model.
 void loadMainProxySettings(ConfigSettings& settings, const UserStore& store);

@@ -7,6 +7,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/FtpTransfer.h"
 #include "engine/HttpTransfer.h"
+#include "import/ImportDirectoryShown.h"
 #include "import/PageSaving.h"
 #include "import/QueueRecord.h"
 #include "import/StoredLogin.h"
@@ -285,12 +286,8 @@ void DownloadEngine::setColour(const ConnectionSlot& slot, PanelColour colour) {
     m_observer.slotColour(slot.number, colour);
 }
 
-// Each directory is shown once per run; one already shown as part of a longer path counts too.
-void DownloadEngine::openDirectoryOnce(const std::string& directory) {
-    for (const std::string& opened : m_openedDirectories)
-        if (opened.find(directory) != std::string::npos) return;
-    m_openedDirectories.push_back(directory);
-    m_shell.openDirectory(directory);
+void DownloadEngine::showImportDirectory(const std::string& savedFile) {
+    if (m_settings.boolean(Setting::ShowDir)) showImportDirectoryOnce(m_shell, m_openedDirectories, savedFile);
 }
 
 // After each completion: the next lines start, and a moment later the batch may be over.

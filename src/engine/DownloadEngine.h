@@ -201,7 +201,8 @@ private:
     // The note of a page saved without being scanned; slot 0: it has no panel.
     void noteNotScanned(int slot, const std::string& path, std::int64_t size);
     void setColour(const ConnectionSlot& slot, PanelColour colour);
-    void openDirectoryOnce(const std::string& directory);
+    // "show directory": the import directory of a saved file, once per run.
+    void showImportDirectory(const std::string& savedFile);
     void batchEnded();
     void checkBatchEnd();
     void checkAutoClose();

@@ -201,7 +201,7 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         m_pageSaving->reportSavedFile(target);
     }
     if (outcome == SaveOutcome::Saved && complete) copySaved(*m_pageSaving, planned, target, record.URL);
-    if (m_settings.boolean(Setting::ShowDir)) openDirectoryOnce(directoryPart(target));
+    if (outcome == SaveOutcome::Saved) showImportDirectory(target);
     return outcome;
 }
 

@@ -96,6 +96,7 @@ void DownloadEngine::FtpProgress(FtpTransfer* sender, std::int64_t count) {
     if (!slot) return;
     slot->state = TransferState::Receiving;
     const std::int64_t total = sender->serverSize();
+    m_observer.slotBytes(slot->number, count);
     if (total > 0) m_observer.slotProgress(slot->number, static_cast<int>(count * 100 / total));
     if (total > 0 && count > 0) {
         const std::int64_t remaining = remainingSeconds(count, total, tickCount() - slot->startTime);

@@ -151,6 +151,7 @@ void DownloadEngine::DocData(HttpTransfer* sender) {
     slot->state = TransferState::Receiving;
     const std::int64_t received = sender->receivedCount();
     const std::int64_t announced = sender->announcedLength();
+    m_observer.slotBytes(slot->number, received);
     if (announced > 0) m_observer.slotProgress(slot->number, static_cast<int>(received * 100 / announced));
     if (announced == -1) {
         m_observer.slotCountText(slot->number, std::to_string(received));

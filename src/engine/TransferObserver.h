@@ -3,6 +3,7 @@
 // bar, count text, colour and buttons), the window title and the busy animation. The main window
 // draws these; the headless mode prints finished transfers; every method does nothing by default.
 
+#include <cstdint>
 #include <string>
 
 namespace pagoro {
@@ -36,6 +37,8 @@ public:
     virtual void slotLabel(int slot, const std::string& label) {}
     virtual void slotProgress(int slot, int percent) {}
     virtual void slotCountText(int slot, const std::string& text) {}
+    // The bytes the slot's transfer has received so far (a new transfer of the slot starts at 0).
+    virtual void slotBytes(int slot, std::int64_t received) {}
     virtual void slotColour(int slot, PanelColour colour) {}
     virtual void slotButtonsEnabled(int slot, bool retry, bool cancel) {}
     virtual void slotRemoved(int slot) {}

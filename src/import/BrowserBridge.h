@@ -26,6 +26,8 @@ public:
     // False when the browser that tells its page cannot hand its document over at all (one known
     // only from its session store): the import then fetches the page from the net at once.
     virtual bool handsOverDocument() { return true; }
+    // True when the desktop has a browser of its own, which an empty Browser setting stands for.
+    virtual bool hasDesktopBrowser() { return false; }
 };
 
 // No browser to ask: no page, nothing saved.

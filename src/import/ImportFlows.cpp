@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "import/DirectImportRecord.h"
+#include "import/ImportDirectoryShown.h"
 #include "import/ImportLog.h"
 #include "import/ImportReportRecord.h"
 #include "import/LocalNaming.h"
@@ -64,10 +65,10 @@ bool copyReplacing(const std::string& source, const std::string& target) {
     return !error;
 }
 
-void openImportDirectory(ImportContext& context, const std::string& directory) {
-    context.shell.openDirectory(directory);
-    auto& opened = context.openedDirectories;
-    if (std::find(opened.begin(), opened.end(), directory) == opened.end()) opened.push_back(directory);
+// "show directory" for a page the import saved itself (the engine shows those it saves).
+void showImportDirectory(ImportContext& context, const std::string& pagePath) {
+    if (context.settings.boolean(Setting::ShowDir))
+        showImportDirectoryOnce(context.shell, context.openedDirectories, pagePath);
 }
 
 // The saved page and the slide-show page beside it are now out of date in the reports.
@@ -109,6 +110,7 @@ bool importFromBrowser(ImportContext& context, const std::string& url, const std
         return true;
     }
     if (context.browser.saveDocument(pagePath)) {
+        showImportDirectory(context, pagePath);
         saveAndLocalize(context, pagePath, url);
         return true;
     }
@@ -128,6 +130,7 @@ bool importFromBrowser(ImportContext& context, const std::string& url, const std
         if (sizeOfFile(pagePath) < 0) {
             question = &texts::BrowserFileNotAvailable;
         } else if (saveAndLocalize(context, pagePath, url)) {
+            showImportDirectory(context, pagePath);
             return true;
         } else {
             question = &texts::BrowserFileNotAccessible;
@@ -172,7 +175,8 @@ void newIMPORT(ImportContext& context) {
     std::string sourceFile;  // the file chosen in the open dialog
     std::string baseURL;     // the accepted address of the "Pagoro.url" beside it
     if (settings.boolean(Setting::BrowserImport)) {
-        if (settings.text(Setting::Browser).empty()) {
+        // An empty Browser setting means the desktop's browser; only without one is there none.
+        if (settings.text(Setting::Browser).empty() && !context.browser.hasDesktopBrowser()) {
             call(context.showBrowserSettings);
             offerAddressField(context, language);
             dialogs.ShowMessageDialog(pick(texts::NoBrowserSelected, language), MessageKind::Confirmation, language,
@@ -228,7 +232,6 @@ void newIMPORT(ImportContext& context) {
     show(context.reportImportLine, importReportRecord(currentDateTime().date(), pagePath, downloadDir, title));
     reportFiles(context, pagePath);
     writePagoroShortcut(importDir, url);
-    if (settings.boolean(Setting::ShowDir)) openImportDirectory(context, importDir);
 
     if (isFileURL(url)) {
         const std::string source = sourceFile.empty() ? localFilePath(url) : sourceFile;
@@ -236,6 +239,7 @@ void newIMPORT(ImportContext& context) {
             showCopyFailure(context, source, pagePath);
             return endImport(context);
         }
+        showImportDirectory(context, pagePath);
         // Without an accepted address the file's own "file:" address is the base, so its relative
         // links name the files beside it and the copy is complete.
         saveAndLocalize(context, pagePath, baseURL.empty() ? url : baseURL);
@@ -311,7 +315,6 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
     if (!asked && logFlag && !checkAndSaveImport(context, url, importDir)) return endImport(context);
     if (!forcedirectoriesPLUS(importDir, dialogs, language, &context.pageSaving.importAborted))
         return endImport(context);
-    if (settings.boolean(Setting::ShowDir)) openImportDirectory(context, importDir);
 
     const bool CgiToHTML = settings.boolean(Setting::CgiToHTML);
     std::string pagePath;
@@ -330,6 +333,7 @@ void newdragdropdivideClick(ImportContext& context, std::string url, std::string
             showCopyFailure(context, source, pagePath);
             return endImport(context);
         }
+        showImportDirectory(context, pagePath);
         saveAndLocalize(context, pagePath, url);
         // The copied page is counted and reported like a fetched one.
         context.pageSaving.downloads.localCopyEnded(url, pagePath, true);

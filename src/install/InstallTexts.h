@@ -33,11 +33,13 @@ inline constexpr BilingualText UnusableDirectory{
     "Pagoro kann nicht installiert werden: der Verzeichnisname\n\r%1\n\renthält einen Zeilenumbruch."};
 
 inline constexpr BilingualText NoBrowserFound{
-    "Pagoro could not find a connected Browser\n\rMany functions will only work with an installed Browser!\n\r"
-    "TORVALE-Software recommends the 'Netscape-Navigator' versions 3.x and up.",
-    "Es wurde kein verknüpfter Browser gefunden!\n\rViele Funktionen von 'Pagoro' sind aber nur mit einem "
-    "installierten\n\rBrowser verfügbar. TORVALE-Software empfiehlt Ihnen, dafür den 'Netscape-Navigator' ab "
-    "Version 3.0 zu nutzen."};
+    "Pagoro could not find a browser: the desktop names no program for web pages,\n\r"
+    "and there is no sensible-browser or x-www-browser.\n\rMany functions will only work with an installed "
+    "browser!\n\rInstall one, for example Chromium or Firefox, or name it in the Browser field.",
+    "Pagoro hat keinen Browser gefunden: der Desktop nennt kein Programm für Webseiten,\n\r"
+    "und es gibt weder sensible-browser noch x-www-browser.\n\rViele Funktionen von 'Pagoro' sind nur mit einem "
+    "installierten Browser verfügbar!\n\rInstallieren Sie einen, zum Beispiel Chromium oder Firefox, oder "
+    "geben Sie ihn im Feld Browser an."};
 
 inline constexpr BilingualText InstallationComplete{
     "Pagoro Installation complete!\n\r\n\rTo start the application - simply open the applications menu\n\r"

@@ -1,6 +1,7 @@
 #include "platform/AssociatedProgram.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,8 @@ namespace pagoro {
 namespace {
 
 constexpr int XdgMimeWaitMs = 5000;
+
+std::string defaultProgramOf(const std::string& type);
 
 std::string mimeTypeOf(std::string_view extension) {
     const std::string lower = asciiLower(extension);
@@ -101,6 +104,24 @@ std::string programOfDesktopEntry(std::string_view desktopId) {
 std::string GetAssociatedProgram(std::string_view extension) {
     const std::string type = mimeTypeOf(extension);
     if (type.empty()) return {};
+    std::string program = defaultProgramOf(type);
+    if (program.empty() && type == "text/html") program = fallbackBrowser();
+    return program;
+}
+
+std::string fallbackBrowser() {
+    if (const QString sensible = QStandardPaths::findExecutable(QStringLiteral("sensible-browser")); !sensible.isEmpty())
+        return sensible.toStdString();
+    // The alternatives link leads to the browser itself, which is then known by its own name.
+    const QString alternative = QStandardPaths::findExecutable(QStringLiteral("x-www-browser"));
+    if (alternative.isEmpty()) return {};
+    const QString target = QFileInfo(alternative).canonicalFilePath();
+    return (target.isEmpty() ? alternative : target).toStdString();
+}
+
+namespace {
+
+std::string defaultProgramOf(const std::string& type) {
     QProcess query;
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
                                              QString::fromStdString(type)});
@@ -114,5 +135,7 @@ std::string GetAssociatedProgram(std::string_view extension) {
     // The first entry named; xdg-mime may name several separated by ";".
     return programOfDesktopEntry(answer.substr(0, answer.find(';')));
 }
+
+}  // namespace
 
 }  // namespace pagoro

@@ -9,8 +9,13 @@ namespace pagoro {
 
 // The program for the extension (without dot: "htm", "html"), or empty when the desktop names none
 // (no xdg-mime, no default, no entry or no program in it). A program named without a directory is
-// looked for on the PATH.
+// looked for on the PATH. For pages, a desktop that names none still has a browser: fallbackBrowser.
 std::string GetAssociatedProgram(std::string_view extension);
+
+// The browser of a system whose desktop names none for pages: "sensible-browser" on the PATH, else
+// the browser "x-www-browser" leads to (the program itself, so that it is known by its name); empty
+// when there is neither.
+std::string fallbackBrowser();
 
 // The program of a desktop entry's Exec value or of an open command: the first word (a quoted one
 // without its quotes), with "env" and its variable assignments skipped, cut at the first "%"

@@ -200,15 +200,18 @@ ConfigWindow::ConfigWindow(Session& session, Dialogs& dialogs, HelpPages& help, 
     ensurePolished();
     layout()->activate();
     resize(sizeHint().expandedTo(QSize(313, 278)));
+    m_baseWidth = width();
     fitPageTabs();
 }
 
 void ConfigWindow::fitPageTabs() {
-    // Wide enough to show every page's tab without scrolling; the window never shrinks here.
+    // Wide enough to show every page's tab without scrolling. A window at the width fitted for the
+    // last language's tabs follows the new ones, narrower too; one the user widened stays as wide.
     const QMargins outer = layout()->contentsMargins();
     const int margins = outer.left() + outer.right() + 8;
-    const int wanted = m_ui->PageControl2->tabBar()->sizeHint().width() + margins;
-    if (width() < wanted) resize(wanted, height());
+    const int wanted = std::max(m_baseWidth, m_ui->PageControl2->tabBar()->sizeHint().width() + margins);
+    if (width() < wanted || width() == m_fittedWidth) resize(wanted, height());
+    m_fittedWidth = width();
 }
 
 ConfigWindow::~ConfigWindow() {

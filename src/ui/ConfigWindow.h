@@ -90,6 +90,8 @@ private:
     void refreshAll();
     void applyEnabling();
     void fitPageTabs();
+    int m_baseWidth = 0;    // the window's width for its controls, before the tabs are fitted
+    int m_fittedWidth = 0;  // the width fitPageTabs set last
     void refreshProxyStore();
     void refreshColours();
     void refreshTypes();

@@ -1,6 +1,7 @@
 #include "ui/ExportWindow.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 #include "ui/DropZone.h"
+#include "ui/TitleWidth.h"
 
 namespace pagoro {
 
@@ -96,6 +99,8 @@ ExportSearchDialog::ExportSearchDialog(QWidget* parent) : QDialog(parent) {
 void ExportSearchDialog::LanguageCaptions(char language) {
     m_language = language;
     setWindowTitle(qs(tx::SearchTitle, language));
+    // As wide as its title needs, so the window manager does not cut it.
+    setMinimumWidth(titleWidth(windowTitle()));
     m_label1->setText(qs(tx::IncludedText, language));
     m_include->setTitle(qs(tx::Include, language));
     m_radioButton1->setText(qs(tx::AllEntries, language));
@@ -322,9 +327,25 @@ void ExportWindow::open() {
     m_model->fill();
     m_dialogs.HideProgress();
     refresh();
+    fitToCaptions();
     show();
     raise();
     activateWindow();
+}
+
+void ExportWindow::fitToCaptions() {
+    // The left column (half the window) holds the action buttons side by side in either language;
+    // the window stays inside the screen's available area.
+    const int needed = 2 * (m_actionGroup->sizeHint().width() + 18);
+    if (width() < needed) resize(needed, height());
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::min(width(), area.width()), std::min(height(), area.height()));
+        QRect frame = frameGeometry();
+        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+        move(frame.topLeft());
+    }
 }
 
 TreeSpot ExportWindow::spotOf(QTreeWidget* tree) const {

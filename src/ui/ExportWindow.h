@@ -100,6 +100,8 @@ public:
     void open();
 
     void LanguageCaptions(char language) override;
+    // Wide enough for the action buttons' captions, and inside the screen's available area.
+    void fitToCaptions();
 
     ExportModel& model() { return *m_model; }
     ExportSearchDialog& searchDialog() { return *m_search; }

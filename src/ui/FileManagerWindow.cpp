@@ -17,10 +17,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "files/FilesTexts.h"
 #include "platform/Dialogs.h"
 #include "ui/DropZone.h"
+#include "ui/TitleWidth.h"
 
 namespace pagoro {
 
@@ -79,7 +81,9 @@ RenameDialog::RenameDialog(FileManagerWindow& manager) : QDialog(nullptr), m_man
     connect(m_bitBtn2, &QPushButton::clicked, this, [this] { cancelClick(); });
     for (QWidget* control : std::initializer_list<QWidget*>{this, m_label1, m_edit1, m_label2, m_bitBtn1, m_bitBtn2})
         control->installEventFilter(this);
-    setFixedSize(280, 124);
+    // At least the designed 280 x 124, and as wide as the captions of the language need.
+    setMinimumSize(280, 124);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     LanguageCaptions('e');
 }
 
@@ -233,6 +237,8 @@ char FileManagerWindow::language() const {
 
 void FileManagerWindow::LanguageCaptions(char language) {
     setWindowTitle(qs(tx::FileManagerTitle, language));
+    // The small window is as wide as its title needs, so the window manager does not cut it.
+    setMinimumWidth(std::max(160, titleWidth(windowTitle())));
     m_renameButton->setText(qs(tx::RenameButton, language));
     m_deleteButton->setText(qs(tx::DeleteButton, language));
     m_exportButton->setText(qs(tx::ExtendedButton, language));

@@ -176,6 +176,8 @@ void MainWindow::buildButtonBar() {
     m_laterCheckBox->setFont(boxes);
     m_laterCheckBox->move(61, 3);
     m_laterCheckBox->setMaximumWidth(114 - 61 - 1);
+    // The box's gap after the indicator is small, so the German caption fits its room as well.
+    m_laterCheckBox->setStyleSheet(QStringLiteral("QCheckBox { spacing: 1px; }"));
 
     QFont bold = small;
     bold.setBold(true);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -189,7 +191,8 @@ DialogResult MessageDialog::ShowMessageDialog(const std::string& text, MessageKi
     while (lines.size() < 2) lines.prepend(QString());
     m_memo1->setPlainText(lines.join('\n'));
 
-    int clientHeight = (static_cast<int>(lines.size()) + 1) * m_lineHeight + 35;
+    // Lines wider than the widest window wrap: the height counts the lines as shown.
+    int clientHeight = (shownLineCount(lines, clientWidth) + 1) * m_lineHeight + 35;
     const int screenHeight = screenGeometry().height();
     if (clientHeight > screenHeight - 40) {
         clientHeight = screenHeight - 40;
@@ -434,6 +437,27 @@ void MessageDialog::showLines(const QStringList& lines, int& clientWidth) {
             clientWidth = std::min(width + RightWidth + m_picPanel->width(), m_maxClientWidth);
         m_lineHeight = std::max(m_lineHeight, metrics.lineSpacing());
     }
+}
+
+int MessageDialog::shownLineCount(const QStringList& lines, int clientWidth) const {
+    // The text's width in the memo less its margins, and the pixels showLines leaves spare.
+    const qreal width = textAreaWidth(clientWidth) - 2 * TextMargin - 2;
+    QTextOption option;
+    option.setWrapMode(m_memo1->wordWrapMode());
+    int count = 0;
+    for (const QString& line : lines) {
+        QTextLayout layout(line, m_memo1->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int shown = 0;
+        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+            piece.setLineWidth(width);
+            ++shown;
+        }
+        layout.endLayout();
+        count += std::max(shown, 1);
+    }
+    return count;
 }
 
 QPushButton* MessageDialog::addButton(const QString& caption, int width, DialogResult result) {

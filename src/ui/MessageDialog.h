@@ -80,6 +80,8 @@ private:
     // Puts the lines into the text and widens the window for the widest one (up to the maximum).
     void showLines(const QStringList& lines, int& clientWidth);
     int textAreaWidth(int clientWidth) const;
+    // The lines the memo shows for the text's lines at that window width, wrapped ones counted whole.
+    int shownLineCount(const QStringList& lines, int clientWidth) const;
     QPushButton* addButton(const QString& caption, int width, DialogResult result);
     // The created buttons left to right from left0, 8 pixels apart, 5 from the top.
     void placeButtons(int left0);

@@ -21,7 +21,7 @@ TEST(ConsoleDialogs, PrintsEachQuestionWithTheAnswerTaken) {
         {mbOK | mbCancel, true, "", DialogResult::Cancel, "-> cancel"},
         {mbYes | mbNo | mbCancel, false, "save", DialogResult::Yes, "-> save"},
         {mbYes | mbCancel, true, "", DialogResult::Cancel, "-> cancel"},
-        {mbOK, true, "", DialogResult::OK, "-> ok"},  // nothing else to pick
+        {mbOK, true, "", DialogResult::OK, ""},  // asks nothing: no answer printed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
@@ -30,8 +30,24 @@ TEST(ConsoleDialogs, PrintsEachQuestionWithTheAnswerTaken) {
         dialogs.options.YesCaption = c.yesCaption;
         EXPECT_EQ(dialogs.ShowMessageDialog("First line\n\rsecond line", MessageKind::Confirmation, 'e', c.buttons),
                   c.result);
-        EXPECT_EQ(out.str(), "Pagoro confirmation: First line / second line " + c.printed + "\n");
+        EXPECT_EQ(out.str(), "Pagoro confirmation: First line\n    second line" +
+                                 (c.printed.empty() ? "" : " " + c.printed) + "\n");
         EXPECT_TRUE(dialogs.options.YesCaption.empty());  // options last one dialog
+    }
+}
+
+TEST(ConsoleDialogs, EveryKindOfLineBreakStartsAnIndentedLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"The file\n\r/a/b\n\rdoes not exist.", "The file\n    /a/b\n    does not exist."},
+        {"one\r\ntwo\nthree\rfour", "one\n    two\n    three\n    four"},
+        {"para\n\r\n\rnext  \n\r", "para\n\n    next"},  // an empty line stays empty, the end is trimmed
+        {"  single  ", "single"},
+    };
+    for (const auto& [text, printed] : cases) {
+        std::ostringstream out;
+        ConsoleDialogs dialogs(out, false);
+        dialogs.ShowMessageDialog(text, MessageKind::Error, 'e', mbOK);
+        EXPECT_EQ(out.str(), "Pagoro error: " + printed + "\n") << text;
     }
 }
 
@@ -61,7 +77,7 @@ TEST(ConsoleDialogs, MessagesReachTheTerminalWithoutPasswordsOrControlBytes) {
         dialogs.ShowMessageDialog(c.text, MessageKind::Warning, 'e', mbOK);
         dialogs.ShowProgress(c.text, 0, 'e');
         dialogs.ChooseItems({"a"}, c.text, 'e');
-        EXPECT_EQ(out.str(), "Pagoro warning: " + c.printed + " -> ok\nPagoro progress: " + c.printed +
+        EXPECT_EQ(out.str(), "Pagoro warning: " + c.printed + "\nPagoro progress: " + c.printed +
                                  "\nPagoro choice: " + c.printed + " -> load all\n");
     }
 }

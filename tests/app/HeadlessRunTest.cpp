@@ -58,7 +58,7 @@ TEST_F(HeadlessRun, MirrorsASiteAndReportsEachTransfer) {
 TEST_F(HeadlessRun, AMissingConfigurationEndsTheRunBeforeAnythingIsFetched) {
     const std::string missing = dir.path() + "nigthly.pgr";
     EXPECT_EQ(run({missing, "--import", server.url("/index.htm"), "--no-gui"}), 2) << err.str();
-    EXPECT_NE(err.str().find("The configuration file / " + missing + " / does not exist. Nothing is fetched."),
+    EXPECT_NE(err.str().find("The configuration file\n    " + missing + "\n    does not exist. Nothing is fetched."),
               std::string::npos)
         << err.str();
     EXPECT_TRUE(server.requests().empty());
@@ -70,7 +70,7 @@ TEST_F(HeadlessRun, UnknownKeysAreNamedOnceAndBlanksAroundTheEqualsSignAreIgnore
     const std::string job = writeConfiguration("Level = 1\r\nLevle=2\r\nlevle = 3\r\nCompleteCopy =\t0\r\n");
     const std::string before = dir.read("job.pgr");
     EXPECT_NE(run({job, "--import", server.url("/index.htm"), "--title", "T", "--no-gui"}), 2) << err.str();
-    const std::string named = "Pagoro: unknown key \"Levle\" in [config] of " + job;
+    const std::string named = "Pagoro: unknown key \"Levle\" in [config] of " + job + "; did you mean Level?";
     const std::size_t first = err.str().find(named);
     EXPECT_NE(first, std::string::npos) << err.str();
     EXPECT_EQ(err.str().find(named, first + 1), std::string::npos) << err.str();
@@ -79,6 +79,15 @@ TEST_F(HeadlessRun, UnknownKeysAreNamedOnceAndBlanksAroundTheEqualsSignAreIgnore
     // Level 1 reached the second page; the key stays in the file.
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "dl/T/index.htm-links/two.htm")) << out.str();
     EXPECT_EQ(dir.read("job.pgr"), before);
+}
+
+TEST_F(HeadlessRun, NumbersOutsideTheirRangeSayWhichValueIsUsed) {
+    const std::string job = writeConfiguration("Level = 9\r\nConnections=80\r\nTryAgain=0\r\n");
+    EXPECT_NE(run({job, "--import", server.url("/index.htm"), "--title", "T", "--no-gui"}), 2) << err.str();
+    EXPECT_NE(err.str().find("Pagoro: Level = 9 is outside 0 to 3; 3 is used.\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Pagoro: Connections = 80 is outside 1 to 50; 50 is used.\n"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("TryAgain"), std::string::npos) << err.str();
 }
 
 TEST_F(HeadlessRun, QuestionsArePrintedWithTheirAnswers) {

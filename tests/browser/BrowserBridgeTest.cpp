@@ -347,5 +347,56 @@ TEST_F(BrowserBridgeTest, AssociatedProgramComesFromXdgMimeAndTheDesktopEntry) {
     EXPECT_EQ(programOfDesktopEntry("missing.desktop"), "");
 }
 
+// A desktop that names no program for pages still has a browser: sensible-browser, else the one
+// x-www-browser leads to. The Browser field left empty then starts it for every page shown.
+TEST_F(BrowserBridgeTest, WithoutADesktopDefaultPagesGoToSensibleBrowserThenXWwwBrowser) {
+    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
+    test::ScopedEnvVar configDirs("XDG_CONFIG_DIRS", dir.path() + "sysconf");
+    test::ScopedEnvVar dataHome("XDG_DATA_HOME", dir.path() + "share");
+    test::ScopedEnvVar dataDirs("XDG_DATA_DIRS", dir.path() + "system");
+    test::ScopedEnvVar desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    dir.write("cfg/mimeapps.list", "[Default Applications]\nimage/png=viewer.desktop\n");
+    const std::string bin = dir.path() + "bin/";
+    const auto executable = [&](const std::string& name, const std::string& text) {
+        const std::string path = dir.write("bin/" + name, text);
+        QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const std::string systemPath = qEnvironmentVariable("PATH").toStdString();
+
+    // Only x-www-browser (and no xdg-mime): the browser it leads to, by its own name.
+    const std::string chromium = executable("chromium", "#!/bin/sh\n");
+    std::filesystem::create_symlink(chromium, bin + "x-www-browser");
+    {
+        test::ScopedEnvVar path("PATH", bin);
+        EXPECT_EQ(GetAssociatedProgram("html"), chromium);
+        std::filesystem::remove(bin + "x-www-browser");
+        EXPECT_EQ(GetAssociatedProgram("html"), "");
+        browser.associatedProgram = [](std::string_view extension) { return GetAssociatedProgram(extension); };
+        EXPECT_FALSE(browser.hasDesktopBrowser());
+        std::filesystem::create_symlink(chromium, bin + "x-www-browser");
+    }
+
+    // xdg-mime answers from the private mimeapps.list, which names nothing for pages: sensible-browser
+    // comes first. Started for a page with the Browser field empty, it gets the page.
+    test::ScopedEnvVar path("PATH", bin + ":" + systemPath);
+    const std::string sensible = executable("sensible-browser", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" +
+                                                                      dir.path() + "args.txt\"\n");
+    EXPECT_EQ(GetAssociatedProgram("htm"), sensible);
+    EXPECT_TRUE(browser.hasDesktopBrowser());
+    settings.setText(Setting::Browser, "");
+    ASSERT_TRUE(browser.startNewBrowser("https://example.org/help.htm"));
+    ASSERT_TRUE(test::spinUntil([&] { return QFile::exists(QString::fromStdString(dir.path() + "args.txt")); }, 5000));
+    test::spinFor(200);
+    EXPECT_EQ(dir.read("args.txt"), "https://example.org/help.htm\n");
+    EXPECT_TRUE(dialogs.asked.empty());
+
+    // The desktop's own default comes before both.
+    const std::string named = executable("named-browser", "#!/bin/sh\n");
+    dir.write("share/applications/named.desktop", "[Desktop Entry]\nType=Application\nExec=" + named + " %U\n");
+    dir.write("cfg/mimeapps.list", "[Default Applications]\ntext/html=named.desktop\n");
+    EXPECT_EQ(GetAssociatedProgram("htm"), named);
+}
+
 }  // namespace
 }  // namespace pagoro

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
@@ -135,6 +137,42 @@ TEST(UnknownConfigurationKeys, NamesEachKeyNoSettingReadsOnce) {
     ASSERT_EQ(unknown.size(), 50'000u);
     EXPECT_EQ(unknown.front(), "x0");
     EXPECT_EQ(unknown.back(), "x49999");
+}
+
+TEST(UnknownConfigurationKeys, NearestKnownKeyIsNamedOnlyWhenClose) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"Levle", "Level"},             // two letters swapped
+        {"level", "Level"},             // case alone
+        {"CONECTIONS", "Connections"},  // one letter missing, case ignored
+        {"Widht", "width"},             // the window geometry is known too
+        {"Browser", std::nullopt},      // a user-store key is not a key of the file
+        {"Lvl", std::nullopt},          // too far for a short key
+        {"xyz123", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(nearestConfigurationKey(key), expected) << key;
+}
+
+TEST(ClampedConfigurationValues, NumbersOutsideTheirRangeNameTheValueUsed) {
+    TempDirectory dir;
+    UserStore store{dir.path()};
+    ConfigSettings settings;
+    const IniFile file = IniFile::fromText("[config]\nLevel = 9\nConnections=80\nTryAgain=10\nReportFontSize=-3\n"
+                                           "SlideShowInterval=1\nMaxScanSize=x\nShowDir=7\n");
+    loadConfiguration(settings, file, store);
+    const std::vector<ClampedValue> clamped = clampedConfigurationValues(file);
+    ASSERT_EQ(clamped.size(), 3u);
+    EXPECT_EQ(clamped[0].key, "Level");
+    EXPECT_EQ(std::tie(clamped[0].stored, clamped[0].minimum, clamped[0].maximum, clamped[0].used),
+              std::make_tuple(9, 0, 3, 3));
+    EXPECT_EQ(clamped[1].key, "Connections");
+    EXPECT_EQ(std::tie(clamped[1].stored, clamped[1].used), std::make_tuple(80, 50));
+    EXPECT_EQ(clamped[2].key, "SlideShowInterval");
+    EXPECT_EQ(std::tie(clamped[2].stored, clamped[2].used), std::make_tuple(1, 2));
+    // The value named as used is the one the settings hold.
+    EXPECT_EQ(settings.integer(Setting::Level), clamped[0].used);
+    EXPECT_EQ(settings.integer(Setting::Connections), clamped[1].used);
+    EXPECT_EQ(settings.integer(Setting::SlideShowInterval), clamped[2].used);
 }
 
 }  // namespace

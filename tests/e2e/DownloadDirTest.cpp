@@ -58,8 +58,8 @@ TEST_F(DownloadDirTest, AnUnusableDirectoryEndsTheRunBeforeAnythingIsFetched) {
         const auto result = run({job, "--import", server.url("/index.htm"), "--title", "Site", "--no-gui"});
         ASSERT_TRUE(result.ended) << result.err;
         EXPECT_EQ(result.exitCode, 2) << result.err;
-        EXPECT_NE(result.err.find("The download directory / \"" + c.namedAs + "\" / of " + job +
-                                  " cannot be used: " + c.reason + ". / Nothing is fetched."),
+        EXPECT_NE(result.err.find("The download directory\n    \"" + c.namedAs + "\"\n    of " + job +
+                                  " cannot be used: " + c.reason + ".\n    Nothing is fetched."),
                   std::string::npos)
             << result.err;
         EXPECT_EQ(result.err.find("little amount of free diskspace"), std::string::npos) << result.err;

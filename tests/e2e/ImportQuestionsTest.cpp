@@ -34,7 +34,7 @@ TEST_F(ImportQuestions, TheSameAddressAgainAsksAndAnAnswerNoStopsTheRun) {
     const auto second = run(import);
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(holds(second.err,
-                      "Pagoro confirmation: Encountered the same link in one or more older downloads! / "
+                      "Pagoro confirmation: Encountered the same link in one or more older downloads!\n    "
                       "Load anyway? -> yes"))
         << second.err;
     const auto log = fileLines(dl() + "import.log");

@@ -70,13 +70,13 @@ TEST_F(InstallModeTest, FromADirectorySharedWithAnotherProgram) {
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_EQ(IniFile(configHome() + "/pagoro/registry.ini").value("config", "Browser"), browser)
         << installed.err;
-    EXPECT_EQ(installed.err.find("could not find a connected Browser"), std::string::npos) << installed.err;
+    EXPECT_EQ(installed.err.find("could not find a browser"), std::string::npos) << installed.err;
 
     const auto removed = runFrom(bin, "/uninstall");
     ASSERT_TRUE(removed.ended) << removed.err;
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.err.find("The directory / " + bin +
-                               " / stays: it holds what Pagoro did not install there: / "
+    EXPECT_NE(removed.err.find("The directory\n    " + bin +
+                               "\n    stays: it holds what Pagoro did not install there:\n    "
                                "other-tool"),
               std::string::npos)
         << removed.err;
@@ -96,7 +96,7 @@ TEST_F(InstallModeTest, FromABuildTreeNothingOfTheProgramDirectoryGoes) {
     const auto removed = runFrom(app, "/uninstall");
     ASSERT_TRUE(removed.ended) << removed.err;
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_NE(removed.err.find("The program directory / " + app + " / stays as it is"), std::string::npos)
+    EXPECT_NE(removed.err.find("The program directory\n    " + app + "\n    stays as it is"), std::string::npos)
         << removed.err;
     EXPECT_TRUE(fs::is_empty(dir.path() + "tmp")) << "no removal program was started";
     EXPECT_EQ(test::filesBelow(dir.path() + "build/"), before);

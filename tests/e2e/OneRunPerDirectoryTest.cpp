@@ -46,7 +46,7 @@ TEST_F(OneRunPerDirectory, ASecondRunWaitsThenEndsAndRunsOnceTheFirstHasEnded) {
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_EQ(refused.exitCode, 2) << refused.out << refused.err;
     EXPECT_TRUE(holds(refused.err, "Pagoro error: Another Pagoro is working with the download directory \"" + dl() +
-                                       "\". / This one ends now; start it again when the other one has finished."))
+                                       "\".\n    This one ends now; start it again when the other one has finished."))
         << refused.err;
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(std::filesystem::exists(dl() + "Second"));

@@ -111,7 +111,7 @@ TEST_F(SafePlacesTest, ALinkThatStaysInsideTheDownloadDirectoryWorks) {
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_FALSE(holds(result.err, "leads out")) << result.err;
     // Copies go into the linked cache, but its clean-up deletes nothing there: it could be anything.
-    EXPECT_TRUE(holds(result.err, "The cache directory / " + dl() + "cache / is a symbolic link."))
+    EXPECT_TRUE(holds(result.err, "The cache directory\n    " + dl() + "cache\n    is a symbolic link."))
         << result.err;
     EXPECT_TRUE(holds(result.out, server.url("/index.htm") + "\t" + dl() + "Site/index.htm\tsaved\n"))
         << result.out;

@@ -63,7 +63,7 @@ TEST_F(TodoList, LaterImportsSurviveAKilledRunAndTheNextStartFetchesThem) {
     const auto ended = killed.kill();
     EXPECT_FALSE(ended.ended);
     EXPECT_TRUE(
-        holds(ended.err, "There are 2 files in the todo-list of \"job.pgr\" ! / Load them now? -> yes"))
+        holds(ended.err, "There are 2 files in the todo-list of \"job.pgr\" !\n    Load them now? -> yes"))
         << ended.err;
     EXPECT_EQ(test::readFile(todo), before);
     for (const auto& entry : std::filesystem::directory_iterator(dl()))
@@ -74,7 +74,7 @@ TEST_F(TodoList, LaterImportsSurviveAKilledRunAndTheNextStartFetchesThem) {
     const auto next = run({job, "--no-gui"});
     EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
     EXPECT_TRUE(
-        holds(next.err, "There are 2 files in the todo-list of \"job.pgr\" ! / Load them now? -> yes"))
+        holds(next.err, "There are 2 files in the todo-list of \"job.pgr\" !\n    Load them now? -> yes"))
         << next.err;
     EXPECT_FALSE(std::filesystem::exists(todo));
     EXPECT_TRUE(holds(next.out, server.url("/index.htm") + "\t" + dl() + "Site/index.htm\tsaved\n"))
@@ -111,8 +111,8 @@ TEST_F(TodoList, UnusableLinesAreSetAsideAndTheOthersFetched) {
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(holds(result.err, "Pagoro warning: The todo-list \"" + todo +
                                       "\" holds 3 unusable line(s) (cut inside quotes, fields missing, save path "
-                                      "outside the download directory). / They were not loaded and were moved to \"" +
-                                      dl() + "todo.bad\". -> ok"))
+                                      "outside the download directory).\n    They were not loaded and were moved to \"" +
+                                      dl() + "todo.bad\".\n"))
         << result.err;
     EXPECT_TRUE(holds(result.err, "There are 2 files in the todo-list of \"job.pgr\"")) << result.err;
     EXPECT_EQ(test::readFile(dl() + "todo.bad"), refused);

@@ -56,7 +56,7 @@ TEST_F(UserDirectoriesTest, AFirstStartWithAnEmptyHomeWritesIntoTheDataDirectory
     const std::string data = home + ".local/share/pagoro/";
     const std::string downloads = data + "results/default.pgr/";
     // The question shows the directory it proposes.
-    EXPECT_NE(result.err.find("Use the following Directory: / " + downloads + "  ? -> ok"), std::string::npos)
+    EXPECT_NE(result.err.find("Use the following Directory:\n    " + downloads + "  ? -> ok"), std::string::npos)
         << result.err;
     bool saved = false;
     for (const std::string& file : test::filesBelow(downloads)) saved = saved || file.ends_with("Site/index.htm");
@@ -105,7 +105,7 @@ TEST_F(UserDirectoriesTest, AMissingConfigurationEndsTheRunWithStatusTwoAndFetch
     const auto result = run({missing, "--import", server.url("/index.htm"), "--no-gui"});
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find(missing + " / does not exist. Nothing is fetched."), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(missing + "\n    does not exist. Nothing is fetched."), std::string::npos) << result.err;
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(fs::exists(dir.path() + "jobs"));
     EXPECT_FALSE(fs::exists(dataHome() + "/pagoro/results"));

@@ -62,6 +62,42 @@ TEST_F(SiteMirrorTest, ThreePagesAndTheirPicturesAreMirroredAndLinkedLocally) {
     EXPECT_EQ(engine.TotalCount, 6);
     EXPECT_EQ(engine.title(), "Pagoro 6/6 - test.pgr");
     EXPECT_EQ(observer.colourSequence().front(), PanelColour::Aqua);
+    // "show directory" (on by default) shows the import's directory once, not its "-img" and
+    // "-links" directories.
+    EXPECT_EQ(shell.opened, std::vector<std::string>{dl() + "site/"});
+}
+
+TEST_F(SiteMirrorTest, ShowDirectoryShowsEachImportOnceWhenItsFirstFileIsSaved) {
+    server.serve("/p.htm", HttpResponse::ok("<html><body><a href=\"q.htm\">Q</a><img src=\"i.gif\"></body></html>"));
+    server.serve("/q.htm", HttpResponse::ok("<html><body><img src=\"j.jpg\"></body></html>"));
+    server.serve("/i.gif", HttpResponse::ok(std::string(300, 'G'), "image/gif"));
+    server.serve("/j.jpg", HttpResponse::ok("JPEG", "image/jpeg"));
+    const auto import = [&](const std::string& page, const std::string& target) {
+        QueueRecord start = fileLine(server.url(page), target);
+        start.setLinkLevel(2);
+        start.thumbs = true;
+        start.end = QueueLineEnd::AfterLists;
+        return start;
+    };
+    // An import whose page never arrives shows nothing.
+    queue(fileLine(server.url("missing.htm"), dl() + "gone/missing.htm"));
+    ASSERT_TRUE(waitQueueDone(0, 10000));
+    EXPECT_TRUE(shell.opened.empty());
+
+    queue(import("p.htm", dl() + "one/p.htm"));
+    ASSERT_TRUE(waitQueueDone(1, 10000));
+    EXPECT_EQ(shell.opened, std::vector<std::string>{dl() + "one/"});
+    const std::size_t done = observer.finished.size();
+    queue(import("p.htm", dl() + "two/p.htm"));
+    ASSERT_TRUE(waitQueueDone(done, 10000));
+    EXPECT_EQ(dir.read("dl/two/p.htm-links/q.htm-img/j.jpg"), "JPEG");
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{dl() + "one/", dl() + "two/"}));
+
+    settings.setBool(Setting::ShowDir, false);
+    const std::size_t before = observer.finished.size();
+    queue(import("p.htm", dl() + "three/p.htm"));
+    ASSERT_TRUE(waitQueueDone(before, 10000));
+    EXPECT_EQ(shell.opened.size(), 2u);
 }
 
 }  // namespace

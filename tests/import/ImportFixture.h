@@ -78,6 +78,8 @@ struct FakeBrowser : BrowserBridge {
     std::vector<std::string> saveTargets;
     std::optional<BrowserPage> CapURL() override { return page; }
     bool saveDocument(const std::string& path) override;
+    bool desktopBrowser = false;  // the desktop has a browser of its own
+    bool hasDesktopBrowser() override { return desktopBrowser; }
 };
 
 class ImportTest : public ::testing::Test {

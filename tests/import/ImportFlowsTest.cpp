@@ -53,6 +53,17 @@ TEST_F(ImportFlows, BrowserImportWithoutABrowserShowsTheBrowserSettings) {
     EXPECT_FALSE(exists(downloadDir()));
 }
 
+TEST_F(ImportFlows, AnEmptyBrowserFieldImportsFromTheDesktopsBrowser) {
+    browser.desktopBrowser = true;
+    browser.page = BrowserPage{"http://example.com/a.htm", "Desk"};
+    getallClick(context);
+    EXPECT_TRUE(dialogs.asked.empty()) << testing::PrintToString(messages());
+    EXPECT_EQ(browserSettingsShown, 0);
+    ASSERT_EQ(queued().size(), 1u);
+    EXPECT_EQ(queued()[0].address, "http://example.com/a.htm");
+    EXPECT_EQ(queued()[0].savePath, downloadDir() + "Desk/a.htm");
+}
+
 TEST_F(ImportFlows, BrowserThatGivesNoPageEndsWithFoundNoURL) {
     settings.setText(Setting::Browser, "/usr/bin/browser");
     NoBrowserBridge none;
@@ -109,8 +120,8 @@ TEST_F(ImportFlows, PageFromTheNetIsQueuedAsTheDirectImportRecord) {
     EXPECT_EQ(root.read("dl/My- Page/Pagoro.url"), "[InternetShortcut]\r\nurl=" + url + "\r\n");
     EXPECT_EQ(importLines, Lines{"036153;\"../My- Page/find.html\";\"My- Page\""});
     EXPECT_EQ(reportedFiles, (Lines{dir + "find.html", dir + "PagoroSL.htm"}));
-    EXPECT_EQ(shell.opened, Lines{dir});
-    EXPECT_EQ(openedDirectories, Lines{dir});
+    // The page is not saved yet: "show directory" waits for the engine to save it.
+    EXPECT_TRUE(shell.opened.empty());
     EXPECT_EQ(importButtonEnabled, 1);
     EXPECT_TRUE(browser.saveTargets.empty());
     EXPECT_TRUE(dialogs.asked.empty());
@@ -216,6 +227,7 @@ const std::string LocalPage = "<body><img src=\"pics/a.gif\"><a href=\"sub/next.
 
 TEST_F(ImportFlows, LocalFileWithoutShortcutFetchesItsRelativeLinksFromItsOwnDirectory) {
     settings.setBool(Setting::BrowserImport, false);
+    settings.setBool(Setting::ShowDir, true);
     settings.setInteger(Setting::Level, 1);
     const std::string source = root.write("src/page.htm", LocalPage);
     dialogs.files = {source};
@@ -230,6 +242,9 @@ TEST_F(ImportFlows, LocalFileWithoutShortcutFetchesItsRelativeLinksFromItsOwnDir
     EXPECT_EQ(root.read("dl/local import/Pagoro.url"), "[InternetShortcut]\r\nurl=file://" + source + "\r\n");
     EXPECT_EQ(importLines, Lines{"036153;\"../local import/page.htm\";\"local import\""});
     EXPECT_TRUE(dialogs.asked.empty());
+    // "show directory" shows the import directory once, when its page is copied.
+    EXPECT_EQ(shell.opened, Lines{dir});
+    EXPECT_EQ(openedDirectories, Lines{dir});
 }
 
 // A small tree of local pages: the links of a local page name local files, which are copied as the

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportDirectoryShown.h"
 #include "import/LocalNaming.h"
 #include "import/OwnNames.h"
 #include "platform/Environment.h"
@@ -203,6 +204,20 @@ TEST(LinkNames, PicturesAndPagesBesideThePage) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(linkLocalName("index.htm", c.url, c.kind, c.placeholder), c.expected) << c.url;
+}
+
+// "show directory" shows an import's own directory, never the link directories below it.
+TEST(LinkNames, ImportDirectoryOfASavedFileLiesAboveItsLinkDirectories) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dl/T/index.htm", "/dl/T/"},
+        {"/dl/T/index.htm-img/a.gif", "/dl/T/"},
+        {"/dl/T/index.htm-links/b.htm-links/c.htm-img/d.jpg", "/dl/T/"},
+        {"/dl/24.12.1998/T/a.htm-links/x", "/dl/24.12.1998/T/"},
+        {"/dl/T/pictures/a.gif", "/dl/T/pictures/"},  // a directory of the server's own naming
+        {"/dl/T/-img/a.gif", "/dl/T/-img/"},          // no page before the ending
+        {"/dl/T/a.htm-imgx/a.gif", "/dl/T/a.htm-imgx/"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(importDirectoryOf(path), expected) << path;
 }
 
 TEST(LinkNames, NumberedUntilNoEntryOfThePageHoldsTheName) {

@@ -100,9 +100,13 @@ TEST_P(InstallationInLanguage, WritesExactlyTheListedFilesAndValues) {
     ASSERT_EQ(dialogs.asked.size(), language.browser.empty() ? 2u : 1u);
     if (language.browser.empty()) {
         EXPECT_EQ(dialogs.asked[0].kind, MessageKind::Confirmation);
-        EXPECT_NE(dialogs.asked[0].text.find(language.flag == 'g' ? "kein verknüpfter Browser"
-                                                                  : "could not find a connected Browser"),
+        EXPECT_NE(dialogs.asked[0].text.find(language.flag == 'g' ? "keinen Browser gefunden"
+                                                                  : "could not find a browser"),
                   std::string::npos);
+        // Today's browsers are named, not a long gone one.
+        EXPECT_NE(dialogs.asked[0].text.find(language.flag == 'g' ? "Chromium oder Firefox" : "Chromium or Firefox"),
+                  std::string::npos);
+        EXPECT_EQ(dialogs.asked[0].text.find("Netscape"), std::string::npos);
     }
     EXPECT_EQ(dialogs.asked.back().kind, MessageKind::Message);
     EXPECT_TRUE(dialogs.asked.back().text.starts_with(language.flag == 'g' ? "Pagoro Installation vollendet!"

@@ -29,7 +29,8 @@ if grep -v '^/usr/' "$scratch/contents" | grep -qv '^/$'; then
     fail "the package installs outside /usr: $(grep -v '^/usr/' "$scratch/contents" | tr '\n' ' ')"
 fi
 depends="$(dpkg-deb -f "$package" Depends)"
-for library in libqt6core6 libcurl4 libssl3; do
+# sensible-utils: the browser of an empty Browser field when the desktop names none.
+for library in libqt6core6 libcurl4 libssl3 sensible-utils; do
     [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library: $depends"
 done
 

@@ -30,6 +30,8 @@ TEST(BrowserWindowsTest, ImportWithoutBrowserShowsTheBrowserPageWhereTheAddressI
     ensureWidgetApplication();
     TempDirectory dir;
     ScopedEnvVar configHome{"XDG_CONFIG_HOME", dir.path() + "cfg"};
+    // A system without any browser: no xdg-mime, no sensible-browser, no x-www-browser.
+    ScopedEnvVar path{"PATH", dir.path() + "empty-bin"};
     ProgramDirEnvironment environmentForTest;
     environmentForTest.program = dir.path() + "prog/";
     ScopedEnvironment useEnvironment{environmentForTest};

@@ -14,6 +14,7 @@
 #include "setup/SetupFlow.h"
 #include "setup/SetupTexts.h"
 #include "setup/program/SetupDialogs.h"
+#include "ui/TitleWidth.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ QString text(const pagoro::BilingualText& bilingual, char language) {
 char chooseLanguage() {
     QDialog window;
     window.setWindowTitle(QString::fromStdString(pagoro::pick(st::LanguageWindowTitle, 'e', {PAGORO_VERSION})));
+    // The window is as wide as its title needs, so the window manager does not cut it.
+    window.setMinimumWidth(pagoro::titleWidth(window.windowTitle()));
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(text(st::LanguageQuestion, 'e'), &window));
     auto* english = new QRadioButton(text(st::LanguageName, 'e'), &window);
