@@ -1,5 +1,6 @@
 #include "ui/ConfigWindow.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -205,13 +206,24 @@ ConfigWindow::ConfigWindow(Session& session, Dialogs& dialogs, HelpPages& help, 
 }
 
 void ConfigWindow::fitPageTabs() {
-    // Wide enough to show every page's tab without scrolling. A window at the width fitted for the
-    // last language's tabs follows the new ones, narrower too; one the user widened stays as wide.
+    // Wide enough to show every page's tab and every page's captions. A window the user has not
+    // widened follows the captions of the new language, narrower too; one the user widened stays
+    // as wide. The layouts of hidden pages keep the sizes of their last captions until asked anew.
+    for (QLayout* inner : findChildren<QLayout*>()) inner->invalidate();
+    layout()->activate();
     const QMargins outer = layout()->contentsMargins();
     const int margins = outer.left() + outer.right() + 8;
-    const int wanted = std::max(m_baseWidth, m_ui->PageControl2->tabBar()->sizeHint().width() + margins);
-    if (width() < wanted || width() == m_fittedWidth) resize(wanted, height());
-    m_fittedWidth = width();
+    const int wanted = std::max({m_baseWidth, m_ui->PageControl2->tabBar()->sizeHint().width() + margins,
+                                 minimumSizeHint().width()});
+    // Any width up to the widest this window took for captions is its own; a wider one the user's.
+    if (width() < wanted || width() <= m_ownWidth) resize(wanted, height());
+    m_ownWidth = std::max(m_ownWidth, wanted);
+}
+
+// A window hidden while its captions changed learns their sizes only as it is shown again.
+void ConfigWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitPageTabs();
 }
 
 ConfigWindow::~ConfigWindow() {
@@ -434,7 +446,6 @@ void ConfigWindow::LanguageCaptions(char language) {
     ui.downloadPages->setTabText(0, caption(t::CommonPage, language));
     ui.downloadPages->setTabText(1, caption(t::HttpPage, language));
     ui.downloadPages->setTabText(2, caption(t::FtpPage, language));
-    fitPageTabs();
 
     set(ui.FromBrowserCheckbox, t::FromBrowser);
     ui.browserGroup->setTitle(caption(t::GetPage, language));
@@ -509,6 +520,8 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.SlideThumbsCheckBox, t::SlideThumbs);
     set(ui.ExistingBrowserCheckBox, t::ExistingBrowser);
     set(ui.Label13, t::Group);
+    // Every caption is in place: the window follows their width.
+    fitPageTabs();
 }
 
 int ConfigWindow::helpContextOf(const QWidget* widget) const {

@@ -83,6 +83,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void bindControls();
@@ -91,7 +92,7 @@ private:
     void applyEnabling();
     void fitPageTabs();
     int m_baseWidth = 0;    // the window's width for its controls, before the tabs are fitted
-    int m_fittedWidth = 0;  // the width fitPageTabs set last
+    int m_ownWidth = 0;     // the widest width fitPageTabs wanted: up to it, no user widened the window
     void refreshProxyStore();
     void refreshColours();
     void refreshTypes();
