@@ -14,8 +14,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # certificate tests. nodejs and npm: the web archive tests read the WARC files with npm's warcio,
 # which tests/e2e/warcio-setup.sh installs into the build directory.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
-               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev openssl
-               nodejs npm)
+               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev openssl)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
 # dpkg-dev: cpack names the package's dependencies with dpkg-shlibdeps.
@@ -24,6 +23,9 @@ package_packages=(dpkg-dev)
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then
   wanted+=("${test_packages[@]}")
+  # A Node.js that came with its own npm (as from NodeSource) conflicts with Debian's npm package:
+  # Debian's are installed only where no npm is found.
+  if ! command -v npm >/dev/null 2>&1; then wanted+=(nodejs npm); fi
 elif [ "${1:-build}" = fuzz ]; then
   wanted+=("${fuzz_packages[@]}")
 elif [ "${1:-build}" = package ]; then
