@@ -185,18 +185,25 @@ void PageRenderer::attached(const QString& session) {
     m_browser.listen(session, [this](const QString& method, const QJsonObject& params) { event(method, params); });
     m_browser.send(QStringLiteral("Page.enable"), {}, session, nullptr);
     m_browser.send(QStringLiteral("Network.enable"), {}, session, nullptr);
+    // The page is asked for once the tracker is in place, so its first script is counted too.
+    QPointer<PageRenderer> self(this);
     m_browser.send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), {{QStringLiteral("source"), TrackerScript}},
-                   session, nullptr);
+                   session, [this, self, session](const QJsonObject&, const QString&) {
+                       if (self && !m_ended) navigate(session);
+                   });
+}
+
+void PageRenderer::navigate(const QString& session) {
     if (!m_request.authorization.empty()) {
         // Only the requests of the page's own server are paused, to add the login.
         QJsonArray patterns{QJsonObject{{QStringLiteral("urlPattern"), m_origin + QStringLiteral("/*")},
                                         {QStringLiteral("requestStage"), QStringLiteral("Request")}}};
         m_browser.send(QStringLiteral("Fetch.enable"), {{QStringLiteral("patterns"), patterns}}, session, nullptr);
     }
-    QJsonObject navigate{{QStringLiteral("url"), QString::fromStdString(m_request.url)}};
-    if (!m_request.referer.empty()) navigate.insert(QStringLiteral("referrer"), QString::fromStdString(m_request.referer));
+    QJsonObject target{{QStringLiteral("url"), QString::fromStdString(m_request.url)}};
+    if (!m_request.referer.empty()) target.insert(QStringLiteral("referrer"), QString::fromStdString(m_request.referer));
     QPointer<PageRenderer> self(this);
-    m_browser.send(QStringLiteral("Page.navigate"), navigate, session, [this, self](const QJsonObject& result, const QString& error) {
+    m_browser.send(QStringLiteral("Page.navigate"), target, session, [this, self](const QJsonObject& result, const QString& error) {
         if (!self || m_ended) return;
         const QString failure = error.isEmpty() ? result.value(QStringLiteral("errorText")).toString() : error;
         if (!failure.isEmpty()) {

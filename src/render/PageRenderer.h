@@ -40,6 +40,7 @@ public:
 
 private:
     void attached(const QString& session);
+    void navigate(const QString& session);
     void event(const QString& method, const QJsonObject& params);
     void check();
     void takeDocument();
