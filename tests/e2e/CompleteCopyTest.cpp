@@ -14,22 +14,13 @@
 
 #include "E2eFixture.h"
 #include "support/HeadlessChromium.h"
+#include "support/TestPictures.h"
 
 namespace pagoro {
 namespace {
 
 using test::E2eTest;
 using test::HttpResponse;
-
-// A picture a browser really shows: one transparent pixel.
-std::string pixel() {
-    static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
-        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
-        0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
-        0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 // Loads the copy in a frame, then lists what the page uses: each stylesheet with its rule count
 // (an imported one too), each picture shown or broken, and every address it refers to, read back
@@ -112,7 +103,7 @@ TEST_F(E2eTest, ACompleteCopyBrowsesOfflineWithEveryStylesheetPictureAndFont) {
     site->serve("/fonts/doc.woff2", HttpResponse::ok("wOF2 not really a font", "font/woff2"));
     for (const char* picture : {"/img/head.png", "/img/body.png", "/img/logo.png", "/img/logo2.png", "/img/logo3.png",
                                 "/img/paper.png", "/img/h1.png"})
-        site->serve(picture, HttpResponse::ok(pixel(), "image/png"));
+        site->serve(picture, HttpResponse::ok(test::transparentPixelPng(), "image/png"));
 
     const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\n");
     const auto result = run({job, "--import", site->url("/docs/index.html"), "--title", "Docs", "--no-gui"});
@@ -164,8 +155,8 @@ struct PartsElsewhere {
                                       "header { background-image: url(../images/paper.png) }\n",
                                   "text/css"));
         b->serve("/cdn/app.js", HttpResponse::ok("document.title += '!';", "text/javascript"));
-        b->serve("/images/logo.png", HttpResponse::ok(pixel(), "image/png"));
-        b->serve("/images/paper.png", HttpResponse::ok(pixel(), "image/png"));
+        b->serve("/images/logo.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
+        b->serve("/images/paper.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
         b->serve("/other.html", HttpResponse::ok("<html><body>a page of B</body></html>"));
         c->serve("/fonts/doc.woff2", HttpResponse::ok("wOF2 not really a font", "font/woff2"));
         return true;

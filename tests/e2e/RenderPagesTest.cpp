@@ -14,6 +14,7 @@
 #include "E2eFixture.h"
 #include "support/EventLoop.h"
 #include "support/HeadlessChromium.h"
+#include "support/TestPictures.h"
 #include "support/ScopedEnvVar.h"
 
 namespace pagoro {
@@ -21,15 +22,6 @@ namespace {
 
 using test::E2eTest;
 using test::HttpResponse;
-
-std::string pixel() {
-    static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
-        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
-        0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
-        0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
 
 // Loads the copy in a frame and writes down what it shows: its text, each link's target read back
 // from the disk, each stylesheet with its rules, each picture shown or broken, and every address
@@ -166,8 +158,8 @@ TEST_F(E2eTest, AStylesheetAndAPictureAScriptAddsAreSavedAndUsedOffline) {
                                  "</script></head><body><h1>Styled by script</h1></body></html>"));
     site->serve("/look/theme/added.css",
                 HttpResponse::ok("h1 { color: rgb(1, 2, 3); background: url(../img/back.png) }\n", "text/css"));
-    site->serve("/look/img/added.png", HttpResponse::ok(pixel(), "image/png"));
-    site->serve("/look/img/back.png", HttpResponse::ok(pixel(), "image/png"));
+    site->serve("/look/img/added.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
+    site->serve("/look/img/back.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
 
     const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
     const auto result = run({job, "--import", site->url("/look/index.html"), "--title", "Look", "--no-gui"}, 60000);
