@@ -112,13 +112,18 @@ std::string DownloadEngine::label(const std::string& url) const {
 }
 
 void DownloadEngine::insertAtTop(std::string line, bool later) {
-    auto& list = later ? TodoList : DownloadQueue;
-    list.insert(list.begin(), std::move(line));
+    if (later)
+        TodoList.insert(TodoList.begin(), std::move(line));
+    else
+        DownloadQueue.push_front(std::move(line));
     ++(later ? TodoCount : TotalCount);
 }
 
 void DownloadEngine::append(std::string line, bool later) {
-    (later ? TodoList : DownloadQueue).push_back(std::move(line));
+    if (later)
+        TodoList.push_back(std::move(line));
+    else
+        DownloadQueue.push_back(std::move(line));
     ++(later ? TodoCount : TotalCount);
 }
 
@@ -154,7 +159,7 @@ void DownloadEngine::updatetitle() {
     m_observer.titleChanged(m_title);
 }
 
-int DownloadEngine::newdownload(std::vector<std::string>& list) {
+int DownloadEngine::newdownload(std::deque<std::string>& list) {
     if (HaltNewTransfers || list.empty() || m_activeConnections >= m_maxConnections) return -1;
     if (lowestFreeSlot() < 0) return -1;
     // Lines waiting for their server's robots.txt keep their places.

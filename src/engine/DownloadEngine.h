@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,8 +80,10 @@ public:
     void endBatchNow();
 
     // Lines waiting for a free connection, front first, and lines put aside for a later run
-    // (plain logins: protection happens when the to-do list is written to a file).
-    std::vector<std::string> DownloadQueue;
+    // (plain logins: protection happens when the to-do list is written to a file). Pages go in at
+    // the top of the queue, files at its end, and lines leave from the top: both ends cost the
+    // same whatever its length, so a mirror of 100,000 addresses keeps its time per address.
+    std::deque<std::string> DownloadQueue;
     std::vector<std::string> TodoList;
     int DoneCount = 0;   // links finished since the start
     int TotalCount = 0;  // links known since the start
@@ -109,7 +112,7 @@ public:
     void pageNotScanned(const std::string& path, std::int64_t size) override;
 
     // Starts the first line of the list (which loses it); the slot, or -1 when nothing started.
-    int newdownload(std::vector<std::string>& list);
+    int newdownload(std::deque<std::string>& list);
     // Starts a transfer in the lowest free slot from the record's URL (which may carry a login
     // prefix), Referer, ModifiedMode, UserName, Password, RangeFrom, RangeLength, RangeFromEnd,
     // SavePath, LinkLevel, WithThumbs and Retries; the lists are copied into the slot. The caller
@@ -143,7 +146,7 @@ private:
     // Politeness (DownloadEnginePace.cpp): the first line whose server may be asked now, among
     // those not waiting for their robots.txt; list.size() when none. Lines of a server that must
     // wait keep their places, and the pace timer wakes the list when the first pause is over.
-    std::size_t nextLineToStart(const std::vector<std::string>& list);
+    std::size_t nextLineToStart(const std::deque<std::string>& list);
     void paceStarted(ConnectionSlot& slot, const std::string& url);
     void paceEnded(ConnectionSlot& slot);
     // A 429 or 503 with Retry-After holds its server; the retry itself waits as long (counted as
@@ -242,7 +245,7 @@ private:
     std::unique_ptr<RunArchives> m_archives;
     // The first line of the list that need not wait for its server's robots.txt (list.size() when
     // every line waits); the robots.txt of a server met for the first time is fetched.
-    std::size_t robotsNextLine(const std::vector<std::string>& list, std::size_t from = 0);
+    std::size_t robotsNextLine(const std::deque<std::string>& list, std::size_t from = 0);
     // A link its server's robots.txt excludes ends at once as Excluded, and true is returned.
     bool robotsExcluded(const std::string& address, const std::string& referer, const std::string& savePath);
     // archivedWith: a target path of the import whose web archive records the fetch (empty: none).

@@ -35,7 +35,7 @@ std::string lineAddress(const std::string& line) {
 
 }  // namespace
 
-std::size_t DownloadEngine::nextLineToStart(const std::vector<std::string>& list) {
+std::size_t DownloadEngine::nextLineToStart(const std::deque<std::string>& list) {
     m_paceWakeMs = 0;
     const int perServer = m_settings.integer(Setting::ServerConnections);
     const int delay = m_settings.integer(Setting::RequestDelay);

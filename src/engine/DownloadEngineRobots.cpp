@@ -127,7 +127,7 @@ void DownloadEngine::RobotsStateDeleter::operator()(RobotsState* state) const {
     delete state;
 }
 
-std::size_t DownloadEngine::robotsNextLine(const std::vector<std::string>& list, std::size_t from) {
+std::size_t DownloadEngine::robotsNextLine(const std::deque<std::string>& list, std::size_t from) {
     if (!m_settings.boolean(Setting::ObeyRobots)) return from;
     if (!m_robots) m_robots.reset(new RobotsState(userAgentFor(m_settings)));
     for (std::size_t i = from; i < list.size(); ++i) {
