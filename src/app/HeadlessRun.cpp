@@ -166,18 +166,19 @@ private:
     int m_signal = 0;
 };
 
-// After a stop signal: nothing new starts, and the running transfers are cancelled as their
-// panels' cancel buttons do. With SaveAborteds on, they and the queued lines go to the to-do list.
-void stopRun(DownloadEngine& engine, bool keep) {
+// After a stop signal: nothing new starts, the running transfers are cancelled as their panels'
+// cancel buttons do, and they and the queued lines go to the to-do list, so the next run takes up
+// the work (SaveAborteds decides that for the cancel buttons and the close question only).
+void stopRun(DownloadEngine& engine) {
     engine.HaltNewTransfers = true;
-    if (keep) engine.putQueueAside();
+    engine.putQueueAside();
     for (int n = 1; n <= DownloadEngine::SlotCount; ++n) {
         const ConnectionSlot* slot = engine.slot(n);
         if (!slot || !slot->busy) continue;
         if (slot->ftp)
-            engine.FTPcanceldownload(n);
+            engine.FTPcanceldownload(n, true);
         else if (slot->http)
-            engine.canceldownload(n);
+            engine.canceldownload(n, true);
     }
     engine.stopRendering();
 }
@@ -233,10 +234,9 @@ int runHeadless(const CommandLine& line, std::ostream& outStream, std::ostream& 
     stopSignals.onSignal = [&] {
         if (stopping) return;
         stopping = true;
-        const bool keep = session.settings.boolean(Setting::SaveAborteds);
-        err << "Pagoro: " << (stopSignals.take() == SIGINT ? "SIGINT" : "SIGTERM") << " received, the run ends"
-            << (keep ? "; running and queued transfers go to the to-do list" : "") << "\n" << std::flush;
-        stopRun(engine, keep);
+        err << "Pagoro: " << (stopSignals.take() == SIGINT ? "SIGINT" : "SIGTERM")
+            << " received, the run ends; running and queued transfers go to the to-do list\n" << std::flush;
+        stopRun(engine);
     };
     if (line.importURL) {
         const std::string title = line.importTitle.value_or(*line.importURL);

@@ -124,8 +124,11 @@ public:
     // The waiting lines of the download list go to the to-do list (the run ends before them).
     void putQueueAside();
     void canceldownload(int n);
+    // The same, with the line put on the to-do list or not, whatever SaveAborteds says.
+    void canceldownload(int n, bool putAside);
     void retrydownload(int n);
     void FTPcanceldownload(int n);
+    void FTPcanceldownload(int n, bool putAside);
     void FTPretrydownload(int n);
 
     // Removes the panel of slot n (once) and lays the window out again.

@@ -29,12 +29,14 @@ void DownloadEngine::putQueueAside() {
     updatetitle();
 }
 
-void DownloadEngine::canceldownload(int n) {
+void DownloadEngine::canceldownload(int n) { canceldownload(n, m_settings.boolean(Setting::SaveAborteds)); }
+
+void DownloadEngine::canceldownload(int n, bool putAside) {
     m_observer.slotButtonsEnabled(n, false, false);
     ConnectionSlot* slot = slotAt(n);
     if (!slot || !slot->busy || slot->superseded || !isRunning(slot->http)) return;
     TDownload& record = *slot->record;
-    if (m_settings.boolean(Setting::SaveAborteds)) {
+    if (putAside) {
         TodoList.push_back(httpTodoRecord(record));
         ++TodoCount;
         --TotalCount;
@@ -73,12 +75,14 @@ void DownloadEngine::retrydownload(int n) {
     }
 }
 
-void DownloadEngine::FTPcanceldownload(int n) {
+void DownloadEngine::FTPcanceldownload(int n) { FTPcanceldownload(n, m_settings.boolean(Setting::SaveAborteds)); }
+
+void DownloadEngine::FTPcanceldownload(int n, bool putAside) {
     m_observer.slotButtonsEnabled(n, false, false);
     ConnectionSlot* slot = slotAt(n);
     if (!slot || !slot->busy || slot->superseded || !slot->ftp) return;
     TDownload& record = *slot->record;
-    if (m_settings.boolean(Setting::SaveAborteds)) {
+    if (putAside) {
         TodoList.push_back(ftpTodoRecord(slot->ftpAddress, record));
         ++TodoCount;
         --TotalCount;

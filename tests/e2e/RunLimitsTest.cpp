@@ -1,10 +1,11 @@
-// The limits of a headless run: SIGTERM ends it the way closing the main window does (with
-// SaveAborteds on, the running and the queued transfers go to the to-do list, and the status tells
-// the signal), and a page larger than MaxScanSize is saved as it came, with a note.
+// The limits of a headless run: SIGTERM ends it with the running and the queued transfers on the
+// to-do list, whatever SaveAborteds says (it governs the cancel buttons and the close question),
+// and the status tells the signal; a page larger than MaxScanSize is saved as it came, with a note.
 
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "E2eFixture.h"
 #include "support/EventLoop.h"
@@ -19,7 +20,11 @@ using test::HttpResponse;
 using RunLimits = E2eTest;
 
 TEST_F(RunLimits, SigtermPutsRunningAndQueuedTransfersAsideAndEndsWithItsStatus) {
-    const std::string job = writeJob("SaveAborteds=1\r\nConnections=1\r\nLevel=1\r\n");
+  for (const char* saveAborteds : {"1", "0"}) {
+    SCOPED_TRACE(std::string("SaveAborteds=") + saveAborteds);
+    std::filesystem::remove_all(dl());
+    server.clearRequests();
+    const std::string job = writeJob(std::string("SaveAborteds=") + saveAborteds + "\r\nConnections=1\r\nLevel=1\r\n");
     server.serve("/two.htm", HttpResponse::ok("<html><a href=\"a.htm\">a</a> <a href=\"b.htm\">b</a></html>"));
     // Each page's first byte would come a minute after its head.
     HttpResponse slow = HttpResponse::ok("<html>" + std::string(100, 'z') + "</html>");
@@ -55,6 +60,7 @@ TEST_F(RunLimits, SigtermPutsRunningAndQueuedTransfersAsideAndEndsWithItsStatus)
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), holdsFile), 1) << file;
     }
     EXPECT_EQ(pagesAsked(), 1);
+  }
 }
 
 TEST_F(RunLimits, APageAboveMaxScanSizeIsSavedAsItCameWithANoteOnStandardError) {
