@@ -60,6 +60,9 @@ TEST_F(RunLimits, SigtermPutsRunningAndQueuedTransfersAsideAndEndsWithItsStatus)
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), holdsFile), 1) << file;
     }
     EXPECT_EQ(pagesAsked(), 1);
+    // The page cut by the signal stands nowhere under a name of its own (nor in the cache).
+    for (const std::string& file : test::filesBelow(dl()))
+        EXPECT_FALSE(file.ends_with("a.htm") || file.ends_with("b.htm")) << file;
   }
 }
 
