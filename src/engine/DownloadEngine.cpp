@@ -112,18 +112,22 @@ std::string DownloadEngine::label(const std::string& url) const {
 }
 
 void DownloadEngine::insertAtTop(std::string line, bool later) {
-    if (later)
+    if (later) {
         TodoList.insert(TodoList.begin(), std::move(line));
-    else
+    } else {
+        noteLineAdded(line);
         DownloadQueue.push_front(std::move(line));
+    }
     ++(later ? TodoCount : TotalCount);
 }
 
 void DownloadEngine::append(std::string line, bool later) {
-    if (later)
+    if (later) {
         TodoList.push_back(std::move(line));
-    else
+    } else {
+        noteLineAdded(line);
         DownloadQueue.push_back(std::move(line));
+    }
     ++(later ? TodoCount : TotalCount);
 }
 
@@ -166,6 +170,8 @@ int DownloadEngine::newdownload(std::deque<std::string>& list) {
     const std::size_t next = nextLineToStart(list);
     if (next >= list.size()) return -1;
     const std::string line = std::move(list[next]);
+    // The servers of the lines left are still those the last look found.
+    if (m_blocked.valid && m_blocked.size == list.size()) --m_blocked.size;
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(next));
     if (!holdsAddress(line)) {
         --TotalCount;

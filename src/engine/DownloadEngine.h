@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,6 +237,21 @@ private:
     ServerPace m_pace;
     QTimer m_paceTimer;
     std::int64_t m_paceWakeMs = 0;  // set by nextLineToStart: the shortest wait of a waiting line
+    // What the last look through the download list found when no line could start: the servers
+    // of its lines. While no line is added and no robots.txt answer changes, the next look asks
+    // only these servers whether one may be asked now, instead of reading every line again (a
+    // list of 100,000 lines of one busy server would otherwise be read at every completion).
+    // A line the engine adds puts its server into that set, so the set stays whole as a page
+    // queues its links; a list changed by anyone else (its size tells) is read again.
+    struct BlockedList {
+        bool valid = false;
+        std::uint64_t robots = 0;  // m_robotsChanges when it was taken
+        std::size_t size = 0;
+        std::set<std::string> servers;
+    };
+    BlockedList m_blocked;
+    std::uint64_t m_robotsChanges = 0;  // robots.txt answers that arrived or were forgotten
+    void noteLineAdded(const std::string& line);
     QTimer m_closeTimer;
 
     // robots.txt (DownloadEngineRobots.cpp): the rules of each server, kept while the engine has work.

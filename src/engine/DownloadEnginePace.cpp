@@ -44,18 +44,52 @@ std::size_t DownloadEngine::nextLineToStart(const std::deque<std::string>& list)
     // No server can be held back: the first line the robots.txt state lets start goes.
     if (perServer >= m_maxConnections && !m_pace.anyTimeLimit(delay, crawlDelays, now)) return robotsNextLine(list);
 
+    const auto noteWait = [this](std::int64_t wait) {
+        if (wait > 0 && (m_paceWakeMs == 0 || wait < m_paceWakeMs)) m_paceWakeMs = wait;
+    };
+    // The list as the last look left it, all of its servers still waiting: nothing can start.
+    if (m_blocked.valid && m_blocked.robots == m_robotsChanges && m_blocked.size == list.size()) {
+        bool someFree = false;
+        for (const std::string& server : m_blocked.servers) {
+            const std::int64_t wait = m_pace.wait(server, now, perServer, delay, crawlDelays);
+            if (wait == 0) {
+                someFree = true;
+                break;
+            }
+            noteWait(wait);
+        }
+        if (!someFree) return list.size();
+        m_paceWakeMs = 0;
+    }
+
     std::map<std::string, std::int64_t> waits;  // per server, once per look through the list
     std::size_t from = 0;
     while (true) {
         const std::size_t next = robotsNextLine(list, from);
-        if (next >= list.size()) return list.size();
+        if (next >= list.size()) break;
         const std::string server = ServerPace::serverOf(lineAddress(list[next]));
         auto [known, added] = waits.try_emplace(server, 0);
         if (added) known->second = m_pace.wait(server, now, perServer, delay, crawlDelays);
         if (known->second == 0) return next;
-        if (known->second > 0 && (m_paceWakeMs == 0 || known->second < m_paceWakeMs)) m_paceWakeMs = known->second;
+        noteWait(known->second);
         from = next + 1;
     }
+    m_blocked.valid = true;
+    m_blocked.robots = m_robotsChanges;
+    m_blocked.size = list.size();
+    m_blocked.servers.clear();
+    for (const auto& [server, wait] : waits) m_blocked.servers.insert(server);
+    return list.size();
+}
+
+void DownloadEngine::noteLineAdded(const std::string& line) {
+    if (!m_blocked.valid) return;
+    if (m_blocked.size != DownloadQueue.size()) {
+        m_blocked.valid = false;
+        return;
+    }
+    m_blocked.servers.insert(ServerPace::serverOf(lineAddress(line)));
+    ++m_blocked.size;
 }
 
 void DownloadEngine::paceStarted(ConnectionSlot& slot, const std::string& url) {

@@ -218,11 +218,15 @@ void DownloadEngine::robotsAnswered(const std::string& server, HttpTransfer* tra
     if (!failed && status / 100 == 2) entry.rules = RobotsRules::parse(robotsText(transfer->body(), cut), m_robots->tokens);
     m_pace.setCrawlDelay(ServerPace::serverOf(server), entry.rules.crawlDelayMs());
     entry.known = true;
+    ++m_robotsChanges;
     batchEnded();  // the lines that waited start
 }
 
 void DownloadEngine::robotsForgetWhenIdle() {
-    if (m_robots && ActiveConnections() < 1 && DownloadQueue.empty()) m_robots.reset();
+    if (m_robots && ActiveConnections() < 1 && DownloadQueue.empty()) {
+        m_robots.reset();
+        ++m_robotsChanges;
+    }
 }
 
 }  // namespace pagoro
