@@ -74,6 +74,11 @@ std::size_t DownloadEngine::nextLineToStart(const std::deque<std::string>& list)
         noteWait(known->second);
         from = next + 1;
     }
+    // A look cut short by robots.txt requests that took the last connections saw only part of it.
+    if (m_activeConnections >= m_maxConnections) {
+        m_blocked.valid = false;
+        return list.size();
+    }
     m_blocked.valid = true;
     m_blocked.robots = m_robotsChanges;
     m_blocked.size = list.size();
