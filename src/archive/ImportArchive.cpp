@@ -116,8 +116,7 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
       m_baseName(lastDirectoryName(m_importDirectory) + "-" + utcStamp()),
       m_options(options),
       m_file(m_directory, m_baseName, options.maxBytes,
-             "software: " + options.software + "\r\nformat: WARC File Format 1.1\r\nconformsTo: "
-             "http://iipc.github.io/warc-specifications/specifications/warc-format/warc-1.1/\r\nisPartOf: " +
+             "software: " + options.software + "\r\nformat: WARC File Format 1.1\r\nisPartOf: " +
                  lastDirectoryName(m_importDirectory) + "\r\nstart-address: " + startAddress + "\r\n" +
                  options.settings) {
     std::error_code ignored;
