@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/FileSystem.h"
 
 namespace pagoro {
 
@@ -24,19 +25,6 @@ std::string numbered(const std::string& base, int number) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "-%05d", number);
     return base + suffix + ".warc.gz";
-}
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 std::int64_t fileSize(const std::string& path) {
@@ -81,7 +69,7 @@ private:
             const int result = deflate(&m_stream, flush);
             if (result == Z_STREAM_ERROR) return m_ok = false;
             const std::size_t produced = sizeof out - m_stream.avail_out;
-            if (produced > 0 && !writeAll(m_fd, out, produced)) return m_ok = false;
+            if (produced > 0 && !writeAllTo(m_fd, std::string_view(reinterpret_cast<const char*>(out), produced))) return m_ok = false;
             m_written += static_cast<std::int64_t>(produced);
             if (flush == Z_FINISH && result == Z_STREAM_END) break;
         } while (m_stream.avail_out == 0 || (flush == Z_FINISH));

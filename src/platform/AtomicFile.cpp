@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ContainedPath.h"
+#include "platform/FileSystem.h"
 
 namespace pagoro {
 
@@ -55,19 +56,6 @@ mode_t currentUmask() {
     return 022;
 }
 
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Makes the rename itself durable; a failure here does not undo a completed replacement.
 void syncDirectory(const std::string& dir) {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,7 +95,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view content, st
     struct stat old {};
     const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (fchmod(fd, mode) != 0) return fail(errno);
-    if (!writeAll(fd, content)) return fail(errno);
+    if (!writeAllTo(fd, content)) return fail(errno);
     if (fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) {
         const int code = errno;

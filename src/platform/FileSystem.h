@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pagoro {
 
@@ -33,5 +34,9 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // file in place would show in both: Pagoro itself replaces files by renaming, never in place.
 // False, with nothing left at the target, when no way worked.
 bool placeSecondCopy(const std::string& source, const std::string& target);
+
+// Writes all of content to the open descriptor, again after an interruption or a part written;
+// false (errno set) when the system refuses.
+bool writeAllTo(int fd, std::string_view content);
 
 }  // namespace pagoro

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "setup/Payload.h"
 #include "setup/Szdd.h"
 
@@ -38,19 +39,6 @@ public:
 private:
     int m_fd;
 };
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool readAll(int fd, std::string& content) {
     char buffer[65536];
@@ -177,7 +165,7 @@ bool PayloadPlacement::copyFrom(const std::string& sourceFile, std::uint64_t off
             m_error = got == 0 ? sourceFile + ": ends early" : systemError(sourceFile);
             return false;
         }
-        if (!writeAll(target.get(), buffer.data(), static_cast<std::size_t>(got))) {
+        if (!writeAllTo(target.get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
             m_error = systemError(name);
             return false;
         }
@@ -218,7 +206,7 @@ bool PayloadPlacement::expand(const std::string& from, const std::string& to) {
     }
     // The mode asked for is narrowed by the umask; a program must stay runnable by its owner.
     ::fchmod(out.get(), program ? 0755 : 0644);
-    const bool written = writeAll(out.get(), data->data(), data->size()) && ::fsync(out.get()) == 0;
+    const bool written = writeAllTo(out.get(), *data) && ::fsync(out.get()) == 0;
     if (!written || ::renameat(parent.get(), partial.c_str(), parent.get(), toLeaf.c_str()) != 0) {
         m_error = systemError(to);
         ::unlinkat(parent.get(), partial.c_str(), 0);
