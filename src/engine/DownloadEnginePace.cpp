@@ -19,19 +19,7 @@ namespace pagoro {
 namespace {
 
 // The address field of a download-list line, without reading the link lists behind it.
-std::string lineAddress(const std::string& line) {
-    bool quoted = false;
-    std::size_t end = line.size();
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') {
-            quoted = !quoted;
-        } else if (line[i] == ';' && !quoted) {
-            end = i + 1;
-            break;
-        }
-    }
-    return readQueueRecord(std::string_view(line).substr(0, end)).address;
-}
+std::string lineAddress(const std::string& line) { return readQueueRecord(queueLineHead(line, 1)).address; }
 
 }  // namespace
 

@@ -66,20 +66,6 @@ std::optional<RobotsAddress> robotsAddress(const std::string& address, const std
     return result;
 }
 
-// The address and referer fields of a download-list line, for readQueueRecord: the lines of pages
-// carry long link lists that need not be read each time the waiting lines are looked through.
-std::string_view firstTwoFields(std::string_view line) {
-    bool quoted = false;  // a doubled quote inside quotes toggles twice
-    int separators = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ';' && !quoted && ++separators == 2)
-            return line.substr(0, i + 1);
-    }
-    return line;
-}
-
 // The names Pagoro answers to in robots.txt: the product token of the User-Agent it sends (the
 // text before "/") and its own name.
 std::vector<std::string> productTokens(const std::string& agent) {
@@ -131,7 +117,7 @@ std::size_t DownloadEngine::robotsNextLine(const std::deque<std::string>& list, 
     if (!m_settings.boolean(Setting::ObeyRobots)) return from;
     if (!m_robots) m_robots.reset(new RobotsState(userAgentFor(m_settings)));
     for (std::size_t i = from; i < list.size(); ++i) {
-        const QueueRecord head = readQueueRecord(firstTwoFields(list[i]));
+        const QueueRecord head = readQueueRecord(queueLineHead(list[i], 2));
         const std::optional<RobotsAddress> address = robotsAddress(head.address, head.referer);
         if (!address) return i;
         const auto [entry, added] = m_robots->servers.try_emplace(address->server);

@@ -294,4 +294,16 @@ QueueRecord readQueueRecord(std::string_view line) {
     return record;
 }
 
+std::string_view queueLineHead(std::string_view line, int fields) {
+    bool quoted = false;  // a doubled quote inside quotes toggles twice
+    int separators = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ';' && !quoted && ++separators == fields)
+            return line.substr(0, i + 1);
+    }
+    return line;
+}
+
 }  // namespace pagoro

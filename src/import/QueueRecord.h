@@ -87,6 +87,10 @@ std::string writeQueueRecord(const QueueRecord& record);
 // fields beyond field 9 carries lists, one with fields beyond field 6 ends after field 9.
 // Also reads lines of older versions: lists without doubled 0xB0 bytes and Latin-1 text.
 QueueRecord readQueueRecord(std::string_view line);
+// The first fields of a line (up to and with the separator after the last of them), for
+// readQueueRecord when only the address or the referer is wanted: the lines of pages carry long
+// link lists that need not be read each time the waiting lines are looked through.
+std::string_view queueLineHead(std::string_view line, int fields);
 
 // How a line reads, for telling a whole line from one cut short: the number of fields (at most 13),
 // whether every quote it opens is closed, and whether it ends with the ";" behind its last field, as
