@@ -67,6 +67,7 @@ enum class Setting {
     ArchiveMaxSize,  // megabytes per WARC file; a full one is closed and the next opened
     RenderPages,     // 0: never, 1: pages that hold scripts, 2: every page, drawn in a headless browser
     RenderWait,      // seconds a rendered page may take to settle
+    WholeSite,       // page links on the imported page's server and below its directory know no level limit
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -111,6 +111,9 @@ public:
     void updatetitle() override;
     void localCopyEnded(const std::string& address, const std::string& path, bool copied) override;
     void pageNotScanned(const std::string& path, std::int64_t size) override;
+    // Reads the sitemaps of a whole-site import's server (DownloadEngineSitemaps.cpp), once per
+    // imported page and run.
+    void sitemapsWanted(const std::string& startAddress, const std::string& pagePath) override;
 
     // Starts the first line of the list (which loses it); the slot, or -1 when nothing started.
     int newdownload(std::deque<std::string>& list);
@@ -274,6 +277,17 @@ private:
                         const std::string& archivedWith);
     // The rules go once no transfer runs and the download list is empty.
     void robotsForgetWhenIdle();
+
+    // The sitemap searches of whole-site imports (DownloadEngineSitemaps.cpp).
+    struct SitemapState;
+    struct SitemapStateDeleter {
+        void operator()(SitemapState* state) const;
+    };
+    std::unique_ptr<SitemapState, SitemapStateDeleter> m_sitemaps;
+    struct SitemapSearch;
+    enum class SitemapFile { Robots, Sitemap };
+    void sitemapFetch(SitemapSearch& search, const std::string& url, SitemapFile kind, int redirects);
+    void sitemapAnswered(SitemapSearch& search, HttpTransfer* transfer, SitemapFile kind, int redirects);
 };
 
 }  // namespace pagoro

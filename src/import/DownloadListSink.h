@@ -25,6 +25,9 @@ public:
     // A page larger than the scan limit (largestScannedPage) was saved at path as it is, without
     // its links being scanned; size in bytes.
     virtual void pageNotScanned(const std::string& path, std::int64_t size) {}
+    // A whole-site import saved its first page (at pagePath, from startAddress): the server's
+    // sitemaps may name pages of the site that no page links (see addSitemapPages).
+    virtual void sitemapsWanted(const std::string& startAddress, const std::string& pagePath) {}
 };
 
 }  // namespace pagoro

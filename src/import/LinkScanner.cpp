@@ -116,6 +116,7 @@ private:
 
     bool considered(std::string_view tag) const;
     bool passesAddressFilter(const std::string& link, bool pageLink) const;
+    bool withoutLevelLimit(const std::string& link) const;
     void takeComplete(Role role, const std::string& tag, const std::string& written);
     void takeCss(std::string_view css);
     void recordDropped(const std::string& raw);
@@ -159,7 +160,7 @@ Scanner::Scanner(LinkLists& lists, const ScanOptions& options, std::string_view 
 bool Scanner::considered(std::string_view tag) const {
     if (tag == "img" || tag == "link" || tag == "area" || tag == "input" || tag == "body")
         return m_options.pictures;
-    if (tag == "a") return m_options.level >= 0 || m_options.slideShowMode;
+    if (tag == "a") return m_options.level >= 0 || m_options.slideShowMode || !m_options.wholeSite.empty();
     if (tag == "form") return true;
     if (isFrameTag(tag)) return !m_options.slideShowMode;
     return false;
@@ -170,6 +171,12 @@ bool Scanner::passesAddressFilter(const std::string& link, bool pageLink) const 
     if (link.empty() || m_options.addresses.empty()) return true;
     const std::string absolute = getFullURL(link.substr(0, link.find('#')), m_base);
     return pageLink ? m_options.addresses.allowsPageLink(absolute) : m_options.addresses.allowsRequisite(absolute);
+}
+
+// A page link into the site of a whole-site import knows no level.
+bool Scanner::withoutLevelLimit(const std::string& link) const {
+    if (link.empty() || m_options.wholeSite.empty()) return false;
+    return followsWithoutLevelLimit(m_options.wholeSite, getFullURL(link.substr(0, link.find('#')), m_base));
 }
 
 bool Scanner::visit(std::string_view piece, bool srcPass) {
@@ -198,8 +205,9 @@ bool Scanner::visit(std::string_view piece, bool srcPass) {
 
     // A form action is never downloaded, only made absolute.
     std::string link = tag == "form" ? std::string() : raw;
+    const bool unlimited = anchor && withoutLevelLimit(link);
     if (anchor) {
-        if (m_options.level == 0) link.clear();
+        if (m_options.level <= 0 && !unlimited) link.clear();
         if (!m_options.mustContain.empty() &&
             decodeAmp(link).find(m_options.mustContain) == std::string::npos)
             link.clear();
@@ -208,7 +216,7 @@ bool Scanner::visit(std::string_view piece, bool srcPass) {
     // 1. no fragment
     cutAt(link, '#');
     // 2. file types; from level 2 on every link survives, so pages leading further are not lost
-    if (!isFrameTag(tag) && !m_options.typeList.empty() && m_options.level < 2 && !link.empty() &&
+    if (!isFrameTag(tag) && !m_options.typeList.empty() && m_options.level < 2 && !unlimited && !link.empty() &&
         !matchesTypeList(getURLFilename(trim(decodePercent(link)), "document.htm"), m_options.typeList))
         link.clear();
     // 3. queries
@@ -275,7 +283,8 @@ void Scanner::visitComplete(std::string_view piece, bool styleText) {
     const bool pictures = m_options.pictures;
 
     if (tag == "a" || tag == "area") {
-        if (m_options.level >= 0 || m_options.slideShowMode) takeComplete(Role::PageLink, tag, value("href"));
+        if (m_options.level >= 0 || m_options.slideShowMode || !m_options.wholeSite.empty())
+            takeComplete(Role::PageLink, tag, value("href"));
     } else if (isFrameTag(tag)) {
         if (!m_options.slideShowMode) takeComplete(Role::Frame, tag, value("src"));
     } else if (tag == "form") {
@@ -317,14 +326,15 @@ void Scanner::takeComplete(Role role, const std::string& tag, const std::string&
     if (raw.empty() || raw.front() == '#' || hasOtherScheme(raw)) return;
     const bool pageLink = role == Role::PageLink || role == Role::Frame;
     std::string link = role == Role::Form ? std::string() : raw;
+    const bool unlimited = role == Role::PageLink && withoutLevelLimit(link);
     if (role == Role::PageLink) {
-        if (m_options.level == 0) link.clear();
+        if (m_options.level <= 0 && !unlimited) link.clear();
         if (!m_options.mustContain.empty() && decodeAmp(link).find(m_options.mustContain) == std::string::npos)
             link.clear();
     }
     cutAt(link, '#');
     if ((role == Role::PageLink || role == Role::Media) && !m_options.typeList.empty() && m_options.level < 2 &&
-        !link.empty() &&
+        !unlimited && !link.empty() &&
         !matchesTypeList(getURLFilename(trim(decodePercent(link)), "document.htm"), m_options.typeList))
         link.clear();
     if (pageLink && m_options.avoidQueries && link.find('?') != std::string::npos) link.clear();

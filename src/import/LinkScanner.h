@@ -12,6 +12,7 @@
 
 #include "import/AddressFilter.h"
 #include "import/LinkLists.h"
+#include "import/SiteScope.h"
 
 namespace pagoro {
 
@@ -36,6 +37,9 @@ struct ScanOptions {
     // The user's address patterns: page links (a, area) by both lists, every other link of the
     // page by the exclude list alone. A page link they drop is handled like one beyond the level.
     AddressFilter addresses;
+    // A whole-site import: page links (a, area) into this part of the site are followed whatever
+    // the level (the file types do not hold them back either). Empty: the level holds for all.
+    SiteScope wholeSite;
     std::function<void()> serveEvents;  // called once per piece, so a window stays responsive
     std::function<void()> trimPage;     // called now and then, so a mapped page gives memory back
 };

@@ -8,9 +8,11 @@
 
 #include "import/AddressRewriter.h"
 #include "import/CssLinks.h"
+#include "import/DeepPageNames.h"
 #include "import/LinkScanner.h"
 #include "import/LocalNaming.h"
 #include "import/PageRewriter.h"
+#include "import/PagoroShortcut.h"
 #include "import/PlaceholderPage.h"
 #include "import/QueueRecord.h"
 #include "import/SavedFile.h"
@@ -71,6 +73,41 @@ AddressFilter addressFilter(const ConfigSettings& settings) {
     return {settings.text(Setting::IncludeAddresses), settings.text(Setting::ExcludeAddresses)};
 }
 
+// A whole-site import: the directory of the import, the address imported there and its part of
+// the site. Only complete copies copy whole sites: their names and their one copy per address keep
+// a deep site's paths short and its pages fetched once.
+struct SiteImport {
+    std::string importDir;
+    std::string startAddress;
+    SiteScope scope;
+};
+
+std::optional<SiteImport> siteImportIn(const std::string& importDir, const std::string& startAddress) {
+    SiteImport site{importDir, startAddress, siteScopeOf(startAddress)};
+    if (site.scope.empty()) return std::nullopt;
+    return site;
+}
+
+// The whole-site import a page belongs to: the nearest directory above it whose shortcut names
+// the imported address, so that a run continued from the to-do list finds it too.
+std::optional<SiteImport> siteImportOf(PageSavingContext& context, const std::string& pagePath) {
+    if (!completeCopy(context) || !context.settings.boolean(Setting::WholeSite)) return std::nullopt;
+    for (const auto& [directory, address] : context.siteImports)
+        if (pagePath.starts_with(directory)) return siteImportIn(directory, address);
+    for (std::string directory = directoryPart(pagePath); directory.size() > 1;
+         directory = directoryPart(withoutTrailingSlash(directory))) {
+        const std::string address = splitLogin(readImportAddress(directory)).url;
+        if (address.empty()) continue;
+        context.siteImports.emplace(directory, address);
+        return siteImportIn(directory, address);
+    }
+    return std::nullopt;
+}
+
+// The level a queued page gets: one less than its page's, but never below 0 for a page of the
+// site of a whole-site import, whose links are followed whatever its level.
+int queuedLevel(int level, bool withoutLimit) { return withoutLimit ? std::max(level, 0) : level; }
+
 ScanOptions scanOptions(const PageSavingContext& context, int level, const std::string& pagePath) {
     ScanOptions options;
     options.typeList = context.selectedPatterns ? context.selectedPatterns() : std::string();
@@ -115,7 +152,12 @@ struct CompleteEntries {
 };
 
 CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& import, LinkLists& lists,
-                              const std::string& pageDir) {
+                              const std::string& pageDir, const std::optional<SiteImport>& site = std::nullopt) {
+    // A page deep in a whole site names its page links in the import's own "-links/" directory.
+    std::string sitePages;
+    if (site && nestsTooDeep(site->importDir, pageDir))
+        sitePages = sitePagesDirectory(site->importDir, site->startAddress, context.settings.boolean(Setting::CgiToHTML));
+    const std::string pageLinks = fileNamePart(lists.size() ? lists.savelinks.back() : std::string()) + "-links/";
     CompleteEntries entries;
     entries.import = &import;
     const std::size_t count = lists.size();
@@ -157,7 +199,12 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
             continue;
         }
         entries.queued[i] = 1;
-        context.copies->planned(import, address, pageDir + save);
+        std::string target = pageDir + save;
+        if (!sitePages.empty() && startsWith(save, pageLinks)) {
+            target = sitePages + markedPageName(address, fileNamePart(save));
+            lists.savelinks[i] = relativePath(pageDir, target);
+        }
+        context.copies->planned(import, address, target);
         entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
     }
     return entries;
@@ -194,7 +241,12 @@ void forEachCompleteEntry(const LinkLists& lists, const std::vector<char>& queue
     const std::size_t count = std::min(lists.size(), queued.size());
     for (std::size_t i = 0; i + 1 < count; ++i) {
         if (!queued[i]) continue;
-        handle(lists.loadinglinks[i], lists.savelinks[i], pageDir + lists.savelinks[i]);
+        const std::string& save = lists.savelinks[i];
+        // A name in the import's own "-links/" directory climbs there from the page's directory.
+        const std::string target = startsWith(save, "../")
+                                       ? std::filesystem::path(pageDir + save).lexically_normal().generic_string()
+                                       : pageDir + save;
+        handle(lists.loadinglinks[i], save, target);
     }
 }
 
@@ -393,14 +445,18 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     const bool complete = completeCopy(context);
     ImportCopies::Import* import = nullptr;
     CompleteEntries entries;
+    std::optional<SiteImport> site;
     if (complete) {
         // The imported page starts its import; links back to it point at this copy.
         import = &context.copies->importOf(pagePath, true);
         context.copies->saved(pagePath, pagePath, addressKey(baseURL));
+        if (settings.boolean(Setting::WholeSite) && (site = siteImportIn(pageDir, std::string(baseURL))))
+            context.siteImports.insert_or_assign(pageDir, std::string(baseURL));
     }
     if (complete) {
         ScanOptions options = scanOptions(context, level, pagePath);
         options.trimPage = trimPage;
+        if (site) options.wholeSite = site->scope;
         generateLists(completeScanPieces(data, trimPage), baseURL, lists, options);
     } else {
         std::deque<std::string> changedTags;
@@ -409,7 +465,7 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         generateLists(scanTagList(data, changedTags, trimPage), baseURL, lists, options);
     }
     if (complete) {
-        entries = resolveCopies(context, *import, lists, pageDir);
+        entries = resolveCopies(context, *import, lists, pageDir, site);
         if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
     } else if (!writeLocalized(pagePath, data, lists, context.serveEvents, trimPage)) {
         return false;
@@ -442,7 +498,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         record.savePath = target;
         record.overwrite = settings.boolean(Setting::Overwrite);
         record.modifiedMode = "0";
-        record.setLinkLevel(level - 1 + (keepsLevel ? 1 : 0));
+        record.setLinkLevel(queuedLevel(level - 1 + (keepsLevel ? 1 : 0),
+                                        site && followsWithoutLevelLimit(site->scope, url)));
         record.thumbs = settings.boolean(Setting::LoadThumbs);
         const bool followed = level >= 0 && isFollowedPageName(save);
         if (followed) {
@@ -461,6 +518,7 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     } else {
         forEachQueuedEntry(lists, pageDir, queueEntry);
     }
+    if (site) context.downloads.sitemapsWanted(site->startAddress, pagePath);
     copyLocalLinks(context, local);
     context.downloads.loadlist();
     return true;
@@ -490,15 +548,18 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     const bool complete = html && completeCopy(context);
     ImportCopies::Import* import = nullptr;
     CompleteEntries entries;
+    std::optional<SiteImport> site;
     if (complete) {
         import = &context.copies->importOf(pagePath, record.Referer.empty());
         context.copies->saved(pagePath, pagePath, addressKey(record.URL));
+        site = siteImportOf(context, pagePath);
         ScanOptions options = scanOptions(context, level, pagePath);
         options.pictures = record.WithThumbs;
         options.mustContain = record.MustContain;
         options.trimPage = trimPage;
+        if (site) options.wholeSite = site->scope;
         generateLists(completeScanPieces(data, trimPage), record.URL, lists, options);
-        entries = resolveCopies(context, *import, lists, pageDir);
+        entries = resolveCopies(context, *import, lists, pageDir, site);
         if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
         written = true;
     } else if (html) {
@@ -542,9 +603,10 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         // fetched so far; a picture or a file of a known kind is never followed further, and its
         // line stays short: a page of N such links would otherwise queue N copies of N entries.
         const bool mayBePage = !isPictureLocalName(pageFile, save) && !isPlainFileName(save);
-        const bool page = level + (keepsLevel ? 1 : 0) > 0 && mayBePage;
+        const bool withoutLimit = site && followsWithoutLevelLimit(site->scope, url);
+        const bool page = (level + (keepsLevel ? 1 : 0) > 0 || withoutLimit) && mayBePage;
         if (page) {
-            queued.setLinkLevel(level - 1 + (keepsLevel ? 1 : 0), record.MustContain);
+            queued.setLinkLevel(queuedLevel(level - 1 + (keepsLevel ? 1 : 0), withoutLimit), record.MustContain);
             queued.thumbs = record.WithThumbs;
             // A complete copy finds the files fetched so far through the import's copies.
             if (!complete) queued.lists = lists;
@@ -561,6 +623,7 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     } else {
         forEachQueuedEntry(lists, pageDir, queueEntry);
     }
+    if (site && record.Referer.empty()) context.downloads.sitemapsWanted(site->startAddress, pagePath);
     return true;
 }
 
@@ -640,6 +703,43 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
     if (context.reportSavedFile) context.reportSavedFile(path);
     context.copies->fileWritten(import, path, true, links);
     return true;
+}
+
+std::size_t addSitemapPages(PageSavingContext& context, const std::string& startPagePath,
+                            const std::vector<std::string>& addresses) {
+    const std::optional<SiteImport> site = siteImportOf(context, startPagePath);
+    if (!site) return 0;
+    const ConfigSettings& settings = context.settings;
+    ImportCopies::Import& import = context.copies->importOf(startPagePath, false);
+    const std::string sitePages =
+        sitePagesDirectory(site->importDir, site->startAddress, settings.boolean(Setting::CgiToHTML));
+    const AddressFilter filter = addressFilter(settings);
+    std::size_t queuedPages = 0;
+    for (const std::string& found : addresses) {
+        const std::string address = addressKey(trim(found));
+        if (!holdsAddress(site->scope, address) || !filter.allowsPageLink(address)) continue;
+        if (settings.boolean(Setting::AviodCgiBin) && address.find('?') != std::string::npos) continue;
+        if (context.copies->copyOf(import, address)) continue;  // saved or queued already
+        const std::string name = fileNamePart(linkLocalName("", address, LinkNameKind::Page, false));
+        const std::string target = sitePages + markedPageName(address, name);
+        context.copies->planned(import, address, target);
+        QueueRecord record;
+        record.address = address;
+        record.referer = site->startAddress;  // found for the imported page: robots.txt decides as for its links
+        record.savePath = target;
+        record.overwrite = settings.boolean(Setting::Overwrite);
+        record.modifiedMode = "0";
+        record.setLinkLevel(queuedLevel(settings.integer(Setting::Level) - 1, true));
+        record.thumbs = settings.boolean(Setting::LoadThumbs);
+        record.end = QueueLineEnd::AfterLists;
+        queueLine(context, nullptr, std::move(record), true, false);
+        ++queuedPages;
+    }
+    if (queuedPages > 0) {
+        context.downloads.updatetitle();
+        context.downloads.loadlist();
+    }
+    return queuedPages;
 }
 
 void copySaved(PageSavingContext& context, const std::string& plannedPath, const std::string& path,

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/ConfigSettings.h"
 #include "import/DownloadListSink.h"
@@ -38,6 +40,9 @@ struct PageSavingContext {
     // The copies of the running imports; with CompleteCopy on, each address is fetched once per
     // import. None: every page names its own copies.
     ImportCopies* copies = nullptr;
+
+    // The whole-site imports of this run: import directory -> the address imported there.
+    std::map<std::string, std::string> siteImports;
 
     int placeholderPages = 0;     // placeholder pages written in this run
     bool importAborted = false;   // set when a directory could not be created
@@ -73,6 +78,13 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
 // at it.
 void copySaved(PageSavingContext& context, const std::string& plannedPath, const std::string& path,
                const std::string& finalAddress);
+
+// The pages a sitemap of a whole-site import names (WholeSite, complete copies): those of its part
+// of the site that the import has neither saved nor queued are queued as followed pages in the
+// import's own "-links/" directory. startPagePath is the imported page's path, as the sink's
+// sitemapsWanted gave it. Returns how many were queued.
+std::size_t addSitemapPages(PageSavingContext& context, const std::string& startPagePath,
+                            const std::vector<std::string>& addresses);
 
 // The running imports ended: their pages are made to point at what arrived (see ImportCopies).
 void finishImports(PageSavingContext& context);

@@ -44,6 +44,7 @@ constexpr std::array CheckRows{
     CheckRow{&C::OnlyServerCheckBox, S::SameServer, false},
     CheckRow{&C::RequisitesAnyServerCheckBox, S::RequisitesAnyServer, false},
     CheckRow{&C::ObeyRobotsCheckBox, S::ObeyRobots, false},
+    CheckRow{&C::WholeSiteCheckBox, S::WholeSite, false},
     CheckRow{&C::CompleteCopyCheckBox, S::CompleteCopy, false},
     CheckRow{&C::ConvToHTMLCheckBox, S::CgiToHTML, false},
     CheckRow{&C::usePasswordCheckBox, S::UsePassword, false},
@@ -461,6 +462,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.OnlyServerCheckBox, t::OnlyServer);
     set(ui.RequisitesAnyServerCheckBox, t::RequisitesAnyServer);
     set(ui.ObeyRobotsCheckBox, t::ObeyRobots);
+    set(ui.WholeSiteCheckBox, t::WholeSite);
     set(ui.CompleteCopyCheckBox, t::CompleteCopy);
     set(ui.ConvToHTMLCheckBox, t::ConvertToHtml);
     set(ui.usePasswordCheckBox, t::UsePassword);

@@ -100,6 +100,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.OnlyServerCheckBox = checkBox("OnlyServerCheckBox");
     ui.RequisitesAnyServerCheckBox = checkBox("RequisitesAnyServerCheckBox");
     ui.ObeyRobotsCheckBox = checkBox("ObeyRobotsCheckBox");
+    ui.WholeSiteCheckBox = checkBox("WholeSiteCheckBox");
     ui.ConvToHTMLCheckBox = checkBox("ConvToHTMLCheckBox");
     ui.usePasswordCheckBox = checkBox("usePasswordCheckBox");
     ui.IncludeAddressesLabel = label("IncludeAddressesLabel");
@@ -131,6 +132,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     layout->addLayout(browserRow);
     layout->addLayout(debugRow);
     layout->addLayout(numberRow(ui.LevelSpinEdit, ui.Label20));
+    layout->addWidget(ui.WholeSiteCheckBox);
     layout->addWidget(ui.ThumbsCheckbox);
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(ui.OnlyServerCheckBox);

@@ -56,6 +56,7 @@ struct ConfigWindowControls {
     QCheckBox* OnlyServerCheckBox = nullptr;
     QCheckBox* RequisitesAnyServerCheckBox = nullptr;
     QCheckBox* ObeyRobotsCheckBox = nullptr;
+    QCheckBox* WholeSiteCheckBox = nullptr;
     QCheckBox* ConvToHTMLCheckBox = nullptr;
     QCheckBox* usePasswordCheckBox = nullptr;
 

@@ -38,6 +38,8 @@ inline constexpr BilingualText LoadThumbnails{"load Thumbnails", "Vorschaubilder
 inline constexpr BilingualText OnlyServer{"Import limited to server only", "auf Server begrenzter Import"};
 inline constexpr BilingualText RequisitesAnyServer{"page parts from any server", "Seitenteile von jedem Server"};
 inline constexpr BilingualText ObeyRobots{"obey robots.txt", "robots.txt beachten"};
+inline constexpr BilingualText WholeSite{"whole site (no level limit on its server)",
+                                         "ganze Website (ohne Ebenengrenze auf ihrem Server)"};
 inline constexpr BilingualText CompleteCopy{"complete offline copy (stylesheets, scripts, one copy per address)",
                                             "vollständige Offline-Kopie (Stylesheets, Skripte, eine Kopie je Adresse)"};
 inline constexpr BilingualText ConvertToHtml{"convert endings to HTML", "Endungen zu HTML konvertieren"};

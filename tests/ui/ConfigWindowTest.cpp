@@ -72,6 +72,7 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
         {"AvoidCGIBINCheckBox", Setting::AviodCgiBin, false},
         {"CompleteCopyCheckBox", Setting::CompleteCopy, false},
         {"ObeyRobotsCheckBox", Setting::ObeyRobots, false},
+        {"WholeSiteCheckBox", Setting::WholeSite, false},
         {"LittlePicsCheckbox", Setting::LittleGIFs, true},
         {"Http10CheckBox", Setting::Http10, false},
         {"FtpPassiveCheckBox", Setting::FtpPassive, false},
