@@ -249,6 +249,24 @@ TEST(LinkScanner, QueryMustContainAndTypeFilters) {
                     Closing}));
 }
 
+// A whole-site import: links into the page's part of the site are kept at any level and whatever
+// the file types; the directory above and other servers keep the level.
+TEST(LinkScanner, LinksIntoTheWholeSiteKnowNoLevel) {
+    const char* page = "<a href=\"sub/a.htm\">A</a><a href=\"../up.htm\">U</a>"
+                       "<a href=\"http://www.site.de/dir/b.zip\">B</a><a href=\"http://other.de/dir/c.htm\">C</a>";
+    ScanOptions options = plainOptions();
+    options.wholeSite = siteScopeOf("http://www.site.de/dir/start.htm");
+    for (const int level : {0, -1}) {
+        options.level = level;
+        EXPECT_EQ(scan(page, options),
+                  rows({{"http://www.site.de/dir/b.zip", "http://www.site.de/dir/b.zip", "index.htm-links/b.zip"},
+                        {"../up.htm", "http://www.site.de/up.htm", "Z"},
+                        {"sub/a.htm", "http://www.site.de/dir/sub/a.htm", "index.htm-links/a.htm"},
+                        Closing}))
+            << level;
+    }
+}
+
 // A link to the page itself, with or without a fragment, and a bare fragment stay as written:
 // the saved copy is that page.
 TEST(LinkScanner, LinksToThePageItselfStayAsWritten) {
