@@ -219,6 +219,8 @@ void Session::buildEngine() {
     imports.getPassword = m_hooks.getPassword;
     imports.enterAddress = m_hooks.enterAddress;
     imports.showBrowserSettings = m_hooks.showBrowserSettings;
+    // An import from the user's browser brings its session: the engine's transfers share one store.
+    imports.takeBrowserCookies = [this](const std::vector<BrowserCookie>& cookies) { m_multi->addBrowserCookies(cookies); };
     // Cleaning the import log takes the windows away as a report does.
     imports.enableWindows = m_hooks.setWindowsEnabled;
 }

@@ -69,6 +69,14 @@ bool DesktopBrowser::handsOverDocument() {
     return !firefoxCurrentPage(homeDirectory);
 }
 
+std::vector<BrowserCookie> DesktopBrowser::sessionCookies(const std::string& url) {
+    const auto endpoint = endpointOf(settings(), m_dialogs);
+    if (!endpoint) return {};
+    const auto page = endpoint->frontPage(RequestTimeoutMs);
+    if (!page) return {};
+    return endpoint->cookies(*page, url, documentAnswerMs);
+}
+
 bool DesktopBrowser::saveDocument(const std::string& path) {
     const auto endpoint = endpointOf(settings(), m_dialogs);
     if (!endpoint) return false;

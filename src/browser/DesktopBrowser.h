@@ -38,6 +38,9 @@ public:
     bool saveDocument(const std::string& path) override;
     // False when only a Firefox session store knows the page.
     bool handsOverDocument() override;
+    // The cookies of the debugging endpoint's browser for the address; none without an endpoint
+    // (Firefox's session store holds no cookies).
+    std::vector<BrowserCookie> sessionCookies(const std::string& url) override;
     // The desktop's program for pages (associatedProgram "htm") exists.
     bool hasDesktopBrowser() override;
 

@@ -116,6 +116,27 @@ bool CurlMulti::loadCookieFile(const std::string& path, std::string* failure) {
     return reason.empty();
 }
 
+void CurlMulti::addBrowserCookies(const std::vector<BrowserCookie>& cookies) {
+    if (cookies.empty()) return;
+    CURL* writer = curl_easy_init();
+    curl_easy_setopt(writer, CURLOPT_SHARE, m_cookies);
+    for (const BrowserCookie& cookie : cookies) {
+        bool usable = true;
+        for (const std::string* field : {&cookie.name, &cookie.value, &cookie.domain, &cookie.path})
+            if (field->find_first_of("\t\r\n") != std::string::npos) usable = false;
+        if (!usable || cookie.name.empty() || cookie.domain.empty()) continue;
+        // One line of a cookies.txt, the form in which libcurl takes a whole cookie with its rules:
+        // a domain with a leading dot counts for its subdomains too, a host alone for itself.
+        const std::string line = (cookie.httpOnly ? "#HttpOnly_" : "") + cookie.domain + "\t" +
+                                 (cookie.domain.front() == '.' ? "TRUE" : "FALSE") + "\t" +
+                                 (cookie.path.empty() ? std::string("/") : cookie.path) + "\t" +
+                                 (cookie.secure ? "TRUE" : "FALSE") + "\t" + std::to_string(cookie.expires) + "\t" +
+                                 cookie.name + "\t" + cookie.value;
+        curl_easy_setopt(writer, CURLOPT_COOKIELIST, line.c_str());
+    }
+    curl_easy_cleanup(writer);
+}
+
 void CurlMulti::add(CURL* easy, Completion completion) {
     Q_ASSERT(!m_insideCurl);
     m_transfers[easy] = std::move(completion);

@@ -15,6 +15,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "import/BrowserCookie.h"
 
 class QSocketNotifier;
 
@@ -48,6 +51,9 @@ public:
     // Adds the cookies of a Netscape cookies.txt file (setting CookieFile) to the store, once per
     // file and run. False, with the reason, when the file cannot be read or is no such file.
     bool loadCookieFile(const std::string& path, std::string* failure);
+    // Adds cookies of the user's browser to the store (an import from that browser); one that
+    // could not stand in a cookies.txt line (a tab or line break in a field) is left out.
+    void addBrowserCookies(const std::vector<BrowserCookie>& cookies);
 
     // Whether this libcurl resolves host names without blocking the loop.
     static bool hasAsynchDns();

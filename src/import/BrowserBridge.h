@@ -7,6 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "import/BrowserCookie.h"
 
 namespace pagoro {
 
@@ -26,6 +29,9 @@ public:
     // False when the browser that tells its page cannot hand its document over at all (one known
     // only from its session store): the import then fetches the page from the net at once.
     virtual bool handsOverDocument() { return true; }
+    // The cookies the browser would send with a request for the address: its session for the
+    // import's own fetches. None where the browser cannot tell them (Firefox's session store).
+    virtual std::vector<BrowserCookie> sessionCookies(const std::string& url) { return {}; }
     // True when the desktop has a browser of its own, which an empty Browser setting stands for.
     virtual bool hasDesktopBrowser() { return false; }
 };

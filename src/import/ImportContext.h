@@ -51,6 +51,9 @@ struct ImportContext {
     // The login prefix ("user:password|") for an address, asked when "use password" is on.
     std::function<std::string(std::string_view url)> getPassword;
 
+    // The browser's cookies for an imported page join the run's cookie store; unset: they are left.
+    std::function<void(const std::vector<BrowserCookie>& cookies)> takeBrowserCookies;
+
     // The configuration window brought to its browser page.
     std::function<void()> showBrowserSettings;
     // The main window's field for typing an address, offered when the browser gave none; it opens

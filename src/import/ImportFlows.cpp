@@ -109,6 +109,10 @@ bool importFromBrowser(ImportContext& context, const std::string& url, const std
         queueDirectImport(context, url, pagePath);
         return true;
     }
+    // The browser's session goes with the import before any of its lines is queued: the pages the
+    // import fetches itself (its links, or the page when it is fetched after all) are asked for
+    // with the cookies the user's browser sends.
+    if (context.takeBrowserCookies) context.takeBrowserCookies(context.browser.sessionCookies(url));
     if (context.browser.saveDocument(pagePath)) {
         showImportDirectory(context, pagePath);
         saveAndLocalize(context, pagePath, url);

@@ -231,4 +231,31 @@ DocumentAnswer DevToolsClient::document(const DevToolsTarget& page, int firstAns
     return answer;
 }
 
+std::vector<BrowserCookie> DevToolsClient::cookies(const DevToolsTarget& page, const std::string& url,
+                                                   int timeoutMs) const {
+    std::vector<BrowserCookie> cookies;
+    if (!page.webSocketPath.starts_with("/devtools/")) return cookies;
+    PageSocket socket;
+    socket.setDeadline(timeoutMs);
+    if (!socket.open(QUrl("ws://" + httpBase() + QString::fromStdString(page.webSocketPath)))) return cookies;
+    const auto answer =
+        socket.call("Network.getCookies", QJsonObject{{"urls", QJsonArray{QString::fromStdString(url)}}});
+    if (!answer) return cookies;
+    for (const QJsonValue& entry : answer->value("result").toObject().value("cookies").toArray()) {
+        const QJsonObject found = entry.toObject();
+        BrowserCookie cookie;
+        cookie.name = found.value("name").toString().toStdString();
+        cookie.value = found.value("value").toString().toStdString();
+        cookie.domain = found.value("domain").toString().toStdString();
+        cookie.path = found.value("path").toString("/").toStdString();
+        cookie.secure = found.value("secure").toBool();
+        cookie.httpOnly = found.value("httpOnly").toBool();
+        // A session cookie has none (-1, and "session" true).
+        const double expires = found.value("expires").toDouble(-1);
+        cookie.expires = found.value("session").toBool() || expires <= 0 ? 0 : static_cast<std::int64_t>(expires);
+        if (!cookie.name.empty() && !cookie.domain.empty()) cookies.push_back(std::move(cookie));
+    }
+    return cookies;
+}
+
 }  // namespace pagoro

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include "import/BrowserCookie.h"
+
 namespace pagoro {
 
 struct DebugAddress {
@@ -58,6 +60,9 @@ public:
     // The page's document serialized by the browser: the connection and the first answer within
     // firstAnswerMs, the whole markup within wholeMs.
     DocumentAnswer document(const DevToolsTarget& page, int firstAnswerMs, int wholeMs) const;
+    // The cookies the browser would send with a request for the address (Network.getCookies),
+    // asked over the page's WebSocket within timeoutMs; none when it does not answer.
+    std::vector<BrowserCookie> cookies(const DevToolsTarget& page, const std::string& url, int timeoutMs) const;
 
 private:
     QString httpBase() const;

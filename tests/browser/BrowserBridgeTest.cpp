@@ -99,10 +99,11 @@ protected:
     }
 
     // The members page served with its cookie, the page it links to, and Chromium showing it.
-    void startBrowserOnMembersPage() {
+    void startBrowserOnMembersPage(const std::vector<std::string>& moreCookies = {}) {
         ASSERT_TRUE(server.start());
         HttpResponse page = HttpResponse::ok(MembersPage);
         page.headers.push_back({"Set-Cookie", "member=yes; Path=/"});
+        for (const std::string& cookie : moreCookies) page.headers.push_back({"Set-Cookie", cookie});
         server.serve("/shop/page.htm", page);
         server.serve("/shop/linked.htm", HttpResponse::ok("<html><body>the linked page</body></html>"));
         pageURL = server.url("/shop/page.htm");
@@ -174,6 +175,48 @@ TEST_F(BrowserBridgeTest, ImportSavesThePageAsTheBrowserShowsItAndFetchesItsLink
     EXPECT_EQ(requestsFor(server, "/shop/page.htm"), browserRequests) << "the page came from the browser";
     const std::string copy = test::readFile(saved[0]);
     EXPECT_EQ(copy.find("href=\"linked.htm\""), std::string::npos) << "the link points at the local copy";
+}
+
+// The browser's session goes with the import: the pages Pagoro fetches itself carry the cookies the
+// browser holds for the page's site, one its scripts cannot see (HttpOnly) too, so pages that need
+// them arrive; no file of the copy holds a cookie the page did not show.
+TEST_F(BrowserBridgeTest, ImportTakesTheBrowsersCookiesForThePagesItFetches) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    startBrowserOnMembersPage({"session=s3cr3t-v4lue; Path=/shop; HttpOnly", "elsewhere=no; Path=/admin"});
+    HttpResponse linked = HttpResponse::ok("<html><body>the linked page <a href=\"deeper.htm\">on</a></body></html>");
+    linked.needsCookie = "member=yes";
+    server.serve("/shop/linked.htm", linked);
+    HttpResponse deeper = HttpResponse::ok("<html><body>the deeper page</body></html>");
+    deeper.needsCookie = "session=s3cr3t-v4lue";
+    server.serve("/shop/deeper.htm", deeper);
+
+    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
+    const std::string configuration =
+        dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
+                             "BrowserImport=1\r\nLoadFromNet=0\r\nLevel=2\r\nShowReport=0\r\nTryAgain=0\r\n");
+    NoShell shell;
+    TransferObserver observer;
+    Session session(SessionServices{dialogs, shell, observer, browser});
+    ASSERT_FALSE(session.startUp(parseCommandLine({configuration})).has_value());
+    session.settings.setText(Setting::Browser, test::HeadlessChromium::program());
+    session.settings.setText(Setting::BrowserDebugAddress, chromium.address());
+    browser.useSettings(session.settings);
+
+    getallClick(session.imports());
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
+    ASSERT_TRUE(test::spinUntil([&] { return !filesHolding(dir.path() + "dl/", "the deeper page").empty(); }, 20000));
+    EXPECT_EQ(filesHolding(dir.path() + "dl/", "the linked page").size(), 1u);
+
+    // The cookies of the page's address, and only those: a cookie of another path stays with the browser.
+    for (const auto& request : server.requests()) {
+        if (request.target != "/shop/linked.htm" && request.target != "/shop/deeper.htm") continue;
+        const std::string cookies = request.header("Cookie").value_or("");
+        EXPECT_NE(cookies.find("member=yes"), std::string::npos) << request.head;
+        EXPECT_NE(cookies.find("session=s3cr3t-v4lue"), std::string::npos) << request.head;
+        EXPECT_EQ(cookies.find("elsewhere"), std::string::npos) << request.head;
+    }
+    EXPECT_TRUE(filesHolding(dir.path() + "dl/", "s3cr3t-v4lue").empty());
+    EXPECT_TRUE(filesHolding(dir.path(), "s3cr3t-v4lue").empty()) << "no list or log of the run holds it";
 }
 
 // Firefox tells only its page: the import fetches it from the net at once, without asking.
