@@ -104,6 +104,12 @@ std::optional<SiteImport> siteImportOf(PageSavingContext& context, const std::st
     return std::nullopt;
 }
 
+// The name of a page in the import's own "-links/" directory: made of its address alone, so that
+// every page and sitemap naming the address names the same file.
+std::string sitePageName(const std::string& address) {
+    return markedPageName(address, fileNamePart(linkLocalName("", address, LinkNameKind::Page, false)));
+}
+
 // The level a queued page gets: one less than its page's, but never below 0 for a page of the
 // site of a whole-site import, whose links are followed whatever its level.
 int queuedLevel(int level, bool withoutLimit) { return withoutLimit ? std::max(level, 0) : level; }
@@ -201,7 +207,7 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
         entries.queued[i] = 1;
         std::string target = pageDir + save;
         if (!sitePages.empty() && startsWith(save, pageLinks)) {
-            target = sitePages + markedPageName(address, fileNamePart(save));
+            target = sitePages + sitePageName(address);
             lists.savelinks[i] = relativePath(pageDir, target);
         }
         context.copies->planned(import, address, target);
@@ -720,8 +726,7 @@ std::size_t addSitemapPages(PageSavingContext& context, const std::string& start
         if (!holdsAddress(site->scope, address) || !filter.allowsPageLink(address)) continue;
         if (settings.boolean(Setting::AviodCgiBin) && address.find('?') != std::string::npos) continue;
         if (context.copies->copyOf(import, address)) continue;  // saved or queued already
-        const std::string name = fileNamePart(linkLocalName("", address, LinkNameKind::Page, false));
-        const std::string target = sitePages + markedPageName(address, name);
+        const std::string target = sitePages + sitePageName(address);
         context.copies->planned(import, address, target);
         QueueRecord record;
         record.address = address;
