@@ -117,6 +117,7 @@ private:
     bool considered(std::string_view tag) const;
     bool passesAddressFilter(const std::string& link, bool pageLink) const;
     bool withoutLevelLimit(const std::string& link) const;
+    bool beyondLevel(bool withoutLimit) const;
     void takeComplete(Role role, const std::string& tag, const std::string& written);
     void takeCss(std::string_view css);
     void recordDropped(const std::string& raw);
@@ -179,6 +180,13 @@ bool Scanner::withoutLevelLimit(const std::string& link) const {
     return followsWithoutLevelLimit(m_options.wholeSite, getFullURL(link.substr(0, link.find('#')), m_base));
 }
 
+// A page link the level drops: at level 0; below it only where a whole site let the anchors be
+// considered at all.
+bool Scanner::beyondLevel(bool withoutLimit) const {
+    if (withoutLimit) return false;
+    return m_options.level == 0 || (m_options.level < 0 && !m_options.wholeSite.empty());
+}
+
 bool Scanner::visit(std::string_view piece, bool srcPass) {
     const std::string tag = asciiLower(getTagName(piece));
     if (!considered(tag)) return false;
@@ -207,7 +215,7 @@ bool Scanner::visit(std::string_view piece, bool srcPass) {
     std::string link = tag == "form" ? std::string() : raw;
     const bool unlimited = anchor && withoutLevelLimit(link);
     if (anchor) {
-        if (m_options.level <= 0 && !unlimited) link.clear();
+        if (beyondLevel(unlimited)) link.clear();
         if (!m_options.mustContain.empty() &&
             decodeAmp(link).find(m_options.mustContain) == std::string::npos)
             link.clear();
@@ -328,7 +336,7 @@ void Scanner::takeComplete(Role role, const std::string& tag, const std::string&
     std::string link = role == Role::Form ? std::string() : raw;
     const bool unlimited = role == Role::PageLink && withoutLevelLimit(link);
     if (role == Role::PageLink) {
-        if (m_options.level <= 0 && !unlimited) link.clear();
+        if (beyondLevel(unlimited)) link.clear();
         if (!m_options.mustContain.empty() && decodeAmp(link).find(m_options.mustContain) == std::string::npos)
             link.clear();
     }
