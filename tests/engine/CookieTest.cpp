@@ -124,3 +124,50 @@ TEST_F(CookieTest, ACookieFileThatCannotBeReadFailsTheTransferNamingIt) {
 
 }  // namespace
 }  // namespace pagoro
+
+namespace pagoro {
+namespace {
+
+// Cookies of the user's browser join the store with their rules: each is sent only where the
+// browser would send it, and one that cannot stand in a cookies.txt line is left out. Through the
+// test server as proxy, as above, so that Secure counts.
+TEST_F(CookieTest, BrowserCookiesAreSentByTheirRules) {
+    settings.setBool(Setting::Proxies, true);
+    settings.setText(Setting::HTTPProxy, "127.0.0.1");
+    settings.setText(Setting::HTTPProxyPort, std::to_string(server.port()));
+    server.serve("/shop/page.html", HttpResponse::ok("<html><body>page</body></html>"));
+    const auto cookie = [](std::string name, std::string domain, std::string path) {
+        BrowserCookie made;
+        made.name = std::move(name);
+        made.value = "v";
+        made.domain = std::move(domain);
+        made.path = std::move(path);
+        return made;
+    };
+    std::vector<BrowserCookie> cookies{cookie("host", "shop.example", "/"), cookie("shop", "shop.example", "/shop"),
+                                       cookie("admin", "shop.example", "/admin"),
+                                       cookie("parent", ".example", "/"),  // the parent domain counts
+                                       cookie("sub", "www.shop.example", "/"), cookie("other", ".other.example", "/")};
+    BrowserCookie secure = cookie("secure", "shop.example", "/");
+    secure.secure = true;
+    cookies.push_back(secure);
+    BrowserCookie expired = cookie("expired", "shop.example", "/");
+    expired.expires = 1000;  // 1970
+    cookies.push_back(expired);
+    BrowserCookie lasting = cookie("lasting", ".shop.example", "/");
+    lasting.expires = 4102444800;  // 2100
+    lasting.httpOnly = true;
+    lasting.value = "l4sting-value";
+    cookies.push_back(lasting);
+    BrowserCookie broken = cookie("broken", "shop.example", "/");
+    broken.value = "a\tb";
+    cookies.push_back(broken);
+    multi.addBrowserCookies(cookies);
+
+    ASSERT_TRUE(crawl("http://shop.example/shop/page.html"));
+    EXPECT_EQ(cookiesOf("http://shop.example/shop/page.html"), (Cookies{"host=v", "lasting=l4sting-value", "parent=v", "shop=v"}));
+    EXPECT_EQ(everythingSaved().find("l4sting-value"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pagoro
