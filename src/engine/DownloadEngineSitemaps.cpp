@@ -42,8 +42,8 @@ bool onServer(std::string_view address, std::string_view server) {
 struct DownloadEngine::SitemapSearch {
     std::string startAddress;
     std::string pagePath;
-    std::string server;            // "scheme://host:port" of the imported page
-    std::set<std::string> asked;   // sitemaps fetched or on their way
+    std::string server;           // "scheme://host:port" of the imported page
+    std::set<std::string> asked;  // sitemaps fetched or on their way
 };
 
 struct DownloadEngine::SitemapState {
@@ -55,7 +55,9 @@ struct DownloadEngine::SitemapState {
     }
 };
 
-void DownloadEngine::SitemapStateDeleter::operator()(SitemapState* state) const { delete state; }
+void DownloadEngine::SitemapStateDeleter::operator()(SitemapState* state) const {
+    delete state;
+}
 
 void DownloadEngine::sitemapsWanted(const std::string& startAddress, const std::string& pagePath) {
     if (!m_pageSaving || HaltNewTransfers) return;
@@ -70,9 +72,11 @@ void DownloadEngine::sitemapsWanted(const std::string& startAddress, const std::
     sitemapFetch(started, started.server + "/robots.txt", SitemapFile::Robots, 0);
 }
 
-void DownloadEngine::sitemapFetch(SitemapSearch& search, const std::string& url, SitemapFile kind, int redirects) {
+void DownloadEngine::sitemapFetch(SitemapSearch& search, const std::string& url, SitemapFile kind,
+                                  int redirects) {
     if (kind == SitemapFile::Sitemap && redirects == 0) {
-        if (static_cast<int>(search.asked.size()) >= MaxSitemapFiles || !search.asked.insert(url).second) return;
+        if (static_cast<int>(search.asked.size()) >= MaxSitemapFiles || !search.asked.insert(url).second)
+            return;
     }
     HttpRequest request;
     request.url = url;
@@ -86,7 +90,9 @@ void DownloadEngine::sitemapFetch(SitemapSearch& search, const std::string& url,
     }
     auto* transfer = new HttpTransfer(m_multi, request, this);
     transfer->setKeepLimit(kind == SitemapFile::Robots ? RobotsSizeLimit : SitemapSizeLimit);
-    transfer->onDone = [this, &search, transfer, kind, redirects] { sitemapAnswered(search, transfer, kind, redirects); };
+    transfer->onDone = [this, &search, transfer, kind, redirects] {
+        sitemapAnswered(search, transfer, kind, redirects);
+    };
     QTimer::singleShot(SitemapTimeLimitMs, transfer, [transfer] { transfer->abort(); });
     m_sitemaps->running.insert(transfer);
     ++m_activeConnections;
@@ -96,7 +102,8 @@ void DownloadEngine::sitemapFetch(SitemapSearch& search, const std::string& url,
     transfer->start();
 }
 
-void DownloadEngine::sitemapAnswered(SitemapSearch& search, HttpTransfer* transfer, SitemapFile kind, int redirects) {
+void DownloadEngine::sitemapAnswered(SitemapSearch& search, HttpTransfer* transfer, SitemapFile kind,
+                                     int redirects) {
     transfer->deleteLater();
     m_sitemaps->running.erase(transfer);
     --m_activeConnections;

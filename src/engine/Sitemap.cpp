@@ -7,7 +7,8 @@ namespace pagoro {
 namespace {
 
 std::string decodedXmlText(std::string_view text) {
-    if (text.starts_with("<![CDATA[") && text.ends_with("]]>")) return std::string(text.substr(9, text.size() - 12));
+    if (text.starts_with("<![CDATA[") && text.ends_with("]]>"))
+        return std::string(text.substr(9, text.size() - 12));
     static constexpr std::pair<std::string_view, char> Entities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     std::string result;
@@ -36,7 +37,8 @@ SitemapDocument readSitemap(std::string_view xml) {
     // The root element decides; a namespace prefix ("<sm:sitemapindex") is not in use by sites.
     const std::size_t indexAt = xml.find("<sitemapindex");
     const std::size_t urlsetAt = xml.find("<urlset");
-    document.index = indexAt != std::string_view::npos && (urlsetAt == std::string_view::npos || indexAt < urlsetAt);
+    document.index =
+        indexAt != std::string_view::npos && (urlsetAt == std::string_view::npos || indexAt < urlsetAt);
     for (std::size_t at = xml.find("<loc"); at != std::string_view::npos; at = xml.find("<loc", at)) {
         const std::size_t open = xml.find('>', at);
         if (open == std::string_view::npos) break;
@@ -78,7 +80,8 @@ std::vector<std::string> robotsSitemaps(std::string_view robotsText, bool comple
 }
 
 std::string unpackedSitemap(const std::string& body, std::size_t limit) {
-    if (body.size() < 2 || static_cast<unsigned char>(body[0]) != 0x1f || static_cast<unsigned char>(body[1]) != 0x8b)
+    if (body.size() < 2 || static_cast<unsigned char>(body[0]) != 0x1f ||
+        static_cast<unsigned char>(body[1]) != 0x8b)
         return body.substr(0, limit);
     std::string unpacked;
     const auto decoder = BodyDecoder::forEncoding("gzip");

@@ -11,9 +11,9 @@ namespace pagoro {
 struct BrowserCookie {
     std::string name;
     std::string value;
-    std::string domain;        // ".example.com" for the domain and its subdomains, "example.com" for the host alone
+    std::string domain;  // ".example.com" for the domain and its subdomains, "example.com" for the host alone
     std::string path = "/";
-    bool secure = false;       // sent over HTTPS only
+    bool secure = false;  // sent over HTTPS only
     bool httpOnly = false;
     std::int64_t expires = 0;  // seconds since 1970; 0 for a cookie of the session
 };

@@ -15,7 +15,8 @@ std::string sitePagesDirectory(const std::string& importDir, std::string_view st
 
 bool nestsTooDeep(const std::string& importDir, const std::string& pageDir) {
     if (!pageDir.starts_with(importDir)) return false;
-    const auto below = std::count(pageDir.begin() + static_cast<std::ptrdiff_t>(importDir.size()), pageDir.end(), '/');
+    const auto below =
+        std::count(pageDir.begin() + static_cast<std::ptrdiff_t>(importDir.size()), pageDir.end(), '/');
     return below >= DeepestPageDirectory;
 }
 

@@ -6,7 +6,9 @@
 namespace pagoro {
 namespace {
 
-std::string_view withoutQuery(std::string_view address) { return address.substr(0, address.find_first_of("?#")); }
+std::string_view withoutQuery(std::string_view address) {
+    return address.substr(0, address.find_first_of("?#"));
+}
 
 }  // namespace
 

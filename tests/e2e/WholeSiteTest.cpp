@@ -74,12 +74,14 @@ TEST_F(E2eTest, AWholeSiteTwelveLevelsDeepIsCopiedWithItsSitemapPagesAndBrowsesO
     for (int n = 0; n <= Depth; ++n) {
         const std::string here = start + levelDirectory(n);
         std::string body = "<html><body><h1>level " + std::to_string(n) + "</h1><img src=\"dot.png\">";
-        if (n < Depth) body += "<a class=\"down\" href=\"d" + std::to_string(n + 1) + "/index.html\">down</a> ";
+        if (n < Depth)
+            body += "<a class=\"down\" href=\"d" + std::to_string(n + 1) + "/index.html\">down</a> ";
         body += "<a href=\"more.html\">more</a> ";
         if (n > 0) body += "<a href=\"../index.html\">up</a> ";
         if (n == 0) body += "<a href=\"" + other.url("/near.html") + "\">near</a> ";  // within Level 1
         if (n == 5) body += "<a href=\"" + other.url("/far.html") + "\">far</a> ";    // beyond it
-        if (n == 7) body += "<a href=\"/site/index.html\">site home</a> <a href=\"/site/other/page.html\">other</a>";
+        if (n == 7)
+            body += "<a href=\"/site/index.html\">site home</a> <a href=\"/site/other/page.html\">other</a>";
         server.serve(here + "index.html", HttpResponse::ok(body + "</body></html>"));
         server.serve(here + "more.html", HttpResponse::ok("<html><body>more of level " + std::to_string(n) +
                                                           " <a href=\"index.html\">back</a></body></html>"));
@@ -97,21 +99,31 @@ TEST_F(E2eTest, AWholeSiteTwelveLevelsDeepIsCopiedWithItsSitemapPagesAndBrowsesO
     server.serve("/robots.txt", HttpResponse::ok("User-agent: *\nDisallow: /private/\nSitemap: " +
                                                      server.url("/maps/index.xml.gz") + "\n",
                                                  "text/plain"));
-    server.serve("/maps/index.xml.gz",
-                 HttpResponse::ok(test::gzip("<?xml version=\"1.0\"?><sitemapindex xmlns=\"http://www.sitemaps.org/"
-                                             "schemas/sitemap/0.9\"><sitemap><loc>" +
-                                             server.url("/maps/pages.xml") + "</loc></sitemap></sitemapindex>"),
-                                  "application/gzip"));
+    server.serve(
+        "/maps/index.xml.gz",
+        HttpResponse::ok(test::gzip("<?xml version=\"1.0\"?><sitemapindex xmlns=\"http://www.sitemaps.org/"
+                                    "schemas/sitemap/0.9\"><sitemap><loc>" +
+                                    server.url("/maps/pages.xml") + "</loc></sitemap></sitemapindex>"),
+                         "application/gzip"));
     server.serve("/maps/pages.xml",
-                 HttpResponse::ok("<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
-                                  "<url><loc>" + server.url("/site/start/hidden/only-in-sitemap.html") + "</loc></url>"
-                                  "<url><loc>" + server.url("/site/start/d1/d2/d3/index.html") + "</loc></url>"
-                                  "<url><loc>" + server.url("/site/index.html") + "</loc></url>"
-                                  "<url><loc>" + other.url("/elsewhere.html") + "</loc></url></urlset>",
-                                  "application/xml"));
+                 HttpResponse::ok(
+                     "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+                     "<url><loc>" +
+                         server.url("/site/start/hidden/only-in-sitemap.html") +
+                         "</loc></url>"
+                         "<url><loc>" +
+                         server.url("/site/start/d1/d2/d3/index.html") +
+                         "</loc></url>"
+                         "<url><loc>" +
+                         server.url("/site/index.html") +
+                         "</loc></url>"
+                         "<url><loc>" +
+                         other.url("/elsewhere.html") + "</loc></url></urlset>",
+                     "application/xml"));
 
     const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nWholeSite=1\r\n");
-    const auto result = run({job, "--import", server.url(start + "index.html"), "--title", "Site", "--no-gui"}, 60000);
+    const auto result =
+        run({job, "--import", server.url(start + "index.html"), "--title", "Site", "--no-gui"}, 60000);
     ASSERT_TRUE(result.ended) << result.out << result.err;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
 
@@ -154,7 +166,8 @@ TEST_F(E2eTest, AWholeSiteTwelveLevelsDeepIsCopiedWithItsSitemapPagesAndBrowsesO
     const std::string harness = std::string(Harness).replace(std::string(Harness).find("PAGE"), 4,
                                                              test::fileUrl(copy + "index.html"));
     dir.write("harness.htm", harness);
-    const test::ChromiumPage loaded = test::HeadlessChromium::dumpDom(test::fileUrl(dir.path() + "harness.htm"), 30000);
+    const test::ChromiumPage loaded =
+        test::HeadlessChromium::dumpDom(test::fileUrl(dir.path() + "harness.htm"), 30000);
     ASSERT_TRUE(loaded.ended) << loaded.log;
     const std::string log = test::elementText(loaded.dom, "log");
     std::string expected;

@@ -20,8 +20,8 @@ TEST(Sitemap, ReadsTheLocationsOfPagesAndOfIndexes) {
         "<url><location>http://h/not-a-loc.html</location><loc >http://h/e.html</loc></url>\n"
         "<url><loc></loc></url><url><loc>http://h/cut-off.ht");
     EXPECT_FALSE(pages.index);
-    EXPECT_EQ(pages.locations,
-              (Addresses{"http://h/a.html", "http://h/find?a=1&b=<2>", "http://h/c&d.html", "http://h/e.html"}));
+    EXPECT_EQ(pages.locations, (Addresses{"http://h/a.html", "http://h/find?a=1&b=<2>", "http://h/c&d.html",
+                                          "http://h/e.html"}));
 
     const SitemapDocument index = readSitemap(
         "<sitemapindex><sitemap><loc>http://h/one.xml</loc></sitemap><sitemap><loc>http://h/two.xml.gz</loc>"
@@ -33,9 +33,11 @@ TEST(Sitemap, ReadsTheLocationsOfPagesAndOfIndexes) {
 
 TEST(Sitemap, RobotsTxtNamesItsSitemapsInAnyCase) {
     const std::string robots =
-        "User-agent: *\r\nDisallow: /private/\r\nSitemap: http://h/map.xml\r\n# Sitemap: http://h/comment.xml\n"
+        "User-agent: *\r\nDisallow: /private/\r\nSitemap: http://h/map.xml\r\n# Sitemap: "
+        "http://h/comment.xml\n"
         "SITEMAP:http://h/loud.xml  # trailing\nsitemap :\nAllow: /\nSitemap: http://h/last.xml";
-    EXPECT_EQ(robotsSitemaps(robots, true), (Addresses{"http://h/map.xml", "http://h/loud.xml", "http://h/last.xml"}));
+    EXPECT_EQ(robotsSitemaps(robots, true),
+              (Addresses{"http://h/map.xml", "http://h/loud.xml", "http://h/last.xml"}));
     // A robots.txt cut at its limit loses its last line, which may be cut too.
     EXPECT_EQ(robotsSitemaps(robots, false), (Addresses{"http://h/map.xml", "http://h/loud.xml"}));
 }

@@ -34,16 +34,18 @@ TEST_P(WholeSiteSitemapTest, TheDefaultSitemapAddsThePagesOfTheStartDirectory) {
                                                  "http://127.0.0.1:1/elsewhere.xml\n",
                                                  "text/plain"));
     server.serve("/docs/index.html", HttpResponse::ok("<html><body>start</body></html>"));
-    server.serve("/docs/lonely.html", HttpResponse::ok("<html><body>lonely <a href=\"next/page.html\">next</a></body></html>"));
+    server.serve("/docs/lonely.html",
+                 HttpResponse::ok("<html><body>lonely <a href=\"next/page.html\">next</a></body></html>"));
     server.serve("/docs/next/page.html", HttpResponse::ok("<html><body>next page</body></html>"));
     server.serve("/docs/secret/page.html", HttpResponse::ok("<html><body>secret</body></html>"));
     server.serve("/blog/post.html", HttpResponse::ok("<html><body>post</body></html>"));
-    server.serve("/sitemap.xml",
-                 HttpResponse::ok("<urlset><url><loc>" + server.url("/docs/lonely.html") + "</loc></url><url><loc>" +
-                                  server.url("/docs/secret/page.html") + "</loc></url><url><loc>" +
-                                  server.url("/blog/post.html") + "</loc></url><url><loc>" +
-                                  server.url("/docs/index.html#again") + "</loc></url></urlset>",
-                                  "application/xml"));
+    server.serve(
+        "/sitemap.xml",
+        HttpResponse::ok("<urlset><url><loc>" + server.url("/docs/lonely.html") + "</loc></url><url><loc>" +
+                             server.url("/docs/secret/page.html") + "</loc></url><url><loc>" +
+                             server.url("/blog/post.html") + "</loc></url><url><loc>" +
+                             server.url("/docs/index.html#again") + "</loc></url></urlset>",
+                         "application/xml"));
     std::filesystem::create_directories(dl() + "site/");
     ASSERT_TRUE(writePagoroShortcut(dl() + "site/", server.url("/docs/index.html")));
 
@@ -63,8 +65,9 @@ TEST_P(WholeSiteSitemapTest, TheDefaultSitemapAddsThePagesOfTheStartDirectory) {
     }
     // The sitemap page is followed on, whatever the level; robots.txt keeps the secret page out,
     // the directory above stays alone, and the start page is not fetched twice.
-    EXPECT_EQ(asked, (std::vector<std::string>{"/docs/index.html", "/docs/lonely.html", "/docs/next/page.html",
-                                               "/robots.txt", "/robots.txt", "/sitemap.xml"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"/docs/index.html", "/docs/lonely.html", "/docs/next/page.html",
+                                        "/robots.txt", "/robots.txt", "/sitemap.xml"}));
     bool lonelySaved = false;
     for (const auto& entry : std::filesystem::directory_iterator(dl() + "site/index.html-links/"))
         if (entry.path().filename().string().ends_with("-lonely.html")) lonelySaved = true;

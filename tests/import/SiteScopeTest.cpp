@@ -20,11 +20,13 @@ TEST(SiteScope, HoldsTheStartDirectoryAndBelowOnTheSameServer) {
         {"http://host/docs/start/index.html", "http://HOST/docs/start/x.html?q=/up/#f", true},
         {"http://host/docs/start/index.html", "http://host/docs/other.html", false},
         {"http://host/docs/start/index.html", "http://host/docs/starting/x.html", false},
-        {"http://host/docs/start/index.html", "http://host/DOCS/start/x.html", false},  // paths keep their case
+        {"http://host/docs/start/index.html", "http://host/DOCS/start/x.html",
+         false},  // paths keep their case
         {"http://host/docs/start/index.html", "https://host/docs/start/x.html", false},
         {"http://host/docs/start/index.html", "http://host:8080/docs/start/x.html", false},
         {"http://host/docs/start/index.html", "http://other/docs/start/x.html", false},
-        {"http://host/docs/start/?page=/a/b/", "http://host/docs/start/x.html", true},  // the query is no directory
+        {"http://host/docs/start/?page=/a/b/", "http://host/docs/start/x.html",
+         true},  // the query is no directory
         {"http://host/docs", "http://host/anything.html", true},
         {"http://host", "http://host/anything/below.html", true},
     };
@@ -45,7 +47,8 @@ TEST(DeepPageNames, DeepPagesGoToTheImportsOwnLinksDirectoryUnderNamesOfTheirAdd
     EXPECT_TRUE(nestsTooDeep(import, "/dl/Site/a-links/b-links/c-links/d-links/"));
     EXPECT_FALSE(nestsTooDeep(import, "/dl/Other/a/b/c/d/e/"));
     EXPECT_EQ(sitePagesDirectory(import, "http://host/docs/", false), "/dl/Site/document.htm-links/");
-    EXPECT_EQ(sitePagesDirectory("/dl/Site", "http://host/docs/find.cgi?q=1", true), "/dl/Site/find.html-links/");
+    EXPECT_EQ(sitePagesDirectory("/dl/Site", "http://host/docs/find.cgi?q=1", true),
+              "/dl/Site/find.html-links/");
 
     // One address, one name, in every run; pages of one name in different directories stay apart.
     const std::string a = markedPageName("http://host/docs/a/index.html", "index.html");
