@@ -524,7 +524,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     } else {
         forEachQueuedEntry(lists, pageDir, queueEntry);
     }
-    if (site) context.downloads.sitemapsWanted(site->startAddress, pagePath);
+    // Links put aside for later are not fetched now, nor are the pages of the site's sitemaps.
+    if (site && !later) context.downloads.sitemapsWanted(site->startAddress, pagePath);
     copyLocalLinks(context, local);
     context.downloads.loadlist();
     return true;
