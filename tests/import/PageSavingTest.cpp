@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "import/DeepPageNames.h"
 #include "import/ImportCopies.h"
 #include "import/QueueRecord.h"
 #include "support/ScriptedDialogs.h"
@@ -30,6 +31,11 @@ struct ListSink : DownloadListSink {
     // Pages saved without their links being scanned: path and size.
     std::vector<std::pair<std::string, std::int64_t>> notScanned;
     void pageNotScanned(const std::string& path, std::int64_t size) override { notScanned.emplace_back(path, size); }
+    // The whole-site imports that asked for their sitemaps: start address and page path.
+    std::vector<std::pair<std::string, std::string>> sitemapSearches;
+    void sitemapsWanted(const std::string& startAddress, const std::string& pagePath) override {
+        sitemapSearches.emplace_back(startAddress, pagePath);
+    }
 };
 
 struct FixedFrame : FrameChooser {
@@ -387,6 +393,50 @@ TEST_F(PageSaving, ALocalPageAboveTheScanLimitIsCopiedUnscanned) {
         EXPECT_FALSE(std::filesystem::exists(dir.path() + c.bigCopy + "-links"));
     }
     EXPECT_TRUE(sink.queue.empty());
+}
+
+// A whole site imported from the browser at level 0: its links into the start directory are followed
+// pages that keep level 0, the others stay behind; a page deep in the site names its page links in
+// the imported page's own "-links/" directory after their addresses, where the copy points at them.
+TEST_F(PageSaving, AWholeSiteFollowsItsDirectoryAtAnyLevelAndNamesDeepPagesInTheImportsLinks) {
+    settings.setBool(Setting::WholeSite, true);
+    ImportCopies copies;
+    auto c = context();
+    c.copies = &copies;
+    const std::string source = dir.write(
+        "source.htm", "<html><a href=\"sub/deep.htm\">d</a> <a href=\"../up.htm\">u</a> "
+                      "<a href=\"http://other.com/dir/x.htm\">x</a></html>");
+    ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, Base, 0, dir.path() + "imp/index.htm"));
+    std::vector<QueueRecord> records = queued();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].address, "http://example.com/dir/sub/deep.htm");
+    EXPECT_EQ(records[0].savePath, dir.path() + "imp/index.htm-links/deep.htm");
+    EXPECT_EQ(records[0].LinkLevel(), 0);
+    EXPECT_EQ(records[0].end, QueueLineEnd::AfterLists);
+    EXPECT_EQ(sink.sitemapSearches,
+              (std::vector<std::pair<std::string, std::string>>{{Base, dir.path() + "imp/index.htm"}}));
+
+    sink.queue.clear();
+    TDownload record;
+    record.URL = "http://example.com/dir/sub/a/b/c/page.htm";
+    record.Referer = "http://example.com/dir/sub/a/b/c.htm";
+    record.SavePath = dir.path() + "imp/index.htm-links/a.htm-links/b.htm-links/c.htm-links/page.htm";
+    record.LinkLevel = 0;
+    record.WithThumbs = true;
+    checkfollowinglinks(c, "<html><a href=\"next.htm\">n</a><img src=\"p.gif\"><a href=\"/up.htm\">u</a></html>",
+                        record, {});
+    records = queued();
+    ASSERT_EQ(records.size(), 2u);
+    const std::string flat = markedPageName("http://example.com/dir/sub/a/b/c/next.htm", "next.htm");
+    EXPECT_EQ(records[0].address, "http://example.com/dir/sub/a/b/c/next.htm");
+    EXPECT_EQ(records[0].savePath, dir.path() + "imp/index.htm-links/" + flat);
+    EXPECT_EQ(records[0].LinkLevel(), 0);
+    // Its pictures stay beside it.
+    EXPECT_EQ(records[1].savePath, dir.path() + "imp/index.htm-links/a.htm-links/b.htm-links/c.htm-links/page.htm-img/p.gif");
+    const std::string saved = dir.read("imp/index.htm-links/a.htm-links/b.htm-links/c.htm-links/page.htm");
+    EXPECT_NE(saved.find("href=\"../../../" + flat + "\""), std::string::npos) << saved;
+    // Only the imported page asks for the sitemaps.
+    EXPECT_EQ(sink.sitemapSearches.size(), 1u);
 }
 
 }  // namespace
