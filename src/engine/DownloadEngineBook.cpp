@@ -23,12 +23,13 @@ std::optional<ImportCopies::KnownCopy> DownloadEngine::earlierCopy(TDownload& va
         }
         if (!lines.empty()) updatetitle();
     }
-    // Only HTTP asks with validators.
-    if (!startsWithNoCase(splitLogin(values.URL).url, "http")) return std::nullopt;
     std::optional<ImportCopies::KnownCopy> known = copies.knownCopy(values.SavePath);
     if (!known) return std::nullopt;
-    values.IfNoneMatch = known->entityTag;
-    values.IfModifiedSince = known->lastModified;
+    // Only HTTP asks with validators; an FTP file is compared with its copy.
+    if (startsWithNoCase(splitLogin(values.URL).url, "http")) {
+        values.IfNoneMatch = known->entityTag;
+        values.IfModifiedSince = known->lastModified;
+    }
     return known;
 }
 
