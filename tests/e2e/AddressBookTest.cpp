@@ -140,6 +140,28 @@ TEST_F(AddressBook, ARepeatedImportAsksEachAddressOnceAndFetchesOnlyWhatChanged)
     for (const auto& [file, state] : after) EXPECT_FALSE(holds(file, "-0000")) << file;
 }
 
+TEST_F(AddressBook, ARepeatFetchesWhatFailedBeforeAndPointsTheUnchangedPageAtIt) {
+    serveSite();
+    server.serve("/docs/index.html",
+                 tagged(HttpResponse::ok("<html><body><img src=\"pic.png\"><img src=\"late.png\"></body></html>"),
+                        "\"i2\""));
+    const auto first = run(import());  // late.png is not there yet
+    EXPECT_EQ(first.exitCode, 1) << first.out << first.err;
+    const std::string online = server.url("/docs/late.png");
+    ASSERT_TRUE(holds(test::readFile(copy() + "index.html"), online));
+
+    server.serve("/docs/late.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
+    server.clearRequests();
+    const auto repeat = run(import());
+    ASSERT_EQ(repeat.exitCode, 0) << repeat.out << repeat.err;
+    EXPECT_TRUE(holds(repeat.out, server.url("/docs/index.html") + "\t" + copy() + "index.html\tunchanged"))
+        << repeat.out;
+    EXPECT_EQ(requestCounts()["/docs/late.png"], 1);
+    const std::string page = test::readFile(copy() + "index.html");
+    EXPECT_TRUE(holds(page, "src=\"index.html-img/late.png\"")) << page;
+    EXPECT_FALSE(holds(page, online)) << page;
+}
+
 TEST_F(AddressBook, AnImportContinuedFromTheTodoListPointsTheEarlierRunsPagesAtWhatArrivesNow) {
     serveSite();
     HttpResponse slow = HttpResponse::ok(std::string(20000, 'x'), "image/png");
