@@ -213,10 +213,11 @@ int DownloadEngine::newdownload(std::deque<std::string>& list) {
     started.ModifiedMode = queued.modifiedMode;
     started.CompareFile = queued.compareFile;
     if (earlier) {
-        // A changed copy takes the place of the earlier one, whose name the pages point at; the
-        // same bytes from a server that cannot tell are not written again.
+        // A changed copy takes the place of the earlier one, whose name the pages point at; a
+        // file with the same bytes from a server that cannot tell is not written again. (A page
+        // is compared outside its tags, where a changed link would not show: it is saved.)
         started.OverwriteExisting = true;
-        if (started.CompareFile.empty()) started.CompareFile = earlier->path;
+        if (started.CompareFile.empty() && !earlier->scanned) started.CompareFile = earlier->path;
     }
     return n;
 }

@@ -552,7 +552,8 @@ std::optional<ImportCopies::KnownCopy> ImportCopies::knownCopy(const std::string
     if (n >= book.savedBefore.size() || !book.savedBefore[n] || !import->copies[n].saved) return std::nullopt;
     const std::string& path = import->copies[n].path;
     if (sizeOfFile(path) < 0) return std::nullopt;
-    return KnownCopy{path, book.entries[n].entityTag, book.entries[n].lastModified};
+    return KnownCopy{path, book.entries[n].entityTag, book.entries[n].lastModified,
+                     book.entries[n].kind != BookEntry::Kind::File};
 }
 
 std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath) {

@@ -75,6 +75,7 @@ public:
         std::string path;
         std::string entityTag;
         std::string lastModified;
+        bool scanned = false;  // a page or stylesheet, whose links the import rewrote
     };
     std::optional<KnownCopy> knownCopy(const std::string& plannedPath);
     // The import's own page is asked for again at pagePath: when an earlier run left a book there,
