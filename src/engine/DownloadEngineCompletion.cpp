@@ -327,8 +327,7 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
         ending = given(PanelColour::Teal, false, TransferResult::GivenUp, TransferState::GivenUp);
     } else if (incomplete && (!record.NoRetry || errorAnswer)) {
         const bool retryable = !record.NoRetry && !definiteError && record.Status == dsNormal &&
-                               (dataArrived || broken ||
-                                (record.CacheFile.empty() && !conditional));
+                               (dataArrived || broken || (record.CacheFile.empty() && !conditional));
         if (tryAgain > record.Retries && retryable) {
             ending.colour = PanelColour::Red;
             ending.retry = true;

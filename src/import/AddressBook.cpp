@@ -72,7 +72,8 @@ bool hasControlByte(std::string_view text) {
 // A local name stays inside the import directory: relative, without "." or ".." segments.
 bool staysInImport(std::string_view name) {
     if (name.empty()) return true;
-    if (name.front() == '/' || name.back() == '/' || hasControlByte(name) || name.find('\\') != std::string_view::npos)
+    if (name.front() == '/' || name.back() == '/' || hasControlByte(name) ||
+        name.find('\\') != std::string_view::npos)
         return false;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -96,19 +97,26 @@ bool isWebAddress(std::string_view address) {
 
 char stateLetter(BookEntry::State state) {
     switch (state) {
-        case BookEntry::State::Queued: return 'q';
-        case BookEntry::State::Saved: return 's';
-        case BookEntry::State::Placeholder: return 'p';
-        case BookEntry::State::Failed: return 'f';
+        case BookEntry::State::Queued:
+            return 'q';
+        case BookEntry::State::Saved:
+            return 's';
+        case BookEntry::State::Placeholder:
+            return 'p';
+        case BookEntry::State::Failed:
+            return 'f';
     }
     return 'q';
 }
 
 char kindLetter(BookEntry::Kind kind) {
     switch (kind) {
-        case BookEntry::Kind::File: return 'f';
-        case BookEntry::Kind::Page: return 'p';
-        case BookEntry::Kind::Stylesheet: return 'c';
+        case BookEntry::Kind::File:
+            return 'f';
+        case BookEntry::Kind::Page:
+            return 'p';
+        case BookEntry::Kind::Stylesheet:
+            return 'c';
     }
     return 'f';
 }
@@ -122,7 +130,8 @@ std::optional<BookEntry> readRecord(std::string_view line, std::string& reason) 
     std::size_t delimiters = 0;
     for (const char c : line) delimiters += c == ';';
     if (delimiters != FieldCount) {
-        reason = "a record has " + std::to_string(delimiters) + " fields instead of " + std::to_string(FieldCount);
+        reason =
+            "a record has " + std::to_string(delimiters) + " fields instead of " + std::to_string(FieldCount);
         return std::nullopt;
     }
     std::string fields[FieldCount];
@@ -145,21 +154,40 @@ std::optional<BookEntry> readRecord(std::string_view line, std::string& reason) 
         return std::nullopt;
     }
     switch (fields[1][0]) {
-        case 'q': entry.state = BookEntry::State::Queued; break;
-        case 's': entry.state = BookEntry::State::Saved; break;
-        case 'p': entry.state = BookEntry::State::Placeholder; break;
-        case 'f': entry.state = BookEntry::State::Failed; break;
-        default: reason = "a record's state is unknown"; return std::nullopt;
+        case 'q':
+            entry.state = BookEntry::State::Queued;
+            break;
+        case 's':
+            entry.state = BookEntry::State::Saved;
+            break;
+        case 'p':
+            entry.state = BookEntry::State::Placeholder;
+            break;
+        case 'f':
+            entry.state = BookEntry::State::Failed;
+            break;
+        default:
+            reason = "a record's state is unknown";
+            return std::nullopt;
     }
     switch (fields[5][0]) {
-        case 'f': entry.kind = BookEntry::Kind::File; break;
-        case 'p': entry.kind = BookEntry::Kind::Page; break;
-        case 'c': entry.kind = BookEntry::Kind::Stylesheet; break;
-        default: reason = "a record's kind is unknown"; return std::nullopt;
+        case 'f':
+            entry.kind = BookEntry::Kind::File;
+            break;
+        case 'p':
+            entry.kind = BookEntry::Kind::Page;
+            break;
+        case 'c':
+            entry.kind = BookEntry::Kind::Stylesheet;
+            break;
+        default:
+            reason = "a record's kind is unknown";
+            return std::nullopt;
     }
     const std::string& level = fields[2];
     const auto parsed = std::from_chars(level.data(), level.data() + level.size(), entry.level);
-    if (level.empty() || parsed.ec != std::errc() || parsed.ptr != level.data() + level.size() || entry.level < 0) {
+    if (level.empty() || parsed.ec != std::errc() || parsed.ptr != level.data() + level.size() ||
+        entry.level < 0) {
         reason = "a record's level is not a number";
         return std::nullopt;
     }
@@ -249,7 +277,8 @@ std::string bookContent(const std::vector<const BookEntry*>& entries) {
 
 bool appendBookRecords(const std::string& path, std::string_view records) {
     if (!usableInside(path)) return false;
-    if (sizeOfFile(path) < 0) return replaceFileAtomically(path, std::string(Header) + "\r\n" + std::string(records), nullptr);
+    if (sizeOfFile(path) < 0)
+        return replaceFileAtomically(path, std::string(Header) + "\r\n" + std::string(records), nullptr);
     int fd = -1;
     do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);

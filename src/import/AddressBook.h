@@ -27,15 +27,15 @@ namespace pagoro {
 struct BookEntry {
     enum class State : std::uint8_t { Queued, Saved, Placeholder, Failed };
     enum class Kind : std::uint8_t { File, Page, Stylesheet };
-    std::string address;      // without fragment and login
+    std::string address;  // without fragment and login
     State state = State::Queued;
     int level = 0;            // the remaining link level of its line
     std::string localName;    // its copy, relative to the import directory; may be empty
     std::string placeholder;  // its placeholder page, relative; may be empty
     Kind kind = Kind::File;
-    std::string entityTag;    // the validators its copy came with, as the server sent them
+    std::string entityTag;  // the validators its copy came with, as the server sent them
     std::string lastModified;
-    std::string line;         // the download-list line that fetches it; may be empty
+    std::string line;  // the download-list line that fetches it; may be empty
 
     bool operator==(const BookEntry&) const = default;
 };

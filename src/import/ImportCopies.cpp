@@ -8,8 +8,8 @@
 #include "import/AddressBook.h"
 #include "import/AddressRewriter.h"
 #include "import/QueueRecord.h"
-#include "import/StoredLogin.h"
 #include "import/SavedFile.h"
+#include "import/StoredLogin.h"
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
@@ -150,12 +150,14 @@ void bookChanged(ImportCopies::Import& import, std::uint32_t n) {
         book.dirty[n] = 1;
         book.changed.push_back(n);
     }
-    if (book.changed.size() >= BookBatch || std::chrono::steady_clock::now() - book.lastWrite >= BookBatchTime)
+    if (book.changed.size() >= BookBatch ||
+        std::chrono::steady_clock::now() - book.lastWrite >= BookBatchTime)
         writeBookChanges(import);
 }
 
 // The book's entry of address n took a new state at path (its copy or its placeholder page).
-void noteInBook(ImportCopies::Import& import, std::uint32_t n, BookEntry::State state, const std::string& path) {
+void noteInBook(ImportCopies::Import& import, std::uint32_t n, BookEntry::State state,
+                const std::string& path) {
     if (!import.book) return;
     const std::string local = inImport(import, path);
     if (local.empty()) return;
@@ -178,7 +180,8 @@ std::optional<std::uint32_t> entryAt(const ImportCopies::Import& import, const s
     if (import.book)
         if (const auto found = import.book->bySavedPath.find(path); found != import.book->bySavedPath.end())
             return found->second;
-    if (const auto found = import.byPlannedPath.find(path); found != import.byPlannedPath.end()) return found->second;
+    if (const auto found = import.byPlannedPath.find(path); found != import.byPlannedPath.end())
+        return found->second;
     return std::nullopt;
 }
 
@@ -195,7 +198,8 @@ void noteWrittenInBook(ImportCopies::Import& import, const std::string& path, bo
 }
 
 bool isWebAddress(std::string_view text) {
-    return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://") || startsWithNoCase(text, "ftp://");
+    return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://") ||
+           startsWithNoCase(text, "ftp://");
 }
 
 // Pages and stylesheets an earlier run saved are not among the files this run wrote: what arrived
@@ -230,8 +234,9 @@ void repointEarlierFiles(ImportCopies::Import& import) {
             if (isWebAddress(text)) {
                 if (const auto hit = byAddress.find(text); hit != byAddress.end()) found = hit->second;
             } else if (!text.empty() && text.find(':') == std::string::npos && text.front() != '/') {
-                const std::string local =
-                    std::filesystem::path(directory + text.substr(0, text.find('?'))).lexically_normal().generic_string();
+                const std::string local = std::filesystem::path(directory + text.substr(0, text.find('?')))
+                                              .lexically_normal()
+                                              .generic_string();
                 if (const auto hit = byLocal.find(local); hit != byLocal.end()) found = hit->second;
             }
             if (!found) return std::nullopt;
@@ -314,7 +319,8 @@ void ImportCopies::planned(Import& import, const std::string& address, const std
     if (!copy.plannedPath.empty()) return;
     copy.plannedPath = path;
     import.byPlannedPath.emplace(path, n);
-    if (import.book && import.book->entries.size() > n && import.book->entries[n].state == BookEntry::State::Saved)
+    if (import.book && import.book->entries.size() > n &&
+        import.book->entries[n].state == BookEntry::State::Saved)
         return;
     noteInBook(import, n, BookEntry::State::Queued, path);
 }
@@ -503,7 +509,8 @@ ImportCopies::Import* ImportCopies::importFor(const std::string& path) {
             return m_imports.back().get();
         }
         looked.push_back(directory);
-        const std::string parent = withTrailingSlash(directoryPart(directory.substr(0, directory.size() - 1)));
+        const std::string parent =
+            withTrailingSlash(directoryPart(directory.substr(0, directory.size() - 1)));
         if (parent.size() >= directory.size()) break;
         directory = parent;
     }
@@ -532,7 +539,9 @@ void ImportCopies::validatorsOf(const std::string& path, const std::string& enti
     BookEntry& entry = bookEntry(*import, *n);
     if (entry.address.empty()) return;
     // Only one line each goes into a request.
-    const auto clean = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
+    const auto clean = [](const std::string& value) {
+        return value.find_first_of("\r\n") == std::string::npos;
+    };
     const std::string tag = clean(entityTag) ? entityTag : std::string();
     const std::string date = clean(lastModified) ? lastModified : std::string();
     if (keepEmpty && tag.empty() && date.empty()) return;
@@ -563,7 +572,8 @@ std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath) 
     std::vector<std::string> lines;
     for (std::uint32_t n = 0; n < import.book->entries.size(); ++n) {
         const BookEntry& entry = import.book->entries[n];
-        if (entry.address.empty() || entry.line.empty() || entry.state == BookEntry::State::Placeholder) continue;
+        if (entry.address.empty() || entry.line.empty() || entry.state == BookEntry::State::Placeholder)
+            continue;
         const std::string target = readQueueRecord(entry.line).savePath;
         if (target == pagePath) continue;
         Import::Copy& copy = import.copies[n];

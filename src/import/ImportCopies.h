@@ -14,11 +14,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pagoro {

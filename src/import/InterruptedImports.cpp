@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> directoriesIn(const std::string& directory) {
     std::vector<std::string> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
         const auto status = it->symlink_status(error);
         if (error || !std::filesystem::is_directory(status)) continue;
         const std::string name = it->path().filename().string();

@@ -22,7 +22,9 @@ using test::E2eTest;
 using test::HttpFault;
 using test::HttpResponse;
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 constexpr const char* PageDate = "Sat, 02 Jan 2027 10:00:00 GMT";
 
@@ -37,19 +39,24 @@ HttpResponse tagged(HttpResponse response, std::string tag) {
 class AddressBook : public E2eTest {
 protected:
     void serveSite(const std::string& picture = "PNG-one", const std::string& pageBody = "") {
-        server.serve("/docs/index.html",
-                     tagged(HttpResponse::ok("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
-                                             "<a href=\"page.html\">page</a><img src=\"pic.png\"></body></html>"),
-                            "\"i1\""));
+        server.serve(
+            "/docs/index.html",
+            tagged(HttpResponse::ok("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+                                    "<a href=\"page.html\">page</a><img src=\"pic.png\"></body></html>"),
+                   "\"i1\""));
         HttpResponse page = HttpResponse::ok(
-            pageBody.empty() ? "<html><body><a href=\"deep.html\">deep</a><img src=\"page.png\"></body></html>"
-                             : pageBody);
+            pageBody.empty()
+                ? "<html><body><a href=\"deep.html\">deep</a><img src=\"page.png\"></body></html>"
+                : pageBody);
         page.lastModified = PageDate;
         server.serve("/docs/page.html", page);
         server.serve("/docs/deep.html", HttpResponse::ok("<html><body>deep</body></html>"));
-        server.serve("/docs/style.css", tagged(HttpResponse::ok("body { background: url(bg.png) }", "text/css"), "\"c1\""));
-        server.serve("/docs/bg.png", tagged(HttpResponse::ok(test::transparentPixelPng(), "image/png"), "\"b1\""));
-        server.serve("/docs/page.png", tagged(HttpResponse::ok(test::transparentPixelPng(), "image/png"), "\"p1\""));
+        server.serve("/docs/style.css",
+                     tagged(HttpResponse::ok("body { background: url(bg.png) }", "text/css"), "\"c1\""));
+        server.serve("/docs/bg.png",
+                     tagged(HttpResponse::ok(test::transparentPixelPng(), "image/png"), "\"b1\""));
+        server.serve("/docs/page.png",
+                     tagged(HttpResponse::ok(test::transparentPixelPng(), "image/png"), "\"p1\""));
         server.serve("/docs/pic.png", HttpResponse::ok(picture, "image/png"));
     }
 
@@ -94,7 +101,8 @@ TEST_F(AddressBook, ARepeatedImportAsksEachAddressOnceAndFetchesOnlyWhatChanged)
     const auto firstCounts = requestCounts();
     ASSERT_EQ(firstCounts.count("/docs/deep.html"), 0u);  // beyond the level
     const auto before = copyState();
-    ASSERT_TRUE(before.contains("index.html-links/page.html")) << testing::PrintToString(test::filesBelow(copy()));
+    ASSERT_TRUE(before.contains("index.html-links/page.html"))
+        << testing::PrintToString(test::filesBelow(copy()));
     test::spinFor(20);
 
     // Nothing changed: one request per address, each answered 304 or with the same bytes, and no
@@ -111,14 +119,17 @@ TEST_F(AddressBook, ARepeatedImportAsksEachAddressOnceAndFetchesOnlyWhatChanged)
     EXPECT_TRUE(holds(repeat.out, server.url("/docs/index.html") + "\t" + copy() + "index.html\tunchanged"))
         << repeat.out;
     const auto unchangedState = copyState();
-    for (const auto& [file, state] : before) EXPECT_TRUE(unchangedState.contains(file) && unchangedState.at(file) == state) << file << " written again";
+    for (const auto& [file, state] : before)
+        EXPECT_TRUE(unchangedState.contains(file) && unchangedState.at(file) == state)
+            << file << " written again";
     EXPECT_EQ(unchangedState.size(), before.size());
 
     // The picture and the page changed; the page now uses a new picture as well. Only they are
     // fetched whole, the new picture is fetched, and the page points at it.
     serveSite("PNG-two");
-    HttpResponse page = HttpResponse::ok("<html><body><a href=\"deep.html\">deep</a><img src=\"page.png\">"
-                                         "<img src=\"new.png\"></body></html>");
+    HttpResponse page = HttpResponse::ok(
+        "<html><body><a href=\"deep.html\">deep</a><img src=\"page.png\">"
+        "<img src=\"new.png\"></body></html>");
     page.lastModified = "Sun, 03 Jan 2027 09:00:00 GMT";
     server.serve("/docs/page.html", page);
     server.serve("/docs/new.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
@@ -134,7 +145,8 @@ TEST_F(AddressBook, ARepeatedImportAsksEachAddressOnceAndFetchesOnlyWhatChanged)
     EXPECT_TRUE(holds(changedPage, "src=\"page.html-img/new.png\"")) << changedPage;
     EXPECT_TRUE(holds(changedPage, "src=\"page.html-img/page.png\"")) << changedPage;
     EXPECT_TRUE(after.contains("index.html-links/page.html-img/new.png"));
-    for (const char* untouched : {"index.html", "index.html-img/style.css", "index.html-links/page.html-img/page.png"})
+    for (const char* untouched :
+         {"index.html", "index.html-img/style.css", "index.html-links/page.html-img/page.png"})
         EXPECT_TRUE(after.at(untouched) == before.at(untouched)) << untouched;
     // No numbered second copies of changed files.
     for (const auto& [file, state] : after) EXPECT_FALSE(holds(file, "-0000")) << file;
@@ -142,9 +154,10 @@ TEST_F(AddressBook, ARepeatedImportAsksEachAddressOnceAndFetchesOnlyWhatChanged)
 
 TEST_F(AddressBook, ARepeatFetchesWhatFailedBeforeAndPointsTheUnchangedPageAtIt) {
     serveSite();
-    server.serve("/docs/index.html",
-                 tagged(HttpResponse::ok("<html><body><img src=\"pic.png\"><img src=\"late.png\"></body></html>"),
-                        "\"i2\""));
+    server.serve(
+        "/docs/index.html",
+        tagged(HttpResponse::ok("<html><body><img src=\"pic.png\"><img src=\"late.png\"></body></html>"),
+               "\"i2\""));
     const auto first = run(import());  // late.png is not there yet
     EXPECT_EQ(first.exitCode, 1) << first.out << first.err;
     const std::string online = server.url("/docs/late.png");
@@ -172,7 +185,10 @@ TEST_F(AddressBook, AnImportContinuedFromTheTodoListPointsTheEarlierRunsPagesAtW
     test::HeadlessProcess stopped(userDirectories());
     stopped.start(import());
     ASSERT_TRUE(test::spinUntil(
-        [&] { return requestCounts().contains("/docs/pic.png") && std::filesystem::exists(copy() + "index.html"); },
+        [&] {
+            return requestCounts().contains("/docs/pic.png") &&
+                   std::filesystem::exists(copy() + "index.html");
+        },
         10000));
     test::spinFor(300);
     ASSERT_TRUE(stopped.running());
@@ -181,7 +197,8 @@ TEST_F(AddressBook, AnImportContinuedFromTheTodoListPointsTheEarlierRunsPagesAtW
     ASSERT_TRUE(ended.ended) << ended.err;
     // The picture did not arrive: the page leads to its address for now.
     const std::string online = server.url("/docs/pic.png");
-    ASSERT_TRUE(holds(test::readFile(copy() + "index.html"), online)) << test::readFile(copy() + "index.html");
+    ASSERT_TRUE(holds(test::readFile(copy() + "index.html"), online))
+        << test::readFile(copy() + "index.html");
     ASSERT_TRUE(holds(test::readFile(dl() + "todo.lst"), online));
 
     server.serve("/docs/pic.png", HttpResponse::ok("PNG-one", "image/png"));
@@ -257,7 +274,8 @@ TEST_F(AddressBook, ADamagedBookIsRefusedAndTheImportGoesOnAsANewOne) {
         const auto again = run(import());
         EXPECT_TRUE(again.ended);
         EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
-        EXPECT_TRUE(holds(again.err, "The address book \"" + book + "\" of the import cannot be read")) << again.err;
+        EXPECT_TRUE(holds(again.err, "The address book \"" + book + "\" of the import cannot be read"))
+            << again.err;
         // A new import: the page is fetched whole, unconditionally, and the book is whole again.
         EXPECT_FALSE(requestHeader("/docs/index.html", "If-None-Match").has_value());
         EXPECT_TRUE(test::readFile(book).starts_with("Pagoro address book;1;\r\n"));

@@ -1,9 +1,8 @@
-#include "import/AddressBook.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "import/AddressBook.h"
 #include "import/ImportCopies.h"
 #include "import/OwnNames.h"
 #include "support/TempDirectory.h"
@@ -65,7 +64,7 @@ TEST(AddressBookFile, ARecordCutByACrashIsLostAndAnyOtherDamageRefusesTheBook) {
         Header + "http://h/x;s;0;/abs;;f;;;;\r\n",
         Header + "http://h/x;s;0;a/./b;;f;;;;\r\n",
         Header + "http://h/x;s;0;a;..;f;;;;\r\n",
-        Header + "http://h/x;s;0;;;f;;;;\r\n",          // saved without a name
+        Header + "http://h/x;s;0;;;f;;;;\r\n",           // saved without a name
         Header + "file:///etc/passwd;s;0;a;;f;;;;\r\n",  // no web address
         Header + "http://h/x;x;0;a;;f;;;;\r\n",
         Header + "http://h/x;s;0;a;;z;;;;\r\n",
@@ -101,8 +100,9 @@ TEST(AddressBookFile, ALaterRunKnowsTheEarlierCopiesAndRepointsTheEarlierPages) 
         ImportCopies::Import& import = copies.importOf(root + "index.html", true);
         copies.saved(root + "index.html", root + "index.html", "http://h.de/");
         copies.planned(import, "http://h.de/a.png", root + "index.html-img/a.png");
-        copies.lineQueued(root + "index.html-img/a.png",
-                          "\"http://h.de/a.png\";\"http://h.de/\";;\"" + root + "index.html-img/a.png\";0;0;0;", 0);
+        copies.lineQueued(
+            root + "index.html-img/a.png",
+            "\"http://h.de/a.png\";\"http://h.de/\";;\"" + root + "index.html-img/a.png\";0;0;0;", 0);
         copies.planned(import, "http://h.de/b.png", root + "index.html-img/b.png");
         dir.write("T/index.html-img/b.png", "B");
         copies.saved(root + "index.html-img/b.png", root + "index.html-img/b.png", "http://h.de/b.png");
@@ -132,7 +132,8 @@ TEST(AddressBookFile, ALaterRunKnowsTheEarlierCopiesAndRepointsTheEarlierPages) 
     dir.write("T/index.html-img/a.png", "A");
     later.saved(root + "index.html-img/a.png", root + "index.html-img/a.png", "http://h.de/a.png");
     later.finish();
-    EXPECT_EQ(dir.read("T/index.html"), "<img src=\"index.html-img/a.png\"><img src=\"index.html-img/b.png\">");
+    EXPECT_EQ(dir.read("T/index.html"),
+              "<img src=\"index.html-img/a.png\"><img src=\"index.html-img/b.png\">");
     EXPECT_EQ(std::filesystem::last_write_time(root + "index.html-img/b.png"), before);
     EXPECT_TRUE(refused.empty());
 
