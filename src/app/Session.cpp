@@ -260,7 +260,10 @@ void Session::startupTodoCheck() {
 
 void Session::takeInterruptedImports() {
     InterruptedImports interrupted = InterruptedImports::find(state.DownloadDir);
-    if (interrupted.lines().empty()) return;
+    if (interrupted.lines().empty()) {
+        interrupted.taken();  // books of killed runs that had nothing left to fetch
+        return;
+    }
     std::string lines;
     for (const std::string& line : interrupted.lines()) lines += line + "\r\n";
     if (!forceDirectories(state.ListDir) || !appendFileAtomically(todoFile(), lines, nullptr)) return;

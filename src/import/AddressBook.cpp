@@ -18,6 +18,7 @@ namespace pagoro {
 namespace {
 
 constexpr std::string_view Header = "Pagoro address book;1;";
+constexpr std::string_view RunningHeader = "Pagoro address book;1;running;";
 constexpr int FieldCount = 9;
 // More than one character: no character quotes, the fields are escaped instead.
 constexpr std::string_view NoQuote = "--";
@@ -244,7 +245,8 @@ std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::st
         return std::nullopt;
     };
     const std::size_t headerEnd = content.find_first_of("\r\n");
-    if (headerEnd == std::string_view::npos || content.substr(0, headerEnd) != Header)
+    if (headerEnd == std::string_view::npos ||
+        (content.substr(0, headerEnd) != Header && content.substr(0, headerEnd) != RunningHeader))
         return refuse("it does not begin as an address book");
     std::vector<BookEntry> entries;
     std::unordered_map<std::string, std::size_t> byAddress;
@@ -268,8 +270,8 @@ std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::st
     return entries;
 }
 
-std::string bookContent(const std::vector<const BookEntry*>& entries) {
-    std::string content(Header);
+std::string bookContent(const std::vector<const BookEntry*>& entries, bool running) {
+    std::string content(running ? RunningHeader : Header);
     content += "\r\n";
     for (const BookEntry* entry : entries) content += bookRecord(*entry);
     return content;
@@ -278,13 +280,28 @@ std::string bookContent(const std::vector<const BookEntry*>& entries) {
 bool appendBookRecords(const std::string& path, std::string_view records) {
     if (!usableInside(path)) return false;
     if (sizeOfFile(path) < 0)
-        return replaceFileAtomically(path, std::string(Header) + "\r\n" + std::string(records), nullptr);
+        return replaceFileAtomically(path, std::string(RunningHeader) + "\r\n" + std::string(records), nullptr);
     int fd = -1;
     do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     const bool written = writeAllTo(fd, records);
     return ::close(fd) == 0 && written;
+}
+
+bool bookLeftRunning(const std::string& path) {
+    if (!usableInside(path)) return false;
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    char start[64];
+    ssize_t got = -1;
+    do got = ::read(fd, start, sizeof start);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    const std::string expected = std::string(RunningHeader) + "\r\n";
+    return got >= static_cast<ssize_t>(expected.size()) && std::string_view(start, expected.size()) == expected;
 }
 
 }  // namespace pagoro

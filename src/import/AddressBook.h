@@ -5,9 +5,12 @@
 // next start after a crash) knows its copies. While an import runs, changed records are appended in
 // batches (a later record of an address replaces an earlier one); when it ends the book is
 // rewritten atomically with one record per address. A record cut short by a crash in the middle of
-// an append (no line end) is ignored; any other damage refuses the whole book.
+// an append (no line end) is ignored; any other damage refuses the whole book. The header says
+// whether a run works on the book ("running": its first write in a run replaces the book whole
+// with that header, its end writes the plain one), so the next start knows a book a killed run
+// left from its first line alone.
 //
-//   Pagoro address book;1;
+//   Pagoro address book;1;           (Pagoro address book;1;running; while a run works on it)
 //   address;state;level;local name;placeholder;kind;entity tag;last modified;line;
 //
 // Every field is percent-escaped ("%", ";", control bytes and bytes above 0x7E), so no field holds
@@ -50,11 +53,15 @@ std::string bookRecord(const BookEntry& entry);
 // is not a book or a record is damaged (reason, when given, says which).
 std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::string* reason = nullptr);
 
-// The whole book of the entries (the header first).
-std::string bookContent(const std::vector<const BookEntry*>& entries);
+// The whole book of the entries (the header first, marked when a run works on it).
+std::string bookContent(const std::vector<const BookEntry*>& entries, bool running);
 
-// Adds the records at the end of the book file (created with its header when missing) below the
-// download directory's checks; false when it cannot be written.
+// Adds the records at the end of the book file (created with the running header when missing)
+// below the download directory's checks; false when it cannot be written.
 bool appendBookRecords(const std::string& path, std::string_view records);
+
+// Whether the book file begins with the header of a run that works on it; only its first line is
+// read.
+bool bookLeftRunning(const std::string& path);
 
 }  // namespace pagoro

@@ -33,6 +33,7 @@ struct ImportBook {
     bool rewrite = false;   // damaged or cut on disk: the next write replaces it whole
     bool repeated = false;  // its lines were handed out for a repeat
     bool everChanged = false;
+    bool markedRunning = false;  // this run has written the book with the running header
     std::chrono::steady_clock::time_point lastWrite = std::chrono::steady_clock::now();
 };
 
@@ -124,11 +125,12 @@ void writeBookChanges(ImportCopies::Import& import) {
     ImportBook& book = *import.book;
     if (book.changed.empty()) return;
     bool written = false;
-    if (book.rewrite) {
+    // The run's first write marks the book as worked on, so the next start after a kill finds it.
+    if (book.rewrite || (book.fromDisk && !book.markedRunning)) {
         std::vector<const BookEntry*> entries;
         for (const BookEntry& entry : book.entries)
             if (!entry.address.empty()) entries.push_back(&entry);
-        written = replaceFileAtomically(book.file, bookContent(entries), nullptr);
+        written = replaceFileAtomically(book.file, bookContent(entries, true), nullptr);
     } else {
         std::string records;
         for (const std::uint32_t n : book.changed) records += bookRecord(book.entries[n]);
@@ -139,6 +141,7 @@ void writeBookChanges(ImportCopies::Import& import) {
     book.lastWrite = std::chrono::steady_clock::now();
     if (!written) return;
     book.rewrite = false;
+    book.markedRunning = true;
     for (const std::uint32_t n : book.changed) book.dirty[n] = 0;
     book.changed.clear();
 }
@@ -272,7 +275,7 @@ void finishBook(ImportCopies::Import& import) {
     std::vector<const BookEntry*> entries;
     for (const BookEntry& entry : book.entries)
         if (!entry.address.empty()) entries.push_back(&entry);
-    if (replaceFileAtomically(book.file, bookContent(entries), nullptr)) {
+    if (replaceFileAtomically(book.file, bookContent(entries, false), nullptr)) {
         book.changed.clear();
         return;
     }

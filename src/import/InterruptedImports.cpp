@@ -4,6 +4,7 @@
 
 #include "import/AddressBook.h"
 #include "import/QueueRecord.h"
+#include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 
@@ -42,13 +43,14 @@ InterruptedImports InterruptedImports::find(const std::string& downloadDir) {
     }
     for (const std::string& directory : candidates) {
         const std::string path = directory + std::string(AddressBookName);
-        if (!usableInside(path)) continue;
+        // A book whose run ended is not read at all.
+        if (!bookLeftRunning(path)) continue;
         const auto content = readWholeFile(path);
         // A damaged book is refused when its import is worked on again.
-        const auto entries = content ? readBook(*content) : std::nullopt;
+        auto entries = content ? readBook(*content) : std::nullopt;
         if (!entries) continue;
         Book book{path, {}};
-        for (BookEntry entry : *entries) {
+        for (BookEntry& entry : *entries) {
             if (entry.state != BookEntry::State::Queued) continue;
             if (!entry.line.empty()) {
                 const std::string target = readQueueRecord(entry.line).savePath;
@@ -57,15 +59,17 @@ InterruptedImports InterruptedImports::find(const std::string& downloadDir) {
                     result.m_lines.push_back(entry.line);
             }
             entry.state = BookEntry::State::Failed;
-            book.records += bookRecord(entry);
         }
-        if (!book.records.empty()) result.m_books.push_back(std::move(book));
+        std::vector<const BookEntry*> all;
+        for (const BookEntry& entry : *entries) all.push_back(&entry);
+        book.content = bookContent(all, false);
+        result.m_books.push_back(std::move(book));
     }
     return result;
 }
 
 void InterruptedImports::taken() {
-    for (const Book& book : m_books) appendBookRecords(book.path, book.records);
+    for (const Book& book : m_books) replaceFileAtomically(book.path, book.content, nullptr);
     m_books.clear();
 }
 

@@ -24,7 +24,7 @@ public:
 private:
     struct Book {
         std::string path;
-        std::string records;  // the entries marked as taken
+        std::string content;  // the book again, its queued entries marked as taken, its run ended
     };
     std::vector<std::string> m_lines;
     std::vector<Book> m_books;

@@ -4,6 +4,7 @@
 
 #include "import/AddressBook.h"
 #include "import/ImportCopies.h"
+#include "import/InterruptedImports.h"
 #include "import/OwnNames.h"
 #include "support/TempDirectory.h"
 
@@ -46,7 +47,8 @@ TEST(AddressBookFile, RecordsComeBackAsWrittenAndTheLastRecordOfAnAddressWins) {
     ASSERT_EQ(entries->size(), 2u);
     EXPECT_EQ((*entries)[0], later);
     EXPECT_EQ((*entries)[1], other);
-    EXPECT_EQ(readBook(bookContent({&first, &other})), (std::vector<BookEntry>{first, other}));
+    for (const bool running : {false, true})
+        EXPECT_EQ(readBook(bookContent({&first, &other}, running)), (std::vector<BookEntry>{first, other}));
 }
 
 TEST(AddressBookFile, ARecordCutByACrashIsLostAndAnyOtherDamageRefusesTheBook) {
@@ -149,6 +151,37 @@ TEST(AddressBookFile, ALaterRunKnowsTheEarlierCopiesAndRepointsTheEarlierPages) 
     const auto rewritten = readBook(dir.read("T/Pagoro.book"));
     ASSERT_TRUE(rewritten.has_value());
     EXPECT_EQ(rewritten->size(), 1u);
+}
+
+// A run killed while its import had lines queued: the book says so in its first line, and the next
+// start takes the lines whose files are missing, once.
+TEST(AddressBookFile, TheLinesAKilledRunHadQueuedAreTakenOnce) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "dl/T/";
+    const auto line = [&](const std::string& name) {
+        return "\"http://h.de/" + name + "\";\"http://h.de/\";;\"" + root + "index.html-img/" + name + "\";0;0;0;";
+    };
+    dir.write("dl/T/index.html", "<img src=\"index.html-img/a.png\"><img src=\"index.html-img/b.png\">");
+    {
+        ImportCopies copies;
+        ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+        for (const std::string name : {"a.png", "b.png"}) {
+            copies.planned(import, "http://h.de/" + name, root + "index.html-img/" + name);
+            copies.lineQueued(root + "index.html-img/" + name, line(name), 0);
+        }
+        copies.flushBooks();
+        EXPECT_TRUE(bookLeftRunning(root + "Pagoro.book"));
+        dir.write("dl/T/index.html-img/b.png", "arrived");  // its record was not written yet
+        // Killed here: no finish.
+    }
+    InterruptedImports interrupted = InterruptedImports::find(dir.path() + "dl/");
+    EXPECT_EQ(interrupted.lines(), std::vector<std::string>{line("a.png")});
+    interrupted.taken();
+    EXPECT_FALSE(bookLeftRunning(root + "Pagoro.book"));
+    EXPECT_TRUE(InterruptedImports::find(dir.path() + "dl/").lines().empty());
+    const auto book = readBook(dir.read("dl/T/Pagoro.book"));
+    ASSERT_TRUE(book.has_value());
+    for (const BookEntry& entry : *book) EXPECT_EQ(entry.state, BookEntry::State::Failed) << entry.address;
 }
 
 }  // namespace
