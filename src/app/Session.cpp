@@ -16,6 +16,7 @@
 #include "engine/TodoRecord.h"
 #include "engine/HttpTransfer.h"
 #include "engine/ConnectionSlot.h"
+#include "import/InterruptedImports.h"
 #include "import/QueueRecord.h"
 #include "import/StoredLogin.h"
 #include "import/TodoLineCheck.h"
@@ -193,6 +194,10 @@ void Session::buildEngine() {
     m_pageSaving->later = m_hooks.later;
     m_pageSaving->reportSavedFile = [this](const std::string& path) { reportSavedFile(path); };
     m_pageSaving->copies = &m_importCopies;
+    m_importCopies.setBookRefusal([this](const std::string& book, const std::string&) {
+        m_services.dialogs.ShowMessageDialog(pick(texts::session::AddressBookRefused, language(), {book}),
+                                             MessageKind::Warning, language(), mbOK);
+    });
     m_engine->setPageSaving(m_pageSaving.get());
     // Pages built by scripts are drawn in a private headless browser, started at the first such page.
     m_renderer = std::make_unique<ChromiumRenderer>(
@@ -228,6 +233,7 @@ void Session::buildEngine() {
 void Session::startupTodoCheck() {
     DownloadEngine& engine = *m_engine;
     engine.TodoCount = 0;
+    takeInterruptedImports();
     if (!std::filesystem::exists(todoFile())) return;
     const std::size_t usable = setAsideRefusedTodoLines();
     if (usable == 0) {
@@ -252,6 +258,20 @@ void Session::startupTodoCheck() {
         }
     }
     engine.updatetitle();
+}
+
+void Session::takeInterruptedImports() {
+    InterruptedImports interrupted = InterruptedImports::find(state.DownloadDir);
+    if (interrupted.lines().empty()) {
+        interrupted.taken();  // books of killed runs that had nothing left to fetch
+        return;
+    }
+    std::string lines;
+    for (const std::string& line : interrupted.lines()) lines += line + "\r\n";
+    if (!forceDirectories(state.ListDir) || !appendFileAtomically(todoFile(), lines, nullptr)) return;
+    interrupted.taken();
+    m_services.observer.runNote(
+        pick(texts::session::InterruptedImportLines, language(), {std::to_string(interrupted.lines().size())}));
 }
 
 void Session::processtodolist1Click() {

@@ -143,6 +143,8 @@ private:
     // Moves the lines of the to-do file that checkTodoLine refuses to "todo.bad" beside it, with one
     // message; they leave the file only once they are there. The number of usable lines.
     std::size_t setAsideRefusedTodoLines();
+    // Lines that imports cut short by a crash or a kill still had queued go to the to-do list.
+    void takeInterruptedImports();
     // The download directory of the run is locked against other runs: false when another run kept
     // it for the whole wait (the message is shown). A directory chosen later is locked too, or the
     // choice is taken back when another run holds it.

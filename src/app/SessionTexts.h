@@ -30,6 +30,15 @@ inline constexpr BilingualText TodoLoginsUnreadable{
     "Wert wurde verändert, oder die Schlüsseldatei Ihres Konfigurationsverzeichnisses fehlt, ist unlesbar oder "
     "eine andere.\n\rDiese Zeilen werden nicht geladen; sie bleiben in der Warteliste."};
 inline constexpr BilingualText TodoLoginLine{"line %1 (%2)", "Zeile %1 (%2)"};
+// %1 the number of lines.
+inline constexpr BilingualText InterruptedImportLines{
+    "%1 file(s) that an interrupted run had still to fetch for its imports were put in the todo-list.",
+    "%1 Datei(en), die ein unterbrochener Lauf für seine Importe noch laden sollte, wurden in die Warteliste "
+    "gestellt."};
+// %1 the address book.
+inline constexpr BilingualText AddressBookRefused{
+    "The address book \"%1\" of the import cannot be read.\n\rThe import goes on as a new one.",
+    "Das Adressbuch \"%1\" des Imports ist nicht lesbar.\n\rDer Import wird wie ein neuer fortgesetzt."};
 // %1 the number of lines, %2 the key file.
 inline constexpr BilingualText TodoLoginsUnprotected{
     "The password of the login of %1 line(s) for the todo-list could not be protected: the key file \"%2\" "

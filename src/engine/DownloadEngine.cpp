@@ -202,6 +202,7 @@ int DownloadEngine::newdownload(std::deque<std::string>& list) {
     values.LinkLevel = queued.LinkLevel();
     values.WithThumbs = queued.WithThumbs();
     values.Retries = 0;
+    const std::optional<ImportCopies::KnownCopy> earlier = earlierCopy(values);
 
     const int n = createdownload(values, queued.lists);
     if (n < 0) return -1;
@@ -211,6 +212,13 @@ int DownloadEngine::newdownload(std::deque<std::string>& list) {
     started.MustContain = queued.MustContain();
     started.ModifiedMode = queued.modifiedMode;
     started.CompareFile = queued.compareFile;
+    if (earlier) {
+        // A changed copy takes the place of the earlier one, whose name the pages point at; a
+        // file with the same bytes from a server that cannot tell is not written again. (A page
+        // is compared outside its tags, where a changed link would not show: it is saved.)
+        started.OverwriteExisting = true;
+        if (started.CompareFile.empty() && !earlier->scanned) started.CompareFile = earlier->path;
+    }
     return n;
 }
 
@@ -267,6 +275,8 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     started->RangeFromEnd = values.RangeFromEnd;
     started->WithThumbs = values.WithThumbs;
     started->Retries = values.Retries;
+    started->IfNoneMatch = values.IfNoneMatch;
+    started->IfModifiedSince = values.IfModifiedSince;
     started->Status = dsNormal;
     slot.record = std::move(started);
     if (&lists != &slot.lists) slot.lists = lists;

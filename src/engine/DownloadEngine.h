@@ -24,6 +24,7 @@
 #include "engine/ServerPace.h"
 #include "engine/TransferObserver.h"
 #include "import/DownloadListSink.h"
+#include "import/ImportCopies.h"
 #include "import/LinkLists.h"
 #include "import/TDownload.h"
 
@@ -198,6 +199,13 @@ private:
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
     // A cache copy and the target file; false when the target could not be written.
     bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);
+
+    // The import's address book (DownloadEngineBook.cpp): a line whose copy an earlier run saved
+    // asks whether it changed (its validators go into values); the import's own page asked for
+    // again queues the other addresses the book holds. Complete copies only.
+    std::optional<ImportCopies::KnownCopy> earlierCopy(TDownload& values);
+    // The validators of an answer that saved the file at path or found it unchanged.
+    void noteValidators(const HttpTransfer& transfer, const std::string& path, bool unchanged);
 
     // FTP.
     void startFtp(ConnectionSlot& slot);

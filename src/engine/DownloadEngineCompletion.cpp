@@ -315,8 +315,10 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     body.clear();  // a temporary file not moved onto its target goes now
 
     // A dated request that gets an empty answer was not modified: that is no failure.
+    const bool conditional =
+        record.ModifiedMode.size() >= 2 || !record.IfNoneMatch.empty() || !record.IfModifiedSince.empty();
     const bool incomplete = stalled || broken || failedAnswer || errorAnswer || received < announced ||
-                            (received == 0 && announced < 1 && record.ModifiedMode.size() < 2);
+                            (received == 0 && announced < 1 && !conditional);
     Ending ending;
     if (slot.superseded) {
         ending.colour = dataArrived ? PanelColour::Lime : PanelColour::Yellow;
@@ -325,8 +327,7 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
         ending = given(PanelColour::Teal, false, TransferResult::GivenUp, TransferState::GivenUp);
     } else if (incomplete && (!record.NoRetry || errorAnswer)) {
         const bool retryable = !record.NoRetry && !definiteError && record.Status == dsNormal &&
-                               (dataArrived || broken ||
-                                (record.CacheFile.empty() && record.ModifiedMode.size() < 2));
+                               (dataArrived || broken || (record.CacheFile.empty() && !conditional));
         if (tryAgain > record.Retries && retryable) {
             ending.colour = PanelColour::Red;
             ending.retry = true;
@@ -380,7 +381,12 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     // point at, as a saved one is (which saveReceived reported).
     if (m_pageSaving && (ending.result == TransferResult::FromCache || ending.result == TransferResult::Unchanged)) {
         const std::string existing = pathExists(localPath) ? localPath : record.CompareFile;
-        if (!existing.empty() && pathExists(existing)) copySaved(*m_pageSaving, plannedTarget, existing, record.URL);
+        if (!existing.empty() && pathExists(existing)) {
+            copySaved(*m_pageSaving, plannedTarget, existing, record.URL);
+            noteValidators(*sender, existing, true);
+        }
+    } else if (ending.result == TransferResult::Saved && saved == SaveOutcome::Saved) {
+        noteValidators(*sender, target, false);
     }
 
     TransferReason reason;

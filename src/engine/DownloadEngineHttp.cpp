@@ -65,6 +65,8 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
     request.userName = record.UserName;
     request.password = record.Password;
     request.modifiedSinceUtc = modifiedSinceUtc(record.ModifiedMode);
+    request.ifNoneMatch = record.IfNoneMatch;
+    request.ifModifiedSince = record.IfModifiedSince;
     request.http10 = m_settings.boolean(Setting::Http10);
     request.caCertificates = m_settings.text(Setting::CACertificates);
     request.userAgent = userAgentFor(m_settings);

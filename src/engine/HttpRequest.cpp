@@ -42,6 +42,9 @@ std::vector<std::string> requestHeaderLines(const HttpRequest& request) {
     if (post) lines.push_back("Content-Length: " + std::to_string(request.postBody.size()));
     if (request.modifiedSinceUtc && request.modifiedSinceUtc->isValid())
         lines.push_back("If-Modified-Since: " + httpDate(*request.modifiedSinceUtc));
+    else if (!request.ifModifiedSince.empty())
+        lines.push_back("If-Modified-Since: " + request.ifModifiedSince);
+    if (!request.ifNoneMatch.empty()) lines.push_back("If-None-Match: " + request.ifNoneMatch);
     if (!request.userName.empty()) {
         const QByteArray login = QByteArray::fromStdString(request.userName + ":" + request.password);
         lines.push_back("Authorization: Basic " + login.toBase64().toStdString());

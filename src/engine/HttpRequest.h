@@ -17,6 +17,9 @@ struct HttpRequest {
     std::string proxyHost, proxyPort;
     std::optional<QDateTime> modifiedSinceUtc;  // sent as UTC (toUTC()): give it its true time zone
     std::string rangeBegin, rangeEnd;  // decimal texts, empty for none
+    // The validators of an earlier copy as its server sent them (If-None-Match, and If-Modified-Since
+    // unless modifiedSinceUtc is given); empty for none.
+    std::string ifNoneMatch, ifModifiedSince;
     std::string postBody;
     // HTTP/1.0 with a connection of its own (setting Http10); otherwise HTTP/1.1, or HTTP/2 over
     // TLS where the server offers it, on a connection kept for the next request to the server.

@@ -152,6 +152,8 @@ void HttpTransfer::headerLine(std::string_view line) {
         m_location.clear();
         m_retryAfter.clear();
         m_contentType.clear();
+        m_entityTag.clear();
+        m_lastModified.clear();
         m_encoding.clear();
         m_contentRange.clear();
         m_conflictingLength = false;
@@ -177,6 +179,10 @@ void HttpTransfer::headerLine(std::string_view line) {
         m_location = trim(line.substr(9));
     } else if (startsWithNoCase(line, "Retry-After:")) {
         m_retryAfter = trim(line.substr(12));
+    } else if (startsWithNoCase(line, "ETag:")) {
+        m_entityTag = trim(line.substr(5));
+    } else if (startsWithNoCase(line, "Last-Modified:")) {
+        m_lastModified = trim(line.substr(14));
     }
 }
 

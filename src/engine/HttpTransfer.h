@@ -73,6 +73,9 @@ public:
     // The media type of the final answer, lower case without parameters ("text/css"); empty when
     // the server named none.
     const std::string& contentType() const { return m_contentType; }
+    // The final answer's ETag and Last-Modified values as sent; empty when it had none.
+    const std::string& entityTag() const { return m_entityTag; }
+    const std::string& lastModified() const { return m_lastModified; }
     // The server as named in the Host line: host, plus ":port" when not the default.
     std::string hostName() const;
     int statusCode() const { return m_status; }  // 0 until an answer arrived
@@ -102,6 +105,7 @@ private:
     std::string m_location;
     std::string m_retryAfter;
     std::string m_contentType;
+    std::string m_entityTag, m_lastModified;
     std::string m_errorText;
     std::int64_t m_announced = -1;
     std::int64_t m_received = 0;

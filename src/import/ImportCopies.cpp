@@ -1,11 +1,16 @@
 #include "import/ImportCopies.h"
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <unordered_set>
 
+#include "import/AddressBook.h"
 #include "import/AddressRewriter.h"
+#include "import/QueueRecord.h"
 #include "import/SavedFile.h"
+#include "import/StoredLogin.h"
+#include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
@@ -13,8 +18,34 @@
 
 namespace pagoro {
 
+namespace {
+
+// What a running import knows of its book: an entry per address number (an empty address: none
+// for that number), and which entries changed since the last batch was written.
+struct ImportBook {
+    std::string file;
+    std::vector<BookEntry> entries;
+    std::vector<char> dirty;
+    std::vector<std::uint32_t> changed;
+    std::vector<char> savedBefore;  // saved by an earlier run, its file there when the book was read
+    std::unordered_map<std::string, std::uint32_t> bySavedPath;
+    bool fromDisk = false;  // an earlier run left it
+    bool rewrite = false;   // damaged or cut on disk: the next write replaces it whole
+    bool repeated = false;  // its lines were handed out for a repeat
+    bool everChanged = false;
+    bool markedRunning = false;  // this run has written the book with the running header
+    std::chrono::steady_clock::time_point lastWrite = std::chrono::steady_clock::now();
+};
+
+// Changed entries wait for a batch of this many, or this long.
+constexpr std::size_t BookBatch = 256;
+constexpr auto BookBatchTime = std::chrono::seconds(1);
+
+}  // namespace
+
 class ImportCopies::Import {
 public:
+    std::unique_ptr<ImportBook> book;
     std::string root;  // ends in "/"
     struct Copy {
         std::string plannedPath;
@@ -70,6 +101,189 @@ public:
     }
 };
 
+namespace {
+
+std::string inImport(const ImportCopies::Import& import, const std::string& path) {
+    if (!path.starts_with(import.root) || path.size() == import.root.size()) return {};
+    const std::string relative = path.substr(import.root.size());
+    const std::string normal = std::filesystem::path(relative).lexically_normal().generic_string();
+    if (normal != relative || normal.starts_with("../") || normal == "..") return {};
+    return relative;
+}
+
+BookEntry& bookEntry(ImportCopies::Import& import, std::uint32_t n) {
+    ImportBook& book = *import.book;
+    if (book.entries.size() <= n) {
+        book.entries.resize(import.addresses.size());
+        book.dirty.resize(import.addresses.size(), 0);
+        book.savedBefore.resize(import.addresses.size(), 0);
+    }
+    return book.entries[n];
+}
+
+void writeBookChanges(ImportCopies::Import& import) {
+    ImportBook& book = *import.book;
+    if (book.changed.empty()) return;
+    bool written = false;
+    // The run's first write marks the book as worked on, so the next start after a kill finds it.
+    if (book.rewrite || (book.fromDisk && !book.markedRunning)) {
+        std::vector<const BookEntry*> entries;
+        for (const BookEntry& entry : book.entries)
+            if (!entry.address.empty()) entries.push_back(&entry);
+        written = replaceFileAtomically(book.file, bookContent(entries, true), nullptr);
+    } else {
+        std::string records;
+        for (const std::uint32_t n : book.changed) records += bookRecord(book.entries[n]);
+        written = appendBookRecords(book.file, records);
+        // A write that failed half way may have left a record cut: the next write replaces it all.
+        if (!written) book.rewrite = true;
+    }
+    book.lastWrite = std::chrono::steady_clock::now();
+    if (!written) return;
+    book.rewrite = false;
+    book.markedRunning = true;
+    for (const std::uint32_t n : book.changed) book.dirty[n] = 0;
+    book.changed.clear();
+}
+
+void bookChanged(ImportCopies::Import& import, std::uint32_t n) {
+    ImportBook& book = *import.book;
+    book.everChanged = true;
+    if (!book.dirty[n]) {
+        book.dirty[n] = 1;
+        book.changed.push_back(n);
+    }
+    if (book.changed.size() >= BookBatch ||
+        std::chrono::steady_clock::now() - book.lastWrite >= BookBatchTime)
+        writeBookChanges(import);
+}
+
+// The book's entry of address n took a new state at path (its copy or its placeholder page).
+void noteInBook(ImportCopies::Import& import, std::uint32_t n, BookEntry::State state,
+                const std::string& path) {
+    if (!import.book) return;
+    const std::string local = inImport(import, path);
+    if (local.empty()) return;
+    BookEntry& entry = bookEntry(import, n);
+    BookEntry before = entry;
+    entry.address = import.addresses[n];
+    if (state == BookEntry::State::Placeholder) {
+        if (entry.placeholder.empty()) entry.placeholder = local;
+        if (entry.state == BookEntry::State::Queued && entry.localName.empty()) entry.state = state;
+    } else {
+        entry.state = state;
+        entry.localName = local;
+        if (state == BookEntry::State::Saved) import.book->bySavedPath[path] = n;
+    }
+    if (!(entry == before)) bookChanged(import, n);
+}
+
+// The entry whose copy is at path: saved there, else planned there.
+std::optional<std::uint32_t> entryAt(const ImportCopies::Import& import, const std::string& path) {
+    if (import.book)
+        if (const auto found = import.book->bySavedPath.find(path); found != import.book->bySavedPath.end())
+            return found->second;
+    if (const auto found = import.byPlannedPath.find(path); found != import.byPlannedPath.end())
+        return found->second;
+    return std::nullopt;
+}
+
+void noteWrittenInBook(ImportCopies::Import& import, const std::string& path, bool stylesheet) {
+    if (!import.book) return;
+    const auto n = entryAt(import, path);
+    if (!n) return;
+    BookEntry& entry = bookEntry(import, *n);
+    if (entry.address.empty()) return;
+    const BookEntry::Kind kind = stylesheet ? BookEntry::Kind::Stylesheet : BookEntry::Kind::Page;
+    if (entry.kind == kind) return;
+    entry.kind = kind;
+    bookChanged(import, *n);
+}
+
+bool isWebAddress(std::string_view text) {
+    return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://") ||
+           startsWithNoCase(text, "ftp://");
+}
+
+// Pages and stylesheets an earlier run saved are not among the files this run wrote: what arrived
+// now for addresses they link (an absolute address, a placeholder page, a copy planned under
+// another name) is what they must point at.
+void repointEarlierFiles(ImportCopies::Import& import) {
+    if (!import.book || !import.book->fromDisk) return;
+    ImportBook& book = *import.book;
+    std::unordered_map<std::string, std::uint32_t> byAddress, byLocal;
+    for (std::uint32_t n = 0; n < import.copies.size(); ++n) {
+        const auto& copy = import.copies[n];
+        if (!copy.saved || (n < book.savedBefore.size() && book.savedBefore[n])) continue;
+        byAddress.emplace(import.addresses[n], n);
+        if (!copy.plannedPath.empty() && copy.plannedPath != copy.path) byLocal.emplace(copy.plannedPath, n);
+        if (n < book.entries.size() && !book.entries[n].placeholder.empty())
+            byLocal.emplace(import.root + book.entries[n].placeholder, n);
+    }
+    if (byAddress.empty()) return;
+    for (const auto& [path, n] : import.placeholders)
+        if (import.copies[n].saved) byLocal.emplace(path, n);
+    std::unordered_set<std::string> written;
+    for (const auto& file : import.files) written.insert(file.path);
+    for (std::uint32_t n = 0; n < book.entries.size() && n < book.savedBefore.size(); ++n) {
+        const BookEntry& entry = book.entries[n];
+        if (!book.savedBefore[n] || entry.kind == BookEntry::Kind::File) continue;
+        const std::string path = import.copies[n].path;
+        if (written.contains(path)) continue;
+        const std::string directory = withTrailingSlash(directoryPart(path));
+        const AddressLookup lookup = [&](const std::string& address) -> std::optional<std::string> {
+            const std::string text = trim(address);
+            std::optional<std::uint32_t> found;
+            if (isWebAddress(text)) {
+                if (const auto hit = byAddress.find(text); hit != byAddress.end()) found = hit->second;
+            } else if (!text.empty() && text.find(':') == std::string::npos && text.front() != '/') {
+                const std::string local = std::filesystem::path(directory + text.substr(0, text.find('?')))
+                                              .lexically_normal()
+                                              .generic_string();
+                if (const auto hit = byLocal.find(local); hit != byLocal.end()) found = hit->second;
+            }
+            if (!found) return std::nullopt;
+            return relativePath(directory, import.copies[*found].path);
+        };
+        const auto content = MappedFile::open(path);
+        if (!content) continue;
+        if (entry.kind == BookEntry::Kind::Stylesheet) {
+            const std::string rewritten = rewriteStylesheetAddresses(content->view(), lookup);
+            if (rewritten != content->view()) writeSavedFile(path, rewritten);
+            continue;
+        }
+        SavedFileWriter writer(path);
+        if (rewritePageAddresses(
+                content->view(), lookup, [&](std::string_view piece) { writer.append(piece); },
+                [&] { content->release(); }))
+            writer.commit();
+    }
+}
+
+// The import ended: what never arrived is no longer queued, and the book is written whole, one
+// record per address. A book nothing changed in stays as it is.
+void finishBook(ImportCopies::Import& import) {
+    if (!import.book) return;
+    ImportBook& book = *import.book;
+    for (std::uint32_t n = 0; n < book.entries.size(); ++n) {
+        BookEntry& entry = book.entries[n];
+        if (entry.address.empty() || entry.state != BookEntry::State::Queued) continue;
+        entry.state = BookEntry::State::Failed;
+        bookChanged(import, n);
+    }
+    if (!book.everChanged && !book.rewrite) return;
+    std::vector<const BookEntry*> entries;
+    for (const BookEntry& entry : book.entries)
+        if (!entry.address.empty()) entries.push_back(&entry);
+    if (replaceFileAtomically(book.file, bookContent(entries, false), nullptr)) {
+        book.changed.clear();
+        return;
+    }
+    writeBookChanges(import);
+}
+
+}  // namespace
+
 ImportCopies::ImportCopies() = default;
 ImportCopies::~ImportCopies() = default;
 
@@ -92,6 +306,7 @@ ImportCopies::Import& ImportCopies::importOf(const std::string& path, bool direc
     auto import = std::make_unique<Import>();
     import->root = directory;
     m_imports.push_back(std::move(import));
+    attachBook(*m_imports.back());
     return *m_imports.back();
 }
 
@@ -107,6 +322,10 @@ void ImportCopies::planned(Import& import, const std::string& address, const std
     if (!copy.plannedPath.empty()) return;
     copy.plannedPath = path;
     import.byPlannedPath.emplace(path, n);
+    if (import.book && import.book->entries.size() > n &&
+        import.book->entries[n].state == BookEntry::State::Saved)
+        return;
+    noteInBook(import, n, BookEntry::State::Queued, path);
 }
 
 void ImportCopies::saved(const std::string& plannedPath, const std::string& path, const std::string& finalAddress) {
@@ -127,11 +346,15 @@ void ImportCopies::saved(const std::string& plannedPath, const std::string& path
     }
     import->copies[n].path = path;
     import->copies[n].saved = true;
+    noteInBook(*import, n, BookEntry::State::Saved, path);
     // A redirect's target is the same file.
     if (!finalAddress.empty() && finalAddress != import->addresses[n]) {
         const std::uint32_t target = import->number(finalAddress);
         Import::Copy& copy = import->copies[target];
-        if (copy.plannedPath.empty() || !copy.saved) copy = import->copies[n];
+        if (copy.plannedPath.empty() || !copy.saved) {
+            copy = import->copies[n];
+            noteInBook(*import, target, BookEntry::State::Saved, path);
+        }
     }
 }
 
@@ -144,12 +367,14 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
         file.links.push_back({import.number(link.address), link.kind, text});
     }
     import.files.push_back(std::move(file));
+    noteWrittenInBook(import, path, stylesheet);
 }
 
 void ImportCopies::placeholderWritten(Import& import, const std::string& path, const std::string& address) {
     const std::uint32_t n = import.number(address);
     import.firstPlaceholder.try_emplace(n, static_cast<std::uint32_t>(import.placeholders.size()));
     import.placeholders.emplace_back(path, n);
+    noteInBook(import, n, BookEntry::State::Placeholder, path);
 }
 
 std::optional<std::string> ImportCopies::placeholderOf(Import& import, const std::string& address) const {
@@ -162,6 +387,7 @@ std::optional<std::string> ImportCopies::placeholderOf(Import& import, const std
 
 void ImportCopies::finish() {
     for (const auto& import : m_imports) {
+        repointEarlierFiles(*import);
         for (const Import::WrittenFile& file : import->files) {
             const std::string directory = withTrailingSlash(directoryPart(file.path));
             std::unordered_map<std::string, std::string> changes;
@@ -214,8 +440,158 @@ void ImportCopies::finish() {
             if (!import->copies[address].saved || savedPaths.contains(path)) continue;
             removeInside(path);
         }
+        finishBook(*import);
     }
     m_imports.clear();
+    m_withoutBook.clear();
+}
+
+}  // namespace pagoro
+
+namespace pagoro {
+
+void ImportCopies::attachBook(Import& import) {
+    import.book = std::make_unique<ImportBook>();
+    ImportBook& book = *import.book;
+    book.file = import.root + std::string(AddressBookName);
+    if (sizeOfFile(book.file) < 0) return;
+    std::string reason = "it cannot be read";
+    const std::optional<std::string> content = readWholeFile(book.file);
+    std::optional<std::vector<BookEntry>> entries;
+    if (content) entries = readBook(*content, &reason);
+    if (!entries) {
+        book.rewrite = true;
+        if (m_bookRefusal) m_bookRefusal(book.file, reason);
+        return;
+    }
+    book.fromDisk = true;
+    // A last record cut short: appending after it would make it a damaged one.
+    if (!content->empty() && content->back() != '\n') book.rewrite = true;
+    for (BookEntry& entry : *entries) {
+        const std::uint32_t n = import.number(entry.address);
+        BookEntry& stored = bookEntry(import, n);
+        const std::string copyPath = entry.localName.empty() ? std::string() : import.root + entry.localName;
+        std::string planned = copyPath;
+        if (!entry.line.empty()) {
+            const std::string target = readQueueRecord(entry.line).savePath;
+            // A line of a directory since moved or renamed is no use.
+            if (!inImport(import, target).empty())
+                planned = target;
+            else
+                entry.line.clear();
+        }
+        if (entry.state == BookEntry::State::Saved && sizeOfFile(copyPath) >= 0) {
+            Import::Copy& copy = import.copies[n];
+            copy.plannedPath = planned;
+            copy.path = copyPath;
+            copy.saved = true;
+            import.byPlannedPath.emplace(planned, n);
+            book.bySavedPath.emplace(copyPath, n);
+            book.savedBefore[n] = 1;
+        } else if (entry.state == BookEntry::State::Saved) {
+            entry.state = BookEntry::State::Failed;  // its file went
+        }
+        if (!entry.placeholder.empty()) {
+            import.firstPlaceholder.try_emplace(n, static_cast<std::uint32_t>(import.placeholders.size()));
+            import.placeholders.emplace_back(import.root + entry.placeholder, n);
+        }
+        stored = std::move(entry);
+    }
+}
+
+ImportCopies::Import* ImportCopies::importFor(const std::string& path) {
+    if (Import* holding = importHolding(path)) return holding;
+    std::vector<std::string> looked;
+    std::string directory = withTrailingSlash(directoryPart(path));
+    while (!directory.empty() && directory != "/" && !m_withoutBook.contains(directory)) {
+        if (sizeOfFile(directory + std::string(AddressBookName)) >= 0) {
+            auto import = std::make_unique<Import>();
+            import->root = directory;
+            m_imports.push_back(std::move(import));
+            attachBook(*m_imports.back());
+            return m_imports.back().get();
+        }
+        looked.push_back(directory);
+        const std::string parent =
+            withTrailingSlash(directoryPart(directory.substr(0, directory.size() - 1)));
+        if (parent.size() >= directory.size()) break;
+        directory = parent;
+    }
+    for (std::string& dir : looked) m_withoutBook.insert(std::move(dir));
+    return nullptr;
+}
+
+void ImportCopies::lineQueued(const std::string& path, const std::string& line, int level) {
+    Import* import = importHolding(path);
+    if (!import || !import->book) return;
+    const auto found = import->byPlannedPath.find(path);
+    if (found == import->byPlannedPath.end()) return;
+    BookEntry& entry = bookEntry(*import, found->second);
+    if (entry.address.empty()) return;
+    entry.line = withProtectedLogin(line);
+    entry.level = level;
+    bookChanged(*import, found->second);
+}
+
+void ImportCopies::validatorsOf(const std::string& path, const std::string& entityTag,
+                                const std::string& lastModified, bool keepEmpty) {
+    Import* import = importHolding(path);
+    if (!import || !import->book) return;
+    const auto n = entryAt(*import, path);
+    if (!n) return;
+    BookEntry& entry = bookEntry(*import, *n);
+    if (entry.address.empty()) return;
+    // Only one line each goes into a request.
+    const auto clean = [](const std::string& value) {
+        return value.find_first_of("\r\n") == std::string::npos;
+    };
+    const std::string tag = clean(entityTag) ? entityTag : std::string();
+    const std::string date = clean(lastModified) ? lastModified : std::string();
+    if (keepEmpty && tag.empty() && date.empty()) return;
+    if (entry.entityTag == tag && entry.lastModified == date) return;
+    entry.entityTag = tag;
+    entry.lastModified = date;
+    bookChanged(*import, *n);
+}
+
+std::optional<ImportCopies::KnownCopy> ImportCopies::knownCopy(const std::string& plannedPath) {
+    Import* import = importFor(plannedPath);
+    if (!import || !import->book) return std::nullopt;
+    const auto found = import->byPlannedPath.find(plannedPath);
+    if (found == import->byPlannedPath.end()) return std::nullopt;
+    const std::uint32_t n = found->second;
+    const ImportBook& book = *import->book;
+    if (n >= book.savedBefore.size() || !book.savedBefore[n] || !import->copies[n].saved) return std::nullopt;
+    const std::string& path = import->copies[n].path;
+    if (sizeOfFile(path) < 0) return std::nullopt;
+    return KnownCopy{path, book.entries[n].entityTag, book.entries[n].lastModified,
+                     book.entries[n].kind != BookEntry::Kind::File};
+}
+
+std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath) {
+    Import& import = importOf(pagePath, true);
+    if (!import.book || !import.book->fromDisk || import.book->repeated) return {};
+    import.book->repeated = true;
+    std::vector<std::string> lines;
+    for (std::uint32_t n = 0; n < import.book->entries.size(); ++n) {
+        const BookEntry& entry = import.book->entries[n];
+        if (entry.address.empty() || entry.line.empty() || entry.state == BookEntry::State::Placeholder)
+            continue;
+        const std::string target = readQueueRecord(entry.line).savePath;
+        if (target == pagePath) continue;
+        Import::Copy& copy = import.copies[n];
+        if (copy.plannedPath.empty()) {
+            copy.plannedPath = target;
+            import.byPlannedPath.emplace(target, n);
+        }
+        lines.push_back(withPlainLogin(entry.line));
+    }
+    return lines;
+}
+
+void ImportCopies::flushBooks() {
+    for (const auto& import : m_imports)
+        if (import->book) writeBookChanges(*import);
 }
 
 }  // namespace pagoro

@@ -7,13 +7,18 @@
 // leads to its address, and placeholder pages of addresses that were saved after all go.
 //
 // An import is known by its directory: the imported page's directory holds every file the import
-// saves. Pages written by earlier imports are never touched.
+// saves. Each import keeps its addresses in its address book ("Pagoro.book", see AddressBook), so a
+// later run on the same directory (the to-do list, a repeated import, a re-check) knows the copies
+// an earlier run made, asks the server only whether they changed, and points the earlier run's
+// pages at what arrives now. Pages written by other imports are never touched.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pagoro {
@@ -49,8 +54,36 @@ public:
     void placeholderWritten(Import& import, const std::string& path, const std::string& address);
     std::optional<std::string> placeholderOf(Import& import, const std::string& address) const;
 
-    // The imports ended: their files are made to point at what arrived, and they are forgotten.
+    // The imports ended: their files are made to point at what arrived, their books are written
+    // whole, and they are forgotten.
     void finish();
+
+    // A book that cannot be read is refused: the import goes on as a new one, and its book is
+    // written anew.
+    void setBookRefusal(std::function<void(const std::string& book, const std::string& reason)> report) {
+        m_bookRefusal = std::move(report);
+    }
+    // The line that fetches the copy planned at path was queued with that link level.
+    void lineQueued(const std::string& path, const std::string& line, int level);
+    // The validators of the answer that saved the copy at path, or found it unchanged (empty ones
+    // keep the earlier validators when keepEmpty is set).
+    void validatorsOf(const std::string& path, const std::string& entityTag, const std::string& lastModified,
+                      bool keepEmpty);
+    // A copy an earlier run saved for the line planned at path, with the validators it came with:
+    // the line asks whether it changed. None when the book knows no such copy or its file is gone.
+    struct KnownCopy {
+        std::string path;
+        std::string entityTag;
+        std::string lastModified;
+        bool scanned = false;  // a page or stylesheet, whose links the import rewrote
+    };
+    std::optional<KnownCopy> knownCopy(const std::string& plannedPath);
+    // The import's own page is asked for again at pagePath: when an earlier run left a book there,
+    // the lines of every other address it holds, so a repeated import asks for each of them once
+    // (a page found unchanged is not scanned again). Empty for an import already running.
+    std::vector<std::string> repeatLines(const std::string& pagePath);
+    // Writes what changed in the running imports' books since the last batch.
+    void flushBooks();
     bool empty() const { return m_imports.empty(); }
 
     ImportCopies();
@@ -60,7 +93,13 @@ public:
 
 private:
     Import* importHolding(const std::string& path) const;
+    // The import holding the path, the one whose book an earlier run left in a directory above it
+    // loaded when none runs.
+    Import* importFor(const std::string& path);
+    void attachBook(Import& import);
     std::vector<std::unique_ptr<Import>> m_imports;
+    std::function<void(const std::string&, const std::string&)> m_bookRefusal;
+    std::unordered_set<std::string> m_withoutBook;  // directories known to hold no book
 };
 
 // The relative path from a directory (ending in "/") to a file, "/" separated.

@@ -14,9 +14,10 @@ constexpr std::array<std::string_view, 13> DownloadDirNames{
     "report.htm", "p-report.log", "p-report.htm", "all.htm",    "empty.htm",  ".pagoro.lock"};
 
 // What Pagoro writes beside the pages it saves: the import's shortcut (and its older form), the
-// list of a placeholder's links, the slide show, the day page and log of an import directory.
-constexpr std::array<std::string_view, 6> ImportNames{"pagoro.url",   "pagoro.ini", "pagoro.lst",
-                                                      "pagorosl.htm", "report.htm", "report.log"};
+// list of a placeholder's links, the import's address book, the slide show, the day page and log
+// of an import directory.
+constexpr std::array<std::string_view, 7> ImportNames{
+    "pagoro.url", "pagoro.ini", "pagoro.lst", "pagoro.book", "pagorosl.htm", "report.htm", "report.log"};
 
 // "PagoroSL-<n>.htm": the further pages of a slide show, numbered without leading zeros (so the
 // numbered names "PagoroSL-00001.htm" ... are free).

@@ -309,10 +309,13 @@ void queueLine(PageSavingContext& context, LocalLines* local, QueueRecord record
         }
         return;
     }
+    std::string line = writeQueueRecord(record);
+    // The import's book keeps the line, so a run after a crash or a repeat can ask for it again.
+    if (completeCopy(context)) context.copies->lineQueued(record.savePath, line, record.LinkLevel());
     if (page) {
-        context.downloads.insertAtTop(writeQueueRecord(record), later);
+        context.downloads.insertAtTop(std::move(line), later);
     } else {
-        context.downloads.append(writeQueueRecord(record), later);
+        context.downloads.append(std::move(line), later);
     }
 }
 
@@ -521,6 +524,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     if (complete) {
         forEachCompleteEntry(lists, entries.queued, pageDir, queueEntry);
         context.copies->fileWritten(*import, pagePath, false, entries.links);
+        // A page and the lines it queued are one batch of the import's book.
+        context.copies->flushBooks();
     } else {
         forEachQueuedEntry(lists, pageDir, queueEntry);
     }
@@ -709,6 +714,7 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
     if (!forceDirectories(directory) || !writeSavedFile(path, rewritten)) return false;
     if (context.reportSavedFile) context.reportSavedFile(path);
     context.copies->fileWritten(import, path, true, links);
+    context.copies->flushBooks();
     return true;
 }
 

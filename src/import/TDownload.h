@@ -31,6 +31,8 @@ struct TDownload {
     bool RangeFromEnd = false;
     std::string CacheFile;      // cache copy that answers an unchanged file
     std::string CompareFile;    // earlier copy: identical bytes are not saved again
+    std::string IfNoneMatch;    // validators of an earlier copy, sent as they came ("" for none)
+    std::string IfModifiedSince;
     std::string MustContain;    // text every followed page link must contain
     int Retries = 0;
 };

@@ -92,12 +92,20 @@ TEST_F(Secrets, APasswordIsSentToItsServerButNeverPrintedOrWrittenInTheClear) {
     // The report pages come from the same records.
     runAndKeep({job, "/report", "--no-gui"});
     EXPECT_TRUE(fs::exists(dl() + "all.htm"));
-    for (const char* written : {"import.log", "Pagoro.url", "Pagoro.lst", "report.log", "report.htm"}) {
+    for (const char* written : {"import.log", "Pagoro.url", "Pagoro.lst", "Pagoro.book", "report.log", "report.htm"}) {
         bool exists = false;
         for (const auto& entry : fs::recursive_directory_iterator(dl()))
             exists = exists || entry.path().filename() == written;
         EXPECT_TRUE(exists) << written;
     }
+
+    // The import's book keeps the lines of its links with their login, protected.
+    bool protectedInBook = false;
+    for (const auto& entry : fs::recursive_directory_iterator(dl()))
+        if (entry.path().filename() == "Pagoro.book")
+            protectedInBook = protectedInBook || holds(test::readFile(entry.path().string()), "anna:" +
+                                                       std::string(ProtectedSecretMarker));
+    EXPECT_TRUE(protectedInBook);
 
     EXPECT_EQ(placesHolding(dl(), Password), std::vector<std::string>{});
     EXPECT_FALSE(holds(printed, Password)) << printed;

@@ -97,6 +97,14 @@ TEST_F(HttpTransferTest, SendsExactlyTheDescribedHeaderLinesInOrder) {
     HttpRequest post{.url = server.url("/form.cgi"), .method = "POST", .referer = "http://example.org/"};
     post.postBody = "name=x&text=a%20b";
     HttpRequest head{.url = server.url("/page.htm"), .method = "HEAD"};
+    // An earlier copy's validators, as its server sent them.
+    HttpResponse tagged = HttpResponse::ok("<p>tagged</p>");
+    tagged.entityTag = "\"v1\"";
+    tagged.lastModified = "Sat, 02 Jan 2027 10:00:00 GMT";
+    server.serve("/tagged.htm", tagged);
+    HttpRequest earlier{.url = server.url("/tagged.htm")};
+    earlier.ifNoneMatch = tagged.entityTag;
+    earlier.ifModifiedSince = tagged.lastModified;
 
     struct Case {
         HttpRequest request;
@@ -123,6 +131,10 @@ TEST_F(HttpTransferTest, SendsExactlyTheDescribedHeaderLinesInOrder) {
                  "Content-Length: 17\r\n\r\n",
              200, "thanks", 6},
             {head, "HEAD /page.htm" + version + std::string(commonHead) + ua + hostLine() + "\r\n", 200, "", 11},
+            {earlier,
+             "GET /tagged.htm" + version + std::string(commonHead) + ua + hostLine() +
+                 "If-Modified-Since: Sat, 02 Jan 2027 10:00:00 GMT\r\nIf-None-Match: \"v1\"\r\n\r\n",
+             304, "", -1},
         };
         for (Case& c : cases) {
             c.request.http10 = http10;
@@ -139,6 +151,9 @@ TEST_F(HttpTransferTest, SendsExactlyTheDescribedHeaderLinesInOrder) {
             EXPECT_EQ(http->announcedLength(), c.announced);
             EXPECT_EQ(http->errorText(), "");
             EXPECT_EQ(events.done, 1);
+            // The answer's validators, kept for the next request of the copy.
+            const bool validated = c.request.url == earlier.url;
+            EXPECT_EQ(http->entityTag(), validated ? tagged.entityTag : "");
         }
     }
 }

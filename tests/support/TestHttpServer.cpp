@@ -361,6 +361,19 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
         const std::string line = "; " + request.header("Cookie").value_or("") + ";";
         if (line.find("; " + response.needsCookie + ";") == std::string::npos) return plainAnswer(403, "Forbidden");
     }
+    if (!response.entityTag.empty()) response.headers.emplace_back("ETag", response.entityTag);
+    if (!response.lastModified.empty()) response.headers.emplace_back("Last-Modified", response.lastModified);
+    const auto noneMatch = request.header("If-None-Match");
+    const bool tagMatches = !response.entityTag.empty() && noneMatch && *noneMatch == response.entityTag;
+    const bool dateMatches = !response.lastModified.empty() && !noneMatch &&
+                             request.header("If-Modified-Since") == response.lastModified;
+    if (tagMatches || dateMatches) {
+        HttpResponse notModified;
+        notModified.status = 304;
+        notModified.reason = "Not Modified";
+        if (!response.entityTag.empty()) notModified.headers.emplace_back("ETag", response.entityTag);
+        return notModified;
+    }
     if (response.notModifiedWhenAsked && request.header("If-Modified-Since")) {
         HttpResponse notModified;
         notModified.status = 304;

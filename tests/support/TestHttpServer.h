@@ -60,6 +60,12 @@ struct HttpResponse {
     // or a session).
     std::string needsCookie;
     bool notModifiedWhenAsked = false;  // 304 when the request carries If-Modified-Since
+    // Validators of the answer, sent as ETag and Last-Modified. A request whose If-None-Match
+    // names the tag gets 304 (If-Modified-Since is then not looked at, as servers do), one without
+    // If-None-Match whose If-Modified-Since is the date gets 304. So a changed answer (another tag
+    // or date set by the test) is sent whole.
+    std::string entityTag;
+    std::string lastModified;
     bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end)
 
     // A body of generatedLength bytes made piece by piece as the connection takes them, never held

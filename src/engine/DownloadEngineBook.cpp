@@ -1,0 +1,41 @@
+// The engine's side of an import's address book: repeated and continued imports ask only what
+// changed since the copy they have.
+
+#include "engine/DownloadEngine.h"
+#include "engine/HttpTransfer.h"
+#include "import/PageSaving.h"
+#include "import/QueueRecord.h"
+#include "text/StringHelpers.h"
+
+namespace pagoro {
+
+std::optional<ImportCopies::KnownCopy> DownloadEngine::earlierCopy(TDownload& values) {
+    if (!m_pageSaving || !completeCopy(*m_pageSaving)) return std::nullopt;
+    if (values.SavePath.empty() || values.SavePath.back() == '/') return std::nullopt;
+    ImportCopies& copies = *m_pageSaving->copies;
+    // The import's own page (a line without referer) again: every address of the book is asked
+    // once, whatever the page says; an unchanged page is not scanned again.
+    if (values.Referer.empty()) {
+        std::vector<std::string> lines = copies.repeatLines(values.SavePath);
+        for (std::string& line : lines) {
+            DownloadQueue.push_back(std::move(line));
+            ++TotalCount;
+        }
+        if (!lines.empty()) updatetitle();
+    }
+    std::optional<ImportCopies::KnownCopy> known = copies.knownCopy(values.SavePath);
+    if (!known) return std::nullopt;
+    // Only HTTP asks with validators; an FTP file is compared with its copy.
+    if (startsWithNoCase(splitLogin(values.URL).url, "http")) {
+        values.IfNoneMatch = known->entityTag;
+        values.IfModifiedSince = known->lastModified;
+    }
+    return known;
+}
+
+void DownloadEngine::noteValidators(const HttpTransfer& transfer, const std::string& path, bool unchanged) {
+    if (!m_pageSaving || !completeCopy(*m_pageSaving) || path.empty()) return;
+    m_pageSaving->copies->validatorsOf(path, transfer.entityTag(), transfer.lastModified(), unchanged);
+}
+
+}  // namespace pagoro

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "import/AddressBook.h"
+#include "import/ImportCopies.h"
+#include "import/InterruptedImports.h"
+#include "import/OwnNames.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+using test::TempDirectory;
+
+const std::string Header = "Pagoro address book;1;\r\n";
+
+BookEntry awkward() {
+    BookEntry entry;
+    entry.address = "http://h.de/a;b%20c?x=\"1\"";
+    entry.state = BookEntry::State::Saved;
+    entry.level = 3;
+    entry.localName = "index.html-links/a;b c\xC3\xA4.html";
+    entry.placeholder = "index.html-links/a.html";
+    entry.kind = BookEntry::Kind::Stylesheet;
+    entry.entityTag = "W/\"x;y\"";
+    entry.lastModified = "Sat, 02 Jan 2027 10:00:00 GMT";
+    entry.line = "\"http://h.de/a\";\"http://h.de/\";;\"/dl/T/a\";0;0;0;;2;0;";
+    return entry;
+}
+
+TEST(AddressBookFile, RecordsComeBackAsWrittenAndTheLastRecordOfAnAddressWins) {
+    BookEntry first = awkward();
+    BookEntry other;
+    other.address = "https://h.de/b.png";
+    other.localName = "index.html-img/b.png";
+    const std::string record = bookRecord(first);
+    // One line, and no field holds the delimiter.
+    EXPECT_EQ(record.find_first_of("\r\n"), record.size() - 2);
+    EXPECT_EQ(std::count(record.begin(), record.end(), ';'), 9);
+
+    BookEntry later = first;
+    later.state = BookEntry::State::Failed;
+    later.entityTag.clear();
+    const auto entries = readBook(Header + record + bookRecord(other) + bookRecord(later));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0], later);
+    EXPECT_EQ((*entries)[1], other);
+    for (const bool running : {false, true})
+        EXPECT_EQ(readBook(bookContent({&first, &other}, running)), (std::vector<BookEntry>{first, other}));
+}
+
+TEST(AddressBookFile, ARecordCutByACrashIsLostAndAnyOtherDamageRefusesTheBook) {
+    const std::string good = bookRecord(awkward());
+    // The append a crash cut short: the record before it stays.
+    const auto cut = readBook(Header + good + good.substr(0, 20));
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->size(), 1u);
+
+    const std::vector<std::string> damaged{
+        "",
+        "Pagoro address book;2;\r\n",
+        "something else\r\n" + good,
+        Header + "http://h/x;s;0;../up;;f;;;;\r\n",
+        Header + "http://h/x;s;0;/abs;;f;;;;\r\n",
+        Header + "http://h/x;s;0;a/./b;;f;;;;\r\n",
+        Header + "http://h/x;s;0;a;..;f;;;;\r\n",
+        Header + "http://h/x;s;0;;;f;;;;\r\n",           // saved without a name
+        Header + "file:///etc/passwd;s;0;a;;f;;;;\r\n",  // no web address
+        Header + "http://h/x;x;0;a;;f;;;;\r\n",
+        Header + "http://h/x;s;0;a;;z;;;;\r\n",
+        Header + "http://h/x;s;-1;a;;f;;;;\r\n",
+        Header + "http://h/x;s;1x;a;;f;;;;\r\n",
+        Header + "http://h/x;s;0;a;;f;%0D%0AX: y;;;\r\n",  // a line break for a request
+        Header + "http://h/x;s;0;a%2;;f;;;;\r\n",
+        Header + "http://h/x;s;0;a;;f;;;\r\n",
+        Header + "http://h/x;s;0;a;;f;;;;;\r\n",
+        Header + "http://h/x;s;0;a;;f;;;\r\n" + good,  // a damaged record before good ones
+    };
+    for (const std::string& content : damaged) {
+        SCOPED_TRACE(content);
+        std::string reason;
+        EXPECT_FALSE(readBook(content, &reason).has_value());
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST(AddressBookFile, TheBookIsOneOfPagorosOwnNamesInAnImport) {
+    EXPECT_TRUE(isOwnName(std::string(AddressBookName), OwnPlace::Import));
+    EXPECT_TRUE(isOwnName("pagoro.BOOK", OwnPlace::Import));
+    EXPECT_EQ(avoidingAnyOwnName(std::string(AddressBookName)), "Pagoro-00001.book");
+}
+
+// A later run on the same import directory: the copies and their validators come from the book,
+// and the pages the earlier run saved are pointed at a copy that arrives now.
+TEST(AddressBookFile, ALaterRunKnowsTheEarlierCopiesAndRepointsTheEarlierPages) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "T/";
+    {
+        ImportCopies copies;
+        ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+        copies.saved(root + "index.html", root + "index.html", "http://h.de/");
+        copies.planned(import, "http://h.de/a.png", root + "index.html-img/a.png");
+        copies.lineQueued(
+            root + "index.html-img/a.png",
+            "\"http://h.de/a.png\";\"http://h.de/\";;\"" + root + "index.html-img/a.png\";0;0;0;", 0);
+        copies.planned(import, "http://h.de/b.png", root + "index.html-img/b.png");
+        dir.write("T/index.html-img/b.png", "B");
+        copies.saved(root + "index.html-img/b.png", root + "index.html-img/b.png", "http://h.de/b.png");
+        copies.validatorsOf(root + "index.html-img/b.png", "\"b1\"", "", false);
+        dir.write("T/index.html", "<img src=\"index.html-img/a.png\"><img src=\"index.html-img/b.png\">");
+        copies.fileWritten(import, root + "index.html", false,
+                           {{ImportCopies::LinkKind::Copy, "http://h.de/a.png", {}},
+                            {ImportCopies::LinkKind::Copy, "http://h.de/b.png", {}}});
+        copies.finish();  // a.png never came: the page leads to its address
+    }
+    ASSERT_EQ(dir.read("T/index.html"), "<img src=\"http://h.de/a.png\"><img src=\"index.html-img/b.png\">");
+    const auto book = readBook(dir.read("T/Pagoro.book"));
+    ASSERT_TRUE(book.has_value());
+    ASSERT_EQ(book->size(), 3u);
+    for (const BookEntry& entry : *book)
+        EXPECT_NE(entry.state, BookEntry::State::Queued) << entry.address;  // an ended import queues nothing
+
+    ImportCopies later;
+    std::string refused;
+    later.setBookRefusal([&](const std::string& path, const std::string&) { refused = path; });
+    const auto known = later.knownCopy(root + "index.html-img/b.png");
+    ASSERT_TRUE(known.has_value());
+    EXPECT_EQ(known->path, root + "index.html-img/b.png");
+    EXPECT_EQ(known->entityTag, "\"b1\"");
+    EXPECT_FALSE(later.knownCopy(root + "index.html-img/a.png").has_value());  // never saved
+    const auto before = std::filesystem::last_write_time(root + "index.html-img/b.png");
+    dir.write("T/index.html-img/a.png", "A");
+    later.saved(root + "index.html-img/a.png", root + "index.html-img/a.png", "http://h.de/a.png");
+    later.finish();
+    EXPECT_EQ(dir.read("T/index.html"),
+              "<img src=\"index.html-img/a.png\"><img src=\"index.html-img/b.png\">");
+    EXPECT_EQ(std::filesystem::last_write_time(root + "index.html-img/b.png"), before);
+    EXPECT_TRUE(refused.empty());
+
+    // A damaged book is reported once and replaced by a whole one when the import writes it.
+    dir.write("T/Pagoro.book", "garbage");
+    ImportCopies damaged;
+    damaged.setBookRefusal([&](const std::string& path, const std::string&) { refused = path; });
+    EXPECT_FALSE(damaged.knownCopy(root + "index.html-img/b.png").has_value());
+    ImportCopies::Import& fresh = damaged.importOf(root + "index.html", true);
+    EXPECT_EQ(refused, root + "Pagoro.book");
+    damaged.planned(fresh, "http://h.de/c.png", root + "index.html-img/c.png");
+    damaged.finish();
+    const auto rewritten = readBook(dir.read("T/Pagoro.book"));
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_EQ(rewritten->size(), 1u);
+}
+
+// A run killed while its import had lines queued: the book says so in its first line, and the next
+// start takes the lines whose files are missing, once.
+TEST(AddressBookFile, TheLinesAKilledRunHadQueuedAreTakenOnce) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "dl/T/";
+    const auto line = [&](const std::string& name) {
+        return "\"http://h.de/" + name + "\";\"http://h.de/\";;\"" + root + "index.html-img/" + name + "\";0;0;0;";
+    };
+    dir.write("dl/T/index.html", "<img src=\"index.html-img/a.png\"><img src=\"index.html-img/b.png\">");
+    {
+        ImportCopies copies;
+        ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+        for (const std::string name : {"a.png", "b.png"}) {
+            copies.planned(import, "http://h.de/" + name, root + "index.html-img/" + name);
+            copies.lineQueued(root + "index.html-img/" + name, line(name), 0);
+        }
+        copies.flushBooks();
+        EXPECT_TRUE(bookLeftRunning(root + "Pagoro.book"));
+        dir.write("dl/T/index.html-img/b.png", "arrived");  // its record was not written yet
+        // Killed here: no finish.
+    }
+    InterruptedImports interrupted = InterruptedImports::find(dir.path() + "dl/");
+    EXPECT_EQ(interrupted.lines(), std::vector<std::string>{line("a.png")});
+    interrupted.taken();
+    EXPECT_FALSE(bookLeftRunning(root + "Pagoro.book"));
+    EXPECT_TRUE(InterruptedImports::find(dir.path() + "dl/").lines().empty());
+    const auto book = readBook(dir.read("dl/T/Pagoro.book"));
+    ASSERT_TRUE(book.has_value());
+    for (const BookEntry& entry : *book) EXPECT_EQ(entry.state, BookEntry::State::Failed) << entry.address;
+}
+
+}  // namespace
+}  // namespace pagoro
