@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <unordered_set>
 
 #include "import/AddressRewriter.h"
@@ -16,10 +17,13 @@ namespace pagoro {
 class ImportCopies::Import {
 public:
     std::string root;  // ends in "/"
+    static constexpr int NoLevel = std::numeric_limits<int>::min();
     struct Copy {
         std::string plannedPath;
         std::string path;
         bool saved = false;
+        // Link levels left; NoLevel for a file that is not followed.
+        int level = NoLevel;
     };
     // Addresses are kept once (the index holds views of them, which a deque never moves); files
     // name them by number, so a site of many pages with many links each costs a few bytes per link.
@@ -38,6 +42,7 @@ public:
         std::vector<FileLink> links;
     };
     std::vector<WrittenFile> files;
+    std::unordered_map<std::string, std::size_t> fileByPath;  // index into files
     // The names written in pages for placeholders, each kept once: a page links to one address
     // many times with the same name.
     std::deque<std::string> placeholderTexts;
@@ -101,12 +106,63 @@ std::optional<std::string> ImportCopies::copyOf(Import& import, const std::strin
     return copy->saved ? copy->path : copy->plannedPath;
 }
 
-void ImportCopies::planned(Import& import, const std::string& address, const std::string& path) {
+void ImportCopies::planned(Import& import, const std::string& address, const std::string& path,
+                           std::optional<int> level) {
     const std::uint32_t n = import.number(address);
     Import::Copy& copy = import.copies[n];
     if (!copy.plannedPath.empty()) return;
     copy.plannedPath = path;
+    if (level) copy.level = *level;
     import.byPlannedPath.emplace(path, n);
+}
+
+std::optional<std::string> ImportCopies::deepened(Import& import, const std::string& address, int level) {
+    const auto found = import.numbers.find(address);
+    if (found == import.numbers.end()) return std::nullopt;
+    Import::Copy& copy = import.copies[found->second];
+    if (copy.plannedPath.empty() || level <= copy.level) return std::nullopt;
+    const bool wasFollowed = copy.level != Import::NoLevel;
+    copy.level = level;
+    // A copy without a level yet was never scanned: it takes the level when it arrives.
+    if (!wasFollowed || !copy.saved) return std::nullopt;
+    const auto file = import.fileByPath.find(copy.path);
+    if (file == import.fileByPath.end() || import.files[file->second].stylesheet) return std::nullopt;
+    return copy.path;
+}
+
+std::optional<int> ImportCopies::levelOf(Import& import, const std::string& address) const {
+    const auto found = import.numbers.find(address);
+    if (found == import.numbers.end()) return std::nullopt;
+    const int level = import.copies[found->second].level;
+    if (level == Import::NoLevel) return std::nullopt;
+    return level;
+}
+
+void ImportCopies::scannedAt(Import& import, const std::string& address, int level) {
+    import.copies[import.number(address)].level = level;
+}
+
+std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addressesWritten(
+    Import& import, const std::string& path) const {
+    const auto file = import.fileByPath.find(path);
+    if (file == import.fileByPath.end()) return std::nullopt;
+    const std::string directory = withTrailingSlash(directoryPart(path));
+    std::unordered_map<std::string, std::string> written;
+    for (const Import::FileLink& link : import.files[file->second].links) {
+        const Import::Copy& copy = import.copies[link.address];
+        const std::string& address = import.addresses[link.address];
+        switch (link.kind) {
+            case LinkKind::Copy:
+                // Planned when the page was written, or saved (under another name) when it was
+                // written again.
+                if (!copy.plannedPath.empty()) written.emplace(relativePath(directory, copy.plannedPath), address);
+                if (copy.saved) written.emplace(relativePath(directory, copy.path), address);
+                break;
+            case LinkKind::Placeholder: written.emplace(import.placeholderTexts[link.placeholderText], address); break;
+            case LinkKind::Address: break;  // written as the address itself
+        }
+    }
+    return written;
 }
 
 void ImportCopies::saved(const std::string& plannedPath, const std::string& path, const std::string& finalAddress) {
@@ -143,6 +199,11 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
         const std::uint32_t text = link.kind == LinkKind::Placeholder ? import.placeholderText(link.text) : 0;
         file.links.push_back({import.number(link.address), link.kind, text});
     }
+    if (const auto earlier = import.fileByPath.find(path); earlier != import.fileByPath.end()) {
+        import.files[earlier->second] = std::move(file);
+        return;
+    }
+    import.fileByPath.emplace(path, import.files.size());
     import.files.push_back(std::move(file));
 }
 
