@@ -54,9 +54,8 @@ bool isFollowedPageName(const std::string& localName) {
     return extension.empty() || extension == ".html" || extension == ".htm";
 }
 
-// Names of files that are never pages to scan further: pictures, sound, video, archives,
-// documents, style sheets and scripts. Names not listed may still be pages (.php, .shtml, no
-// extension), whatever they turn out to be.
+}  // namespace
+
 bool isPlainFileName(const std::string& localName) {
     static const std::unordered_set<std::string> extensions{
         ".jpg", ".jpeg", ".jpe", ".gif", ".png", ".bmp", ".ico", ".tif", ".tiff", ".webp", ".svg",
@@ -66,6 +65,8 @@ bool isPlainFileName(const std::string& localName) {
         ".jar", ".ttf", ".woff", ".woff2"};
     return extensions.contains(asciiLower(getExtension(fileNamePart(localName))));
 }
+
+namespace {
 
 AddressFilter addressFilter(const ConfigSettings& settings) {
     return {settings.text(Setting::IncludeAddresses), settings.text(Setting::ExcludeAddresses)};
