@@ -42,7 +42,14 @@ public:
         std::vector<FileLink> links;
     };
     std::vector<WrittenFile> files;
-    std::unordered_map<std::string, std::size_t> fileByPath;  // index into files
+    // The files by the hash of their path (a site of many pages would hold every path twice).
+    std::unordered_multimap<std::size_t, std::uint32_t> filesByPathHash;
+    WrittenFile* file(const std::string& path) {
+        const auto [from, to] = filesByPathHash.equal_range(std::hash<std::string>{}(path));
+        for (auto it = from; it != to; ++it)
+            if (files[it->second].path == path) return &files[it->second];
+        return nullptr;
+    }
     // The names written in pages for placeholders, each kept once: a page links to one address
     // many times with the same name.
     std::deque<std::string> placeholderTexts;
@@ -125,8 +132,8 @@ std::optional<std::string> ImportCopies::deepened(Import& import, const std::str
     copy.level = level;
     // A copy without a level yet was never scanned: it takes the level when it arrives.
     if (!wasFollowed || !copy.saved) return std::nullopt;
-    const auto file = import.fileByPath.find(copy.path);
-    if (file == import.fileByPath.end() || import.files[file->second].stylesheet) return std::nullopt;
+    const Import::WrittenFile* file = import.file(copy.path);
+    if (!file || file->stylesheet) return std::nullopt;
     return copy.path;
 }
 
@@ -144,11 +151,11 @@ void ImportCopies::scannedAt(Import& import, const std::string& address, int lev
 
 std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addressesWritten(
     Import& import, const std::string& path) const {
-    const auto file = import.fileByPath.find(path);
-    if (file == import.fileByPath.end()) return std::nullopt;
+    const Import::WrittenFile* file = import.file(path);
+    if (!file) return std::nullopt;
     const std::string directory = withTrailingSlash(directoryPart(path));
     std::unordered_map<std::string, std::string> written;
-    for (const Import::FileLink& link : import.files[file->second].links) {
+    for (const Import::FileLink& link : file->links) {
         const Import::Copy& copy = import.copies[link.address];
         const std::string& address = import.addresses[link.address];
         switch (link.kind) {
@@ -199,11 +206,11 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
         const std::uint32_t text = link.kind == LinkKind::Placeholder ? import.placeholderText(link.text) : 0;
         file.links.push_back({import.number(link.address), link.kind, text});
     }
-    if (const auto earlier = import.fileByPath.find(path); earlier != import.fileByPath.end()) {
-        import.files[earlier->second] = std::move(file);
+    if (Import::WrittenFile* earlier = import.file(path)) {
+        *earlier = std::move(file);
         return;
     }
-    import.fileByPath.emplace(path, import.files.size());
+    import.filesByPathHash.emplace(std::hash<std::string>{}(path), static_cast<std::uint32_t>(import.files.size()));
     import.files.push_back(std::move(file));
 }
 
