@@ -308,6 +308,17 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
 // local name turned back into the address it stands for, and saved again with the levels they
 // have now: the links they left behind are followed, and nothing is fetched twice. The page that
 // found the way lends its line's settings.
+// How a page read back from its copy writes the address of a link: a local file relative to the
+// page, as the scanner reads a local page's links; any other address as it is.
+std::string linkAsWritten(const std::string& pageAddress, const std::string& address) {
+    if (!isFileURL(address) || !isFileURL(pageAddress)) return address;
+    const auto path = [](const std::string& url) {
+        const std::size_t start = url.find_first_not_of('/', 5);
+        return start == std::string::npos ? std::string("/") : url.substr(start - 1);
+    };
+    return relativePath(withTrailingSlash(directoryPart(path(pageAddress))), path(address));
+}
+
 void followFurther(PageSavingContext& context, ImportCopies::Import& import, const std::vector<FollowFurther>& pages,
                    const TDownload& finder, LocalLines* local) {
     for (const FollowFurther& page : pages) {
@@ -319,7 +330,7 @@ void followFurther(PageSavingContext& context, ImportCopies::Import& import, con
             rewritePageAddresses(*content, [&](const std::string& text) -> std::optional<std::string> {
                 const auto found = written->find(text);
                 if (found == written->end()) return std::nullopt;
-                return found->second;
+                return linkAsWritten(page.address, found->second);
             });
         TDownload record;
         record.URL = page.address;
