@@ -304,21 +304,22 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
                      const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage,
                      bool again = false);
 
-// The saved pages a page reached by a shorter way are each read back from their copy, with every
-// local name turned back into the address it stands for, and saved again with the levels they
-// have now: the links they left behind are followed, and nothing is fetched twice. The page that
-// found the way lends its line's settings.
 // How a page read back from its copy writes the address of a link: a local file relative to the
 // page, as the scanner reads a local page's links; any other address as it is.
 std::string linkAsWritten(const std::string& pageAddress, const std::string& address) {
     if (!isFileURL(address) || !isFileURL(pageAddress)) return address;
     const auto path = [](const std::string& url) {
         const std::size_t start = url.find_first_not_of('/', 5);
-        return start == std::string::npos ? std::string("/") : url.substr(start - 1);
+        if (start == std::string::npos) return std::string("/");
+        return url.substr(start > 5 ? start - 1 : 5);
     };
     return relativePath(withTrailingSlash(directoryPart(path(pageAddress))), path(address));
 }
 
+// The saved pages a page reached by a shorter way are each read back from their copy, with every
+// local name turned back into the address it stands for, and saved again with the levels they
+// have now: the links they left behind are followed, and nothing is fetched twice. The page that
+// found the way lends its line's settings.
 void followFurther(PageSavingContext& context, ImportCopies::Import& import, const std::vector<FollowFurther>& pages,
                    const TDownload& finder, LocalLines* local) {
     for (const FollowFurther& page : pages) {
