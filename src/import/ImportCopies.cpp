@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <unordered_set>
 
 #include "import/AddressBook.h"
@@ -47,10 +48,13 @@ class ImportCopies::Import {
 public:
     std::unique_ptr<ImportBook> book;
     std::string root;  // ends in "/"
+    static constexpr int NoLevel = std::numeric_limits<int>::min();
     struct Copy {
         std::string plannedPath;
         std::string path;
         bool saved = false;
+        // Link levels left; NoLevel for a file that is not followed.
+        int level = NoLevel;
     };
     // Addresses are kept once (the index holds views of them, which a deque never moves); files
     // name them by number, so a site of many pages with many links each costs a few bytes per link.
@@ -69,6 +73,14 @@ public:
         std::vector<FileLink> links;
     };
     std::vector<WrittenFile> files;
+    // The files by the hash of their path (a site of many pages would hold every path twice).
+    std::unordered_multimap<std::size_t, std::uint32_t> filesByPathHash;
+    WrittenFile* file(const std::string& path) {
+        const auto [from, to] = filesByPathHash.equal_range(std::hash<std::string>{}(path));
+        for (auto it = from; it != to; ++it)
+            if (files[it->second].path == path) return &files[it->second];
+        return nullptr;
+    }
     // The names written in pages for placeholders, each kept once: a page links to one address
     // many times with the same name.
     std::deque<std::string> placeholderTexts;
@@ -316,16 +328,67 @@ std::optional<std::string> ImportCopies::copyOf(Import& import, const std::strin
     return copy->saved ? copy->path : copy->plannedPath;
 }
 
-void ImportCopies::planned(Import& import, const std::string& address, const std::string& path) {
+void ImportCopies::planned(Import& import, const std::string& address, const std::string& path,
+                           std::optional<int> level) {
     const std::uint32_t n = import.number(address);
     Import::Copy& copy = import.copies[n];
     if (!copy.plannedPath.empty()) return;
     copy.plannedPath = path;
+    if (level) copy.level = *level;
     import.byPlannedPath.emplace(path, n);
     if (import.book && import.book->entries.size() > n &&
         import.book->entries[n].state == BookEntry::State::Saved)
         return;
     noteInBook(import, n, BookEntry::State::Queued, path);
+}
+
+std::optional<std::string> ImportCopies::deepened(Import& import, const std::string& address, int level) {
+    const auto found = import.numbers.find(address);
+    if (found == import.numbers.end()) return std::nullopt;
+    Import::Copy& copy = import.copies[found->second];
+    if (copy.plannedPath.empty() || level <= copy.level) return std::nullopt;
+    const bool wasFollowed = copy.level != Import::NoLevel;
+    copy.level = level;
+    // A copy without a level yet was never scanned: it takes the level when it arrives.
+    if (!wasFollowed || !copy.saved) return std::nullopt;
+    const Import::WrittenFile* file = import.file(copy.path);
+    if (!file || file->stylesheet) return std::nullopt;
+    return copy.path;
+}
+
+std::optional<int> ImportCopies::levelOf(Import& import, const std::string& address) const {
+    const auto found = import.numbers.find(address);
+    if (found == import.numbers.end()) return std::nullopt;
+    const int level = import.copies[found->second].level;
+    if (level == Import::NoLevel) return std::nullopt;
+    return level;
+}
+
+void ImportCopies::scannedAt(Import& import, const std::string& address, int level) {
+    import.copies[import.number(address)].level = level;
+}
+
+std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addressesWritten(
+    Import& import, const std::string& path) const {
+    const Import::WrittenFile* file = import.file(path);
+    if (!file) return std::nullopt;
+    const std::string directory = withTrailingSlash(directoryPart(path));
+    std::unordered_map<std::string, std::string> written;
+    for (const Import::FileLink& link : file->links) {
+        const Import::Copy& copy = import.copies[link.address];
+        const std::string& address = import.addresses[link.address];
+        switch (link.kind) {
+            case LinkKind::Copy:
+                // Planned when the page was written, or saved (under another name) when it was
+                // written again.
+                if (!copy.plannedPath.empty()) written.emplace(relativePath(directory, copy.plannedPath), address);
+                if (copy.saved) written.emplace(relativePath(directory, copy.path), address);
+                break;
+            case LinkKind::Placeholder: written.emplace(import.placeholderTexts[link.placeholderText], address); break;
+            case LinkKind::Address: break;  // written as the address itself
+        }
+    }
+    return written;
 }
 
 void ImportCopies::saved(const std::string& plannedPath, const std::string& path, const std::string& finalAddress) {
@@ -366,6 +429,11 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
         const std::uint32_t text = link.kind == LinkKind::Placeholder ? import.placeholderText(link.text) : 0;
         file.links.push_back({import.number(link.address), link.kind, text});
     }
+    if (Import::WrittenFile* earlier = import.file(path)) {
+        *earlier = std::move(file);
+        return;
+    }
+    import.filesByPathHash.emplace(std::hash<std::string>{}(path), static_cast<std::uint32_t>(import.files.size()));
     import.files.push_back(std::move(file));
     noteWrittenInBook(import, path, stylesheet);
 }

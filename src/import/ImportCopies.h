@@ -6,6 +6,11 @@
 // absolute address that the import saved leads to the copy, a link to a copy that never arrived
 // leads to its address, and placeholder pages of addresses that were saved after all go.
 //
+// The shortest path decides how far a page is followed: a line is planned with the link levels
+// it has left, and when a later link offers more (a shorter way to the address), the address
+// takes those. A line still waiting is followed that far when it arrives; a page already saved is
+// read again from its copy and followed further, never fetched again.
+//
 // An import is known by its directory: the imported page's directory holds every file the import
 // saves. Each import keeps its addresses in its address book ("Pagoro.book", see AddressBook), so a
 // later run on the same directory (the to-do list, a repeated import, a re-check) knows the copies
@@ -38,12 +43,27 @@ public:
     // The local path of the copy of an address (without its "#" fragment) that the import has saved
     // or queued, or none.
     std::optional<std::string> copyOf(Import& import, const std::string& address) const;
-    // A line for the address was queued to be saved at path.
-    void planned(Import& import, const std::string& address, const std::string& path);
+    // A line for the address was queued to be saved at path, with the link levels it has left
+    // (none for a file that is never followed).
+    void planned(Import& import, const std::string& address, const std::string& path,
+                 std::optional<int> level = std::nullopt);
+    // A link offers the address with level link levels left. When that is more than the address
+    // had, it takes them; if its page was saved and scanned already, its path comes back to be
+    // scanned again from the copy.
+    std::optional<std::string> deepened(Import& import, const std::string& address, int level);
+    // The link levels left that the address has by now; none when it has no level.
+    std::optional<int> levelOf(Import& import, const std::string& address) const;
+    // The page of the address was scanned with level link levels left.
+    void scannedAt(Import& import, const std::string& address, int level);
+    // What a page written by the import names, as written, with the address each text stands for:
+    // the page read back as it was on the net. None when no page of the import was written there.
+    std::optional<std::unordered_map<std::string, std::string>> addressesWritten(Import& import,
+                                                                                 const std::string& path) const;
     // The engine saved the line planned for plannedPath under path (numbered when the name was
     // taken); finalAddress is where a redirect ended. Files of no import are ignored.
     void saved(const std::string& plannedPath, const std::string& path, const std::string& finalAddress);
-    // A page or stylesheet was written with these links.
+    // A page or stylesheet was written with these links; written again, its new links replace
+    // the old.
     struct Link {
         LinkKind kind;
         std::string address;

@@ -56,9 +56,8 @@ bool isFollowedPageName(const std::string& localName) {
     return extension.empty() || extension == ".html" || extension == ".htm";
 }
 
-// Names of files that are never pages to scan further: pictures, sound, video, archives,
-// documents, style sheets and scripts. Names not listed may still be pages (.php, .shtml, no
-// extension), whatever they turn out to be.
+}  // namespace
+
 bool isPlainFileName(const std::string& localName) {
     static const std::unordered_set<std::string> extensions{
         ".jpg", ".jpeg", ".jpe", ".gif", ".png", ".bmp", ".ico", ".tif", ".tiff", ".webp", ".svg",
@@ -68,6 +67,8 @@ bool isPlainFileName(const std::string& localName) {
         ".jar", ".ttf", ".woff", ".woff2"};
     return extensions.contains(asciiLower(getExtension(fileNamePart(localName))));
 }
+
+namespace {
 
 AddressFilter addressFilter(const ConfigSettings& settings) {
     return {settings.text(Setting::IncludeAddresses), settings.text(Setting::ExcludeAddresses)};
@@ -147,18 +148,56 @@ std::string addressKey(std::string_view loading) {
     return address.substr(0, address.find('#'));
 }
 
+// A followed file may be a page whatever it turns out to be; a picture or a file of a known kind
+// is never followed further.
+bool mayBePage(const std::string& pageFile, const std::string& save) {
+    return !isPictureLocalName(pageFile, save) && !isPlainFileName(save);
+}
+
+// The link levels left that the line for a link of a page gets: one fewer than the page has, the
+// page's own for an iframe or layer ("k"). None when the link is not followed as a page: a page
+// without levels left queues only the files it is drawn with.
+// A page link within a whole site is followed whatever levels are left.
+std::optional<int> lineLevel(int pageLevel, std::string_view loading, bool page, bool withoutLimit = false) {
+    const int level = pageLevel - 1 + (startsWith(loading, "k") ? 1 : 0);
+    if (!page) return std::nullopt;
+    if (withoutLimit) return std::max(level, 0);
+    if (level < 0) return std::nullopt;
+    return level;
+}
+
+// The link levels a page of a complete copy is scanned with: the most any way to it offered,
+// since its line was queued or after (the shortest path decides, whichever way came first).
+int shortestPathLevel(ImportCopies& copies, ImportCopies::Import& import, const std::string& address,
+                      int lineLevel) {
+    return std::max(lineLevel, copies.levelOf(import, address).value_or(lineLevel));
+}
+
+// A page of the import saved before a shorter way to it was found: it is scanned again from its
+// copy with the levels it has now.
+struct FollowFurther {
+    std::string address;
+    std::string path;
+    int level = 0;
+};
+
 // What a complete copy makes of the entries of one scanned page: links to addresses the import
 // already has point at that copy (their local name becomes the relative path to it), the other
 // addresses are planned under the page's names. queued says which entries get a line or a
-// placeholder page.
+// placeholder page; further names the saved pages this one reaches by a shorter way.
 struct CompleteEntries {
     ImportCopies::Import* import = nullptr;
     std::vector<char> queued;
     std::vector<ImportCopies::Link> links;
+    std::vector<FollowFurther> further;
 };
 
+// levelOfEntry gives the link levels the line of entry i gets (lineLevel), read before the
+// entry's local name is replaced.
 CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& import, LinkLists& lists,
-                              const std::string& pageDir, const std::optional<SiteImport>& site = std::nullopt) {
+                              const std::string& pageDir,
+                              const std::function<std::optional<int>(std::size_t)>& levelOfEntry,
+                              const std::optional<SiteImport>& site = std::nullopt) {
     // A page deep in a whole site names its page links in the import's own "-links/" directory.
     std::string sitePages;
     if (site && nestsTooDeep(site->importDir, pageDir))
@@ -186,6 +225,10 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
         }
         if (!staysInside(save)) continue;
         if (const auto copy = context.copies->copyOf(import, address)) {
+            if (const std::optional<int> level = levelOfEntry(i)) {
+                if (auto again = context.copies->deepened(import, address, *level))
+                    entries.further.push_back({address, std::move(*again), *level});
+            }
             lists.savelinks[i] = relativePath(pageDir, *copy);
             entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
             continue;
@@ -210,7 +253,7 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
             target = sitePages + sitePageName(address);
             lists.savelinks[i] = relativePath(pageDir, target);
         }
-        context.copies->planned(import, address, target);
+        context.copies->planned(import, address, target, levelOfEntry(i));
         entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
     }
     return entries;
@@ -321,8 +364,57 @@ void queueLine(PageSavingContext& context, LocalLines* local, QueueRecord record
 
 // Saves a page the engine fetched or the import copied and queues its links; false when the page
 // could not be written.
+// again: the page is scanned once more from its own copy (see followFurther), not newly saved.
 bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TDownload& record,
-                     const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage);
+                     const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage,
+                     bool again = false);
+
+// How a page read back from its copy writes the address of a link: a local file relative to the
+// page, as the scanner reads a local page's links; any other address as it is.
+std::string linkAsWritten(const std::string& pageAddress, const std::string& address) {
+    if (!isFileURL(address) || !isFileURL(pageAddress)) return address;
+    const auto path = [](const std::string& url) {
+        const std::size_t start = url.find_first_not_of('/', 5);
+        if (start == std::string::npos) return std::string("/");
+        return url.substr(start > 5 ? start - 1 : 5);
+    };
+    return relativePath(withTrailingSlash(directoryPart(path(pageAddress))), path(address));
+}
+
+// The saved pages a page reached by a shorter way are each read back from their copy, with every
+// local name turned back into the address it stands for, and saved again with the levels they
+// have now: the links they left behind are followed, and nothing is fetched twice. The page that
+// found the way lends its line's settings.
+void followFurther(PageSavingContext& context, ImportCopies::Import& import, const std::vector<FollowFurther>& pages,
+                   const TDownload& finder, LocalLines* local) {
+    for (const FollowFurther& page : pages) {
+        const auto written = context.copies->addressesWritten(import, page.path);
+        if (!written) continue;
+        const auto content = readWholeFile(page.path);
+        if (!content) continue;
+        const std::string online =
+            rewritePageAddresses(*content, [&](const std::string& text) -> std::optional<std::string> {
+                const auto found = written->find(text);
+                if (found == written->end()) return std::nullopt;
+                return linkAsWritten(page.address, found->second);
+            });
+        TDownload record;
+        record.URL = page.address;
+        // Not empty: the page belongs to the import that holds its copy.
+        record.Referer = finder.URL.empty() ? page.address : finder.URL;
+        record.SavePath = page.path;
+        record.LinkLevel = page.level;
+        record.WithThumbs = finder.WithThumbs;
+        record.MustContain = finder.MustContain;
+        record.OverwriteExisting = finder.OverwriteExisting;
+        record.ModifiedMode = finder.ModifiedMode;
+        if (onServerOf(page.address, finder.URL)) {
+            record.UserName = finder.UserName;
+            record.Password = finder.Password;
+        }
+        saveFetchedPage(context, online, record, {}, local, {}, true);
+    }
+}
 
 // Above this size a local file that has no page name is copied without being looked at, as the
 // engine saves a large download without scanning it.
@@ -461,6 +553,7 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         context.copies->saved(pagePath, pagePath, addressKey(baseURL));
         if (settings.boolean(Setting::WholeSite) && (site = siteImportIn(pageDir, std::string(baseURL))))
             context.siteImports.insert_or_assign(pageDir, std::string(baseURL));
+        context.copies->scannedAt(*import, addressKey(baseURL), level);
     }
     if (complete) {
         ScanOptions options = scanOptions(context, level, pagePath);
@@ -474,7 +567,9 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         generateLists(scanTagList(data, changedTags, trimPage), baseURL, lists, options);
     }
     if (complete) {
-        entries = resolveCopies(context, *import, lists, pageDir, site);
+        entries = resolveCopies(context, *import, lists, pageDir, [&](std::size_t i) {
+            return lineLevel(level, lists.loadinglinks[i], true);
+        }, site);
         if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
     } else if (!writeLocalized(pagePath, data, lists, context.serveEvents, trimPage)) {
         return false;
@@ -524,6 +619,15 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
     if (complete) {
         forEachCompleteEntry(lists, entries.queued, pageDir, queueEntry);
         context.copies->fileWritten(*import, pagePath, false, entries.links);
+        TDownload finder;
+        finder.URL = std::string(baseURL);
+        finder.WithThumbs = settings.boolean(Setting::LoadThumbs);
+        finder.OverwriteExisting = settings.boolean(Setting::Overwrite);
+        finder.ModifiedMode = "0";
+        const LoginAddress login = splitLogin(loginPrefix + finder.URL);
+        finder.UserName = login.userName;
+        finder.Password = login.password;
+        followFurther(context, *import, entries.further, finder, localLines);
         // A page and the lines it queued are one batch of the import's book.
         context.copies->flushBooks();
     } else {
@@ -544,7 +648,8 @@ void checkfollowinglinks(PageSavingContext& context, std::string_view data, cons
 namespace {
 
 bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TDownload& record,
-                     const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage) {
+                     const LinkLists& recordLists, LocalLines* local, const std::function<void()>& trimPage,
+                     bool again) {
     std::string pagePath = record.SavePath;
     if (pagePath.empty() || pagePath.back() == '/') pagePath += pageFileOf(record.URL);
     const std::string pageDir = directoryPart(pagePath);
@@ -552,18 +657,20 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     LinkLists lists = recordLists;
 
     const bool html = looksLikeHTML(data) || isPageName(pagePath);
-    int level = record.LinkLevel;
+    const bool complete = html && completeCopy(context);
+    ImportCopies::Import* import = complete ? &context.copies->importOf(pagePath, record.Referer.empty()) : nullptr;
+    const std::string ownAddress = addressKey(record.URL);
+    int level = import ? shortestPathLevel(*context.copies, *import, ownAddress, record.LinkLevel) : record.LinkLevel;
     if (html && level == 0 && isFramesetPage(data)) level = 1;
+    const std::string pageFile = fileNamePart(pagePath);
 
     std::string_view content = data;
     bool written = false;
-    const bool complete = html && completeCopy(context);
-    ImportCopies::Import* import = nullptr;
     CompleteEntries entries;
     std::optional<SiteImport> site;
     if (complete) {
-        import = &context.copies->importOf(pagePath, record.Referer.empty());
-        context.copies->saved(pagePath, pagePath, addressKey(record.URL));
+        context.copies->saved(pagePath, pagePath, ownAddress);
+        context.copies->scannedAt(*import, ownAddress, level);
         site = siteImportOf(context, pagePath);
         ScanOptions options = scanOptions(context, level, pagePath);
         options.pictures = record.WithThumbs;
@@ -571,7 +678,9 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         options.trimPage = trimPage;
         if (site) options.wholeSite = site->scope;
         generateLists(completeScanPieces(data, trimPage), record.URL, lists, options);
-        entries = resolveCopies(context, *import, lists, pageDir, site);
+        entries = resolveCopies(context, *import, lists, pageDir, [&](std::size_t i) {
+            return lineLevel(level, lists.loadinglinks[i], mayBePage(pageFile, lists.savelinks[i]));
+        }, site);
         if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
         written = true;
     } else if (html) {
@@ -591,20 +700,18 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         }
     }
     if (!written && !writePage(pagePath, content)) return false;
-    if (context.reportSavedFile) context.reportSavedFile(pagePath);
+    if (context.reportSavedFile && !again) context.reportSavedFile(pagePath);
     if (!html) return true;
 
     const std::string loginPrefix = joinLogin(record.UserName, record.Password, "");
     const std::string modifiedMode = record.ModifiedMode.size() <= 1 ? record.ModifiedMode : "1";
     const LinkLists* placeholderList = &lists;
-    const std::string pageFile = fileNamePart(pagePath);
     const auto queueEntry = [&](const std::string& loading, const std::string& save, const std::string& target) {
         if (writePlaceholderIfMarked(context, target, loading, placeholderList)) {
             if (import) context.copies->placeholderWritten(*import, target, addressKey(loading));
             return;
         }
-        const bool keepsLevel = startsWith(loading, "k");
-        const std::string url = keepsLevel ? loading.substr(1) : loading;
+        const std::string url = startsWith(loading, "k") ? loading.substr(1) : loading;
         QueueRecord queued;
         queued.address = (onServerOf(url, record.URL) ? loginPrefix : std::string()) + url;
         queued.referer = record.URL;
@@ -614,11 +721,11 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         // Whatever arrives under a page link may be a page and needs the lists to reuse the files
         // fetched so far; a picture or a file of a known kind is never followed further, and its
         // line stays short: a page of N such links would otherwise queue N copies of N entries.
-        const bool mayBePage = !isPictureLocalName(pageFile, save) && !isPlainFileName(save);
         const bool withoutLimit = site && followsWithoutLevelLimit(site->scope, url);
-        const bool page = (level + (keepsLevel ? 1 : 0) > 0 || withoutLimit) && mayBePage;
+        const std::optional<int> linkLevel = lineLevel(level, loading, mayBePage(pageFile, save), withoutLimit);
+        const bool page = linkLevel.has_value();
         if (page) {
-            queued.setLinkLevel(queuedLevel(level - 1 + (keepsLevel ? 1 : 0), withoutLimit), record.MustContain);
+            queued.setLinkLevel(*linkLevel, record.MustContain);
             queued.thumbs = record.WithThumbs;
             // A complete copy finds the files fetched so far through the import's copies.
             if (!complete) queued.lists = lists;
@@ -632,6 +739,7 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
     if (complete) {
         forEachCompleteEntry(lists, entries.queued, pageDir, queueEntry);
         context.copies->fileWritten(*import, pagePath, false, entries.links);
+        followFurther(context, *import, entries.further, record, local);
     } else {
         forEachQueuedEntry(lists, pageDir, queueEntry);
     }

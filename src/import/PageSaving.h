@@ -66,6 +66,11 @@ void checkfollowinglinks(PageSavingContext& context, std::string_view data, cons
 // is, since the scan holds it in memory several times over.
 std::int64_t largestScannedPage(const ConfigSettings& settings);
 
+// Names of files that are never pages to scan further: pictures, sound, video, archives,
+// documents, style sheets and scripts. Names not listed may still be pages (.php, .shtml, no
+// extension), whatever they turn out to be.
+bool isPlainFileName(const std::string& localName);
+
 // True when pages are saved as complete offline copies (CompleteCopy on, copies kept).
 bool completeCopy(const PageSavingContext& context);
 

@@ -6,12 +6,15 @@
 #include "engine/DownloadEngine.h"
 #include "import/ImportReportRecord.h"
 #include "import/LocalNaming.h"
+#include "import/PageSaving.h"
+#include "import/PagoroShortcut.h"
 #include "import/QueueRecord.h"
 #include "import/StoredLogin.h"
 #include "links/LinksTexts.h"
 #include "links/PermanentEntry.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 
@@ -39,26 +42,47 @@ std::vector<std::size_t> chosenOf(const std::vector<std::size_t>& offered, const
     return chosen;
 }
 
+// The address an entry's import directory names: without login and without the "?" that marks a
+// posted query.
+std::string importedAddress(const std::string& plainEntry) {
+    std::string address = splitLogin(readPermanentEntry(plainEntry).address).url;
+    if (const std::size_t post = address.find("??"); post != std::string::npos) address.erase(post, 1);
+    return address;
+}
+
 }  // namespace
 
-PermanentDownload permanentDownload(const std::string& plainEntry, const std::string& downloadDir, bool cgiToHtml) {
+PermanentDownload permanentDownload(const std::string& plainEntry, const std::string& downloadDir,
+                                    const ConfigSettings& settings) {
     const PermanentEntry entry = readPermanentEntry(plainEntry);
-    std::string name = getURLFilename(splitLogin(entry.address).url, DefaultName);
-    if (cgiToHtml) name = cgiTOhtml(name);
+    const std::string url = splitLogin(entry.address).url;
+    std::string name = getURLFilename(url, DefaultName);
+    if (settings.boolean(Setting::CgiToHTML)) name = cgiTOhtml(name);
     name = safeLocalName(name, DefaultName);
     std::string path = getRealDateiName(entry.directory, name, 0);
+    // A page saved into a directory is an import of its own, as a dropped link is.
+    std::string importDir;
+    if (path.ends_with('/') && !isPlainFileName(name))
+        importDir = importDirectory(path, entry.dateDirectory, entry.name, importedAddress(plainEntry));
 
     std::string modified = entry.modified;
     std::string last;
     if (entry.checksModified()) {
-        // A directory template names the file inside it (and inside the date directory).
+        // A directory template names the file inside it (and inside the date directory and the
+        // import directory).
         std::string copies = entry.directory;
-        if (copies.ends_with('/')) copies += std::string(entry.dateDirectory ? "<date>/" : "") + "<name>";
+        if (copies.ends_with('/')) {
+            copies += std::string(entry.dateDirectory ? "<date>/" : "");
+            if (!importDir.empty()) copies += fileNamePart(withoutTrailingSlash(importDir)) + "/";
+            copies += "<name>";
+        }
         last = getLastExistingDateiName(copies, name);
         modified = last.empty() ? std::string("1")
                                 : formatShortDateTime(QFileInfo(QString::fromStdString(last)).lastModified());
     }
-    if (path.ends_with('/')) {
+    if (!importDir.empty()) {
+        path = importDir + name;
+    } else if (path.ends_with('/')) {
         if (entry.dateDirectory) path += textToFilename(formatShortDate(currentDateTime().date())) + "/";
         path += name;
     }
@@ -73,14 +97,16 @@ PermanentDownload permanentDownload(const std::string& plainEntry, const std::st
     record.modifiedMode = modified;
     record.range = entry.range;
     record.level = entry.level;
-    record.thumbs = entry.thumbs;
+    // A complete copy of a page draws it with its pictures and stylesheets, as a dropped link's does.
+    record.thumbs = entry.thumbs || (!importDir.empty() && settings.boolean(Setting::CompleteCopy) &&
+                                     settings.boolean(Setting::LoadThumbs));
     record.end = QueueLineEnd::AfterThumbs;
 
     const std::string base = withTrailingSlash(downloadDir);
     const bool below = !base.empty() && path.starts_with(base);
     const std::string shown = below ? path.substr(base.size()) : path;
     return {writeQueueRecord(record),
-            DateToStrSix(currentDateTime().date()) + ";\"" + shown + "\";\"" + entry.name + "\""};
+            DateToStrSix(currentDateTime().date()) + ";\"" + shown + "\";\"" + entry.name + "\"", importDir};
 }
 
 std::size_t processpermanenttodolist1Click(PermanentRunContext& context, PermanentSender sender,
@@ -118,7 +144,6 @@ std::size_t processpermanenttodolist1Click(PermanentRunContext& context, Permane
     std::size_t unreadable = 0;
     std::string named;
     std::string misplaced;
-    const bool cgiToHtml = context.settings.boolean(Setting::CgiToHTML);
     for (std::size_t index : chosen) {
         bool damaged = false;
         const std::string plain = withPlainLogin(links.entries()[index], &damaged);
@@ -135,7 +160,10 @@ std::size_t processpermanenttodolist1Click(PermanentRunContext& context, Permane
             misplaced += (misplaced.empty() ? "" : ", ") + entry.name;
             continue;
         }
-        PermanentDownload download = permanentDownload(plain, context.downloadDir, cgiToHtml);
+        PermanentDownload download = permanentDownload(plain, context.downloadDir, context.settings);
+        // The import directory names its address, so that a later run of the entry finds it again.
+        if (!download.importDir.empty() && forceDirectories(download.importDir))
+            writePagoroShortcut(download.importDir, importedAddress(plain));
         engine.DownloadQueue.push_back(std::move(download.queueLine));
         context.reportLists.PendingPermanentLines.push_back(std::move(download.permanentRecord));
         ++engine.TotalCount;

@@ -20,14 +20,20 @@ class DownloadEngine;
 struct PermanentDownload {
     std::string queueLine;        // ten fields, ending after the thumbnail flag
     std::string permanentRecord;  // day number;"path below the download directory";"entry name"
+    std::string importDir;        // a page's import directory, ending in "/"; empty for a single file
 };
 
 // The line and the record of one entry (its login already opened). The file name is the address's
-// (through cgiTOhtml when cgiToHtml is on); a directory template gets today's date directory when
-// the entry asks for one, then that name. With the check for modification on, the newest existing
-// copy of today or the 30 days before is the compare file and its modification time the modified
-// mode; without one the mode is "1".
-PermanentDownload permanentDownload(const std::string& plainEntry, const std::string& downloadDir, bool cgiToHtml);
+// (through cgiTOhtml when CgiToHTML is on). A directory template gets today's date directory when
+// the entry asks for one; a page (any address that names no picture, sound, video, archive or
+// other plain file) is then an import like a dropped link: into an import directory named after
+// the entry (made unique as imports are), its pictures and stylesheets fetched as the settings
+// fetch those of a dropped link, besides when the entry asks for pictures. A plain file goes into
+// the directory itself. With the check for modification on, the newest existing copy of today or
+// the 30 days before is the compare file and its modification time the modified mode; without one
+// the mode is "1".
+PermanentDownload permanentDownload(const std::string& plainEntry, const std::string& downloadDir,
+                                    const ConfigSettings& settings);
 
 // Where the processing was asked from: the list window's load button (its selected rows), the main
 // window's menu, or the start of the program (which says nothing when no entry is activated).
@@ -45,7 +51,8 @@ struct PermanentRunContext {
 };
 
 // Queues the chosen entries (from the list window the selected rows; otherwise the activated entries
-// the user leaves checked) and starts the engine on them; the number of lines queued. An entry whose
+// the user leaves checked) and starts the engine on them; the number of lines queued. A page's
+// import directory gets its "Pagoro.url" at once. An entry whose
 // stored password cannot be opened is named in one message and left out.
 std::size_t processpermanenttodolist1Click(PermanentRunContext& context, PermanentSender sender,
                                            const std::vector<std::size_t>& selectedRows = {});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "import/DeepPageNames.h"
 #include "import/ImportCopies.h"
@@ -35,6 +36,11 @@ struct ListSink : DownloadListSink {
     std::vector<std::pair<std::string, std::string>> sitemapSearches;
     void sitemapsWanted(const std::string& startAddress, const std::string& pagePath) override {
         sitemapSearches.emplace_back(startAddress, pagePath);
+    }
+    // Local files copied by the import: address and whether a copy was made.
+    std::vector<std::pair<std::string, bool>> localCopies;
+    void localCopyEnded(const std::string& address, const std::string&, bool copied) override {
+        localCopies.emplace_back(address, copied);
     }
 };
 
@@ -437,6 +443,57 @@ TEST_F(PageSaving, AWholeSiteFollowsItsDirectoryAtAnyLevelAndNamesDeepPagesInThe
     EXPECT_NE(saved.find("href=\"../../../" + flat + "\""), std::string::npos) << saved;
     // Only the imported page asks for the sitemaps.
     EXPECT_EQ(sink.sitemapSearches.size(), 1u);
+}
+
+// A local site copied by the import itself goes depth first: a page first met through a long way
+// is copied with no level left, and when the short way reaches it, its copy is scanned again and
+// the page it links is copied after all, each file once, in either order of the start page's links.
+TEST_F(PageSaving, ALocalPageReachedByAShorterWayLaterIsFollowedFromItsCopy) {
+    dir.write("src/short.htm", "<html><a href=\"shared.htm\">shared</a></html>");
+    dir.write("src/long1.htm", "<html><a href=\"long2.htm\">l</a></html>");
+    dir.write("src/long2.htm", "<html><a href=\"shared.htm\">shared</a></html>");
+    dir.write("src/shared.htm", "<html><img src=\"shared.gif\"><a href=\"deep.htm\">deep</a></html>");
+    dir.write("src/shared.gif", "GIF89a shared");
+    dir.write("src/deep.htm", "<html><a href=\"deeper.htm\">deeper</a></html>");
+    dir.write("src/deeper.htm", "<html>too deep</html>");
+    const std::string base = "file://" + dir.path() + "src/";
+    const std::multiset<std::string> expected{base + "short.htm", base + "long1.htm",  base + "long2.htm",
+                                              base + "shared.htm", base + "shared.gif", base + "deep.htm"};
+    for (const bool shortFirst : {true, false}) {
+        SCOPED_TRACE(shortFirst ? "short way listed first" : "long way listed first");
+        const std::string links = shortFirst ? "<a href=\"short.htm\">s</a><a href=\"long1.htm\">l</a>"
+                                             : "<a href=\"long1.htm\">l</a><a href=\"short.htm\">s</a>";
+        const std::string source = dir.write("src/index.htm", "<html>" + links + "</html>");
+        const std::string into = dir.path() + (shortFirst ? "a/" : "b/");
+        sink.localCopies.clear();
+        ImportCopies copies;
+        auto c = context();
+        c.copies = &copies;
+        c.selectedPatterns = [] { return std::string(); };
+        ASSERT_TRUE(LoadLocalAndSaveLocal(c, source, base + "index.htm", 3, into + "index.htm"));
+        std::multiset<std::string> copied;
+        for (const auto& [address, done] : sink.localCopies) {
+            EXPECT_TRUE(done) << address;
+            copied.insert(address);
+        }
+        EXPECT_EQ(copied, expected);
+        finishImports(c);
+        // Every copy of shared.htm (one) leads to the copy of deep.htm, not to a placeholder.
+        int sharedCopies = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(into)) {
+            if (entry.path().filename() != "shared.htm") continue;
+            ++sharedCopies;
+            const std::string text = test::readFile(entry.path().string());
+            const std::size_t href = text.find("deep.htm\"");
+            ASSERT_NE(href, std::string::npos) << text;
+            const std::size_t start = text.rfind('"', href) + 1;
+            const std::string deep = (entry.path().parent_path() / text.substr(start, href + 8 - start)).string();
+            const std::string deepCopy = test::readFile(deep);
+            EXPECT_NE(deepCopy.find("deeper"), std::string::npos) << deep;
+            EXPECT_EQ(deepCopy.find("PagoroURL"), std::string::npos) << deep << "\n" << deepCopy;
+        }
+        EXPECT_EQ(sharedCopies, 1);
+    }
 }
 
 }  // namespace
