@@ -117,7 +117,11 @@ void DownloadEngine::noteNotScanned(int slot, const std::string& path, std::int6
 void DownloadEngine::pageNotScanned(const std::string& path, std::int64_t size) { noteNotScanned(0, path, size); }
 
 std::string DownloadEngine::httpTarget(const TDownload& record, const HttpTransfer& transfer) const {
-    const std::string document = transfer.documentName();
+    return httpTargetOf(record, transfer.request().url);
+}
+
+std::string DownloadEngine::httpTargetOf(const TDownload& record, const std::string& url) const {
+    const std::string document = HttpTransfer::documentNameOf(url);
     const std::string name = avoidingAnyOwnName(safeLocalName(document.substr(0, document.find('?')), "document.htm"));
     const std::string target =
         !record.SavePath.empty() && record.SavePath.back() == '/' ? record.SavePath + name : record.SavePath;
@@ -235,6 +239,10 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const bool definiteError =
         (status >= 400 && status < 500 && status != 408 && status != 429) || definiteFailure;
     ReceivedBody& body = sender->receivedBody();
+    // A cancelled transfer leaves its bytes only in its partial file, for a later one to go on
+    // from; one that a manual retry replaced leaves nothing (its successor asked on its own).
+    if (sender->wasAborted() && !sender->stalled() && record.Status == dsCancelled) body.keepPartial();
+    if (sender->wasAborted() && !sender->stalled() && record.Status == dsReplaced) body.clear();
     if (errorAnswer || failedAnswer) body.clear();
     std::int64_t received = errorAnswer ? 0 : sender->receivedCount();
     const std::int64_t announced = sender->announcedLength();
@@ -243,8 +251,9 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     // A transfer that received nothing for the stall limit was cut short, whatever it announced.
     const bool stalled = sender->stalled();
     const int tryAgain = m_settings.integer(Setting::TryAgain);
-    // A broken transfer with attempts left is tried again and keeps nothing of this one.
-    if (broken && !record.NoRetry && record.Status == dsNormal && tryAgain > record.Retries) body.clear();
+    // A broken transfer with attempts left is tried again, from where this one ended when its
+    // bytes can be continued (its partial file stays for it).
+    if (broken && !record.NoRetry && record.Status == dsNormal && tryAgain > record.Retries) body.keepPartial();
 
     // A page larger than the scan limit is saved as it came. A smaller one that arrived in its
     // temporary file stays there: the link localizer and the comparison that skips its tags read

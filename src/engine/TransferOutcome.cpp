@@ -117,7 +117,8 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
     if (ending.status / 100 == 3 && ending.status != 304 && !ending.hasLocation)
         return failedBy(FailureCause::RedirectWithoutLocation, ending);
     if (ending.conflictingLength) return brokenBy(FailureCause::ConflictingLength, ending);
-    if (ending.status == 206 && (!ending.rangeAsked || rangeStart(ending.contentRange) != ending.rangeBegin))
+    if (ending.status == 206 && (!ending.rangeAsked || rangeStart(ending.contentRange) != ending.rangeBegin ||
+                                 ending.rangeUnusable))
         return brokenBy(FailureCause::UnaskedRange, ending, ending.contentRange);
     if (!ending.head && ending.announced >= 0 && ending.received < ending.announced)
         return brokenBy(FailureCause::Broken, ending);
