@@ -180,6 +180,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
 
     // The target's directory is made by whatever writes into it, when it is missing.
     SaveOutcome outcome = SaveOutcome::Saved;
+    std::optional<MappedFile> mappedSheet;
+    const auto mappedBody = [&](const ReceivedBody& inFile) {
+        return inFile.size() <= largestScannedPage(m_settings) ? MappedFile::open(inFile.filePath())
+                                                               : std::optional<MappedFile>();
+    };
     if (!m_settings.boolean(Setting::LittleGIFs) && containsNoCase(target, ".gif")) {
         if (body.size() <= SmallGifLimit) {
             record.Status = dsSkipped;
@@ -187,9 +192,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         } else if (!storeAndWrite(record, body, target)) {
             outcome = SaveOutcome::Failed;
         }
-    } else if (kind == FileKind::Stylesheet && !body.inFile() && drawnPage.empty()) {
+    } else if (kind == FileKind::Stylesheet && drawnPage.empty() && (!body.inFile() || (mappedSheet = mappedBody(body)))) {
+        // A stylesheet that waited in its partial file is read through a mapping of it.
         setColour(slot, PanelColour::Aqua);
-        if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
+        const std::string_view sheet = mappedSheet ? mappedSheet->view() : std::string_view(body.memory());
+        if (!saveStylesheet(*m_pageSaving, sheet, record)) outcome = SaveOutcome::Failed;
     } else if (scanned) {
         setColour(slot, PanelColour::Aqua);
         if (!drawnPage.empty())
