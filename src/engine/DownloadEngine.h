@@ -203,7 +203,7 @@ private:
     void FtpProgress(FtpTransfer* sender, std::int64_t count);
     void FtpReqDone(FtpTransfer* sender);
     void restTick(ConnectionSlot& slot);
-    void retryFtp(ConnectionSlot& slot);
+    void retryFtp(ConnectionSlot& slot, bool counted = true);
     void finishFtp(ConnectionSlot& slot, TransferResult result, const std::string& localPath);
 
     // Common ends.
