@@ -153,6 +153,14 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         }
         expectNothingCut();
         const std::map<std::string, std::uintmax_t> left = partials();
+        // A stopped run points its page at the address of every picture still in a partial file.
+        const std::string page = test::readFile(dl() + "Site/index.htm");
+        if (signal != SIGKILL)
+            for (const auto& [name, size] : left) {
+                const std::string picture = name.substr(0, name.size() - 5);
+                EXPECT_TRUE(holds(page, "src=\"" + server.url("/site/pics/" + picture) + "\"")) << picture << "\n" << page;
+                EXPECT_FALSE(holds(page, "index.htm-img/" + picture)) << picture;
+            }
         EXPECT_GE(left.size(), static_cast<std::size_t>(PictureCount / 2));
         for (const auto& [name, size] : left) EXPECT_GT(size, 0u) << name;
 
