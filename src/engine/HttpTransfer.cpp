@@ -215,6 +215,7 @@ void HttpTransfer::choosePartial() {
         if (identity && rangeContinues(m_contentRange, m_request.resumeFrom, m_announced) &&
             m_body.continuePartial(m_request.resumeFrom)) {
             m_resumed = true;
+            m_reportedBody = m_body.size();  // an abort before the first block keeps the partial whole
             return;
         }
         m_rangeUnusable = true;  // broken: the attempt after it starts again

@@ -244,5 +244,22 @@ TEST_F(ResumeTest, ACancelledTransferLeavesOnlyItsPartialAndTheNextOneFetchesThe
     EXPECT_EQ(filesBelow(dl()), (std::vector<std::string>{"cache/slow.bin", "slow.bin"}));
 }
 
+TEST_F(ResumeTest, ACancelBeforeTheRestArrivesKeepsTheWholePartial) {
+    const std::string body = fileBytes(100000, 13);
+    HttpResponse waiting = file(body, {{"ETag", "\"w\""}});
+    waiting.fault = HttpFault::Slow;  // the head at once, the first piece of the rest much later
+    waiting.chunkDelayMs = 10000;
+    server.serve("/wait.bin", waiting);
+    leavePartial(dl() + "wait.bin.part", body.substr(0, 60000), {server.url("/wait.bin"), "\"w\""});
+    queue(fileLine(server.url("/wait.bin"), dl() + "wait.bin"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    test::spinFor(300);  // the head of the 206 has arrived
+    engine.canceldownload(1, false);
+    ASSERT_TRUE(waitNoTransfers());
+    EXPECT_EQ(server.requests()[0].answerStatus, 206);
+    EXPECT_EQ(test::readFile(dl() + "wait.bin.part"), body.substr(0, 60000));
+    EXPECT_FALSE(fs::exists(dl() + "wait.bin"));
+}
+
 }  // namespace
 }  // namespace pagoro
