@@ -244,6 +244,34 @@ TEST_F(ResumeTest, ACancelledTransferLeavesOnlyItsPartialAndTheNextOneFetchesThe
     EXPECT_EQ(filesBelow(dl()), (std::vector<std::string>{"cache/slow.bin", "slow.bin"}));
 }
 
+// An answer without a length used to end as whole when cancelled; now nothing of it stands under
+// its name, whatever SaveBroken says: with a validator its bytes wait in the partial file, without
+// one they go.
+TEST_F(ResumeTest, ACancelledAnswerWithoutLengthNeverStandsUnderItsName) {
+    settings.setBool(Setting::SaveBroken, true);
+    for (const bool validator : {true, false}) {
+        SCOPED_TRACE(validator);
+        observer.finished.clear();
+        const std::string name = validator ? "open-v.bin" : "open.bin";
+        HttpResponse open = file(fileBytes(300000, 17), validator ? test::HeaderList{{"ETag", "\"o\""}} : test::HeaderList{});
+        open.fault = HttpFault::Slow;
+        open.sendLength = false;  // the close ends the body
+        open.chunkSize = 8192;
+        open.chunkDelayMs = 20;
+        server.clearRequests();
+        server.serve("/" + name, open);
+        queue(fileLine(server.url("/" + name), dl() + name));
+        ASSERT_TRUE(server.waitForRequests(1));
+        test::spinFor(300);  // about a third of it has come
+        engine.canceldownload(1, false);
+        ASSERT_TRUE(waitNoTransfers());
+        EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Cancelled});
+        EXPECT_FALSE(fs::exists(dl() + name));
+        EXPECT_FALSE(fs::exists(dl() + "cache/" + name));
+        EXPECT_EQ(fs::exists(dl() + name + ".part"), validator);
+    }
+}
+
 TEST_F(ResumeTest, ACancelBeforeTheRestArrivesKeepsTheWholePartial) {
     const std::string body = fileBytes(100000, 13);
     HttpResponse waiting = file(body, {{"ETag", "\"w\""}});
