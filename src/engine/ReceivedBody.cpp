@@ -97,8 +97,13 @@ std::string resolveLink(const std::string& path, struct stat& info, bool& existi
 
 }  // namespace
 
+// A body that no completion took (the program closes while its transfer runs) leaves what can be
+// continued in its partial file.
 ReceivedBody::~ReceivedBody() {
-    closeFile(!(m_inPartial && resumable()));
+    if (resumable() && m_size > 0)
+        keepPartial();
+    else
+        closeFile(true);
 }
 
 void ReceivedBody::usePartial(std::string path, std::string url) {
