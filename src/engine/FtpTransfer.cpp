@@ -274,7 +274,7 @@ void FtpTransfer::finished(CURLcode result) {
     if (m_mustStartAgain) {
         if (m_partialFd >= 0) ::close(m_partialFd);
         m_partialFd = -1;
-        removePartial(m_request.partialFile);
+        removePartial(m_request.partialFile, m_request.partialURL);
     }
     if (wasAborted()) {
         m_received = m_reportedReceived;

@@ -101,8 +101,10 @@ int openPartial(const std::string& path, const PartialInfo& info, std::int64_t c
     if (usable && !created) {
         const auto existing = readPartialInfo(fd);
         usable = existing.has_value();  // a file of that name that is not ours stays as it is
+        // Another address's bytes (a file of the same name elsewhere) stay for that address.
+        usable = usable && existing->url == info.url;
         if (usable && continueFrom > 0)
-            usable = existing->url == info.url && sizeOf(fd) == continueFrom;
+            usable = sizeOf(fd) == continueFrom;
         else if (usable)
             usable = ::ftruncate(fd, 0) == 0;
     } else if (usable && continueFrom > 0) {
@@ -117,11 +119,12 @@ int openPartial(const std::string& path, const PartialInfo& info, std::int64_t c
     return fd;
 }
 
-void removePartial(const std::string& path) {
+void removePartial(const std::string& path, const std::string& url) {
     if (!usableInside(path)) return;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return;
-    if (readPartialInfo(fd) && lockAlone(fd)) ::unlink(path.c_str());
+    const auto info = readPartialInfo(fd);
+    if (info && info->url == url && lockAlone(fd)) ::unlink(path.c_str());
     ::close(fd);
 }
 

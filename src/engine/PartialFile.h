@@ -39,13 +39,14 @@ struct ResumePoint {
 std::optional<ResumePoint> resumePointFor(const std::string& path, const std::string& url);
 
 // Opens the partial at path for writing, locked. With continueFrom > 0 it must be Pagoro's partial
-// of url with exactly that many bytes, which stay; otherwise an existing partial of Pagoro's is
-// emptied, or a new one made. The attribute is (re)written with info. -1 when the name is taken
-// by a file that is not Pagoro's partial, by a transfer holding it, or on any error.
+// of info.url with exactly that many bytes, which stay; otherwise an existing partial of that
+// address is emptied, or a new one made. The attribute is (re)written with info. -1 when the name
+// is taken by a file that is not Pagoro's partial, by another address's partial, by a transfer
+// holding it, or on any error.
 int openPartial(const std::string& path, const PartialInfo& info, std::int64_t continueFrom);
 
-// Removes Pagoro's partial at path unless a transfer holds it (a file not Pagoro's stays).
-void removePartial(const std::string& path);
+// Removes Pagoro's partial of url at path unless a transfer holds it (other files stay).
+void removePartial(const std::string& path, const std::string& url);
 
 // The validator an answer offers for If-Range: a strong ETag, else Last-Modified; empty: none.
 std::string rangeValidator(const std::string& etag, const std::string& lastModified);

@@ -137,7 +137,7 @@ bool ReceivedBody::continuePartial(std::int64_t from) {
 }
 
 void ReceivedBody::removeOldPartial() {
-    if (!m_partialPath.empty() && !inFile()) removePartial(m_partialPath);
+    if (!m_partialPath.empty() && !inFile()) removePartial(m_partialPath, m_partialURL);
 }
 
 void ReceivedBody::keepPartial() {

@@ -186,6 +186,9 @@ TEST_F(ResumeTest, ALeftPartialIsContinuedOnlyWhileItsFileIsTheSame) {
     leavePartial(dl() + "same.bin.part", body.substr(0, 50000), {server.url("/same.bin"), "\"now\""});
     leavePartial(dl() + "changed.bin.part", std::string(70000, 'o'), {server.url("/changed.bin"), "\"old\""});
     writeFile(dl() + "other.bin.part", "not a partial");
+    // The partial of another address that took the same name: it stays for that address.
+    server.serve("/elsewhere.bin", file(body, {{"ETag", "\"now\""}}));
+    leavePartial(dl() + "elsewhere.bin.part", body.substr(0, 80000), {server.url("/dir/elsewhere.bin"), "\"now\""});
 
     EXPECT_EQ(fetch("/same.bin", "same.bin"), TransferResult::Saved);
     EXPECT_EQ(server.requests().back().header("Range"), "bytes=50000-");
@@ -195,10 +198,17 @@ TEST_F(ResumeTest, ALeftPartialIsContinuedOnlyWhileItsFileIsTheSame) {
     EXPECT_EQ(server.requests().back().answerStatus, 200);
     EXPECT_EQ(fetch("/other.bin", "other.bin"), TransferResult::Saved);
     EXPECT_FALSE(server.requests().back().header("Range"));
-    for (const char* name : {"same.bin", "changed.bin", "other.bin"}) EXPECT_EQ(test::readFile(dl() + name), body) << name;
+    EXPECT_EQ(fetch("/elsewhere.bin", "elsewhere.bin"), TransferResult::Saved);
+    EXPECT_FALSE(server.requests().back().header("Range"));
+    EXPECT_EQ(test::readFile(dl() + "elsewhere.bin.part"), body.substr(0, 80000));
+    EXPECT_EQ(partialText(dl() + "elsewhere.bin.part"), partialInfoText({server.url("/dir/elsewhere.bin"), "\"now\""}));
+    for (const char* name : {"same.bin", "changed.bin", "other.bin", "elsewhere.bin"})
+        EXPECT_EQ(test::readFile(dl() + name), body) << name;
     EXPECT_EQ(test::readFile(dl() + "other.bin.part"), "not a partial");
-    EXPECT_EQ(filesBelow(dl()), (std::vector<std::string>{"cache/changed.bin", "cache/other.bin", "cache/same.bin",
-                                                          "changed.bin", "other.bin", "other.bin.part", "same.bin"}));
+    EXPECT_EQ(filesBelow(dl()),
+              (std::vector<std::string>{"cache/changed.bin", "cache/elsewhere.bin", "cache/other.bin", "cache/same.bin",
+                                        "changed.bin", "elsewhere.bin", "elsewhere.bin.part", "other.bin",
+                                        "other.bin.part", "same.bin"}));
 }
 
 TEST_F(ResumeTest, AnAnswerThatDoesNotContinueThePartialIsBrokenAndThePartialGoes) {
