@@ -176,9 +176,8 @@ size_t FtpTransfer::writeCallback(char* data, size_t size, size_t count, void* s
         transfer->m_tooLarge = true;
         return 0;
     }
-    if (transfer->partialMode()) {
-        if (transfer->m_partialFd < 0 && !transfer->openPartialNow()) return 0;
-    }
+    // The first data opens the partial file (or, when its name is taken, a temporary file instead).
+    if (transfer->partialMode() && transfer->m_partialFd < 0 && !transfer->openPartialNow()) return 0;
     if (transfer->partialMode()) {
         const char* rest = data;
         std::size_t left = length;
@@ -244,7 +243,10 @@ bool FtpTransfer::openPartialNow() {
 
 // The whole file takes its name; it is no partial any more.
 bool FtpTransfer::commitPartial() {
-    if (m_partialFd < 0 && !openPartialNow()) return false;  // an empty file, or one already whole
+    if (m_partialFd < 0) {  // an empty file, or one whole already
+        if (!openPartialNow()) return false;
+        if (!partialMode()) return m_file->commit();
+    }
     ::fremovexattr(m_partialFd, PartialAttribute);
     const bool closed = ::close(m_partialFd) == 0;
     m_partialFd = -1;

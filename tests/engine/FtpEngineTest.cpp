@@ -241,6 +241,23 @@ TEST_F(FtpEngineTest, ACancelledFileIsContinuedWithRestWhereTheServerTakesIt) {
     }
 }
 
+// A name whose partial file is taken by a file that is not Pagoro's still gets its file, and the
+// other file stays; an empty file arrives as an empty file.
+TEST_F(FtpEngineTest, AFileArrivesWhateverStandsAtItsPartialName) {
+    root.write("pub/empty.txt", "");
+    const std::string taken = dir.write("dl/taken/readme.txt.part", "not Pagoro's");
+    const std::string local = dl() + "taken/";
+    queue(fileLine(ftp.url("pub/readme.txt"), local + "readme.txt"));
+    queue(fileLine(ftp.url("pub/empty.txt"), local + "empty.txt"));
+    ASSERT_TRUE(waitQueueDone(0, 20000));
+    EXPECT_EQ(observer.results(), (std::vector<TransferResult>{TransferResult::Saved, TransferResult::Saved}));
+    EXPECT_EQ(test::readFile(local + "readme.txt"), "hello");
+    EXPECT_EQ(test::readFile(taken), "not Pagoro's");
+    EXPECT_TRUE(std::filesystem::exists(local + "empty.txt"));
+    EXPECT_EQ(std::filesystem::file_size(local + "empty.txt"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(local + "empty.txt.part"));
+}
+
 TEST(FtpListPageTest, EmptyListingGivesOnlyTheFrameAndNamesNeverBecomeAddresses) {
     EXPECT_EQ(listingPage(""), "<HTML><HEAD></HEAD><BODY>\r\n</BODY></HTML>\r\n");
     EXPECT_EQ(listingPage("javascript:alert(1)\r\nb.txt\n"),
