@@ -243,8 +243,9 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const bool definiteFailure = failedAnswer && (outcome.cause == FailureCause::TooLarge ||
                                                   outcome.cause == FailureCause::RedirectWithoutLocation ||
                                                   outcome.cause == FailureCause::Certificate);
+    // (A 416 to a resume is broken: asked again whole, it is answered.)
     const bool definiteError =
-        (status >= 400 && status < 500 && status != 408 && status != 429) || definiteFailure;
+        (status >= 400 && status < 500 && status != 408 && status != 429 && !broken) || definiteFailure;
     ReceivedBody& body = sender->receivedBody();
     // A cancelled transfer leaves its bytes only in its partial file, for a later one to go on
     // from; one that a manual retry replaced leaves nothing (its successor asked on its own).

@@ -206,6 +206,10 @@ bool HttpTransfer::headerEnded() {
 void HttpTransfer::choosePartial() {
     const bool identity = BodyDecoder::forEncoding(m_encoding) == nullptr;
     const bool asked = m_request.resumeFrom > 0;
+    if (asked && m_status == 416) {  // the partial is as long as the file or longer: it goes
+        m_rangeUnusable = true;
+        m_body.removeOldPartial();
+    }
     if (m_status / 100 != 2) {
         m_body.forgoPartial();
         return;

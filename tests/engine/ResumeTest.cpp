@@ -282,6 +282,20 @@ TEST_F(ResumeTest, ACancelledAnswerWithoutLengthNeverStandsUnderItsName) {
     }
 }
 
+// A partial as long as the file (its completion never came): the server cannot send a rest (416),
+// and the attempt after it fetches the file whole.
+TEST_F(ResumeTest, APartialWithNothingLeftToAskIsFetchedAgainWhole) {
+    const std::string body = fileBytes(50000, 19);
+    server.serve("/full.bin", file(body, {{"ETag", "\"f\""}}));
+    leavePartial(dl() + "full.bin.part", body, {server.url("/full.bin"), "\"f\""});
+    EXPECT_EQ(fetch("/full.bin", "full.bin"), TransferResult::Saved);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0].answerStatus, 416);
+    EXPECT_FALSE(server.requests()[1].header("Range"));
+    EXPECT_EQ(test::readFile(dl() + "full.bin"), body);
+    EXPECT_FALSE(fs::exists(dl() + "full.bin.part"));
+}
+
 TEST_F(ResumeTest, ACancelBeforeTheRestArrivesKeepsTheWholePartial) {
     const std::string body = fileBytes(100000, 13);
     HttpResponse waiting = file(body, {{"ETag", "\"w\""}});
