@@ -192,7 +192,8 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         } else if (!storeAndWrite(record, body, target)) {
             outcome = SaveOutcome::Failed;
         }
-    } else if (kind == FileKind::Stylesheet && drawnPage.empty() && (!body.inFile() || (mappedSheet = mappedBody(body)))) {
+    } else if (kind == FileKind::Stylesheet && drawnPage.empty() &&
+               (!body.inFile() || (mappedSheet = mappedBody(body)))) {
         // A stylesheet that waited in its partial file is read through a mapping of it.
         setColour(slot, PanelColour::Aqua);
         const std::string_view sheet = mappedSheet ? mappedSheet->view() : std::string_view(body.memory());

@@ -42,7 +42,9 @@ std::int64_t sizeOf(int fd) {
 
 }  // namespace
 
-std::string partialPathFor(const std::string& target) { return target + ".part"; }
+std::string partialPathFor(const std::string& target) {
+    return target + ".part";
+}
 
 std::string partialInfoText(const PartialInfo& info) {
     return std::string(InfoHeader) + info.url + "\n" + info.validator + "\n";

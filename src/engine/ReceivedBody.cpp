@@ -141,7 +141,8 @@ void ReceivedBody::removeOldPartial() {
 }
 
 void ReceivedBody::keepPartial() {
-    if (!resumable() || m_size == 0 || (!inFile() && !spill(withSlash(directoryPart(m_partialPath)))) || !m_inPartial) {
+    const bool written = resumable() && m_size > 0 && (inFile() || spill(withSlash(directoryPart(m_partialPath))));
+    if (!written || !m_inPartial) {
         clear();
         return;
     }

@@ -84,7 +84,8 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
         return failedBy(FailureCause::Cancelled, ending);
     }
     // A resume the server cannot serve (416) is broken: the attempt after it asks for the whole file.
-    if (ending.status == 416 && ending.rangeUnusable) return brokenBy(FailureCause::UnaskedRange, ending, ending.contentRange);
+    if (ending.status == 416 && ending.rangeUnusable)
+        return brokenBy(FailureCause::UnaskedRange, ending, ending.contentRange);
     // An error answer is the server's page about the failure, however it arrived.
     if (ending.status >= 400) return failedBy(FailureCause::HttpStatus, ending, ending.statusText);
     if (ending.stalled)

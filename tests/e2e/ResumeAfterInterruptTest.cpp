@@ -76,8 +76,8 @@ protected:
                 if (name.find(picture.substr(0, 3)) != 0) continue;
                 const std::uintmax_t size = entry.file_size(error);
                 if (error) break;  // renamed or removed meanwhile
-                const bool whole =
-                    size == bytes.size() && (checked[entry.path()] == size || test::readFile(entry.path()) == bytes);
+                const bool whole = size == bytes.size() &&
+                                   (checked[entry.path()] == size || test::readFile(entry.path()) == bytes);
                 if (!whole && reported.insert(entry.path()).second)
                     ADD_FAILURE() << "cut or wrong file " << entry.path() << " of " << size << " bytes";
                 checked[entry.path()] = size;
@@ -118,7 +118,8 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         int signal;
         bool ranges;  // false: the server ignores Range and sends every picture whole again
     };
-    for (const auto [signal, ranges] : {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGKILL, true}, Case{SIGINT, false}}) {
+    for (const auto [signal, ranges] :
+         {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGKILL, true}, Case{SIGINT, false}}) {
         SCOPED_TRACE(std::to_string(signal) + (ranges ? " with ranges" : " without ranges"));
         servePictures(ranges);
         std::error_code error;
@@ -126,8 +127,8 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         checked.clear();
         server.clearRequests();
         const std::string job = writeJob("Level=1\r\nConnections=20\r\nServerConnections=20\r\n");
-        const std::vector<std::string> import{job, "--import", server.url("/site/index.htm"), "--title", "Site",
-                                              "--no-gui"};
+        const std::vector<std::string> import{job,       "--import", server.url("/site/index.htm"),
+                                              "--title", "Site",     "--no-gui"};
 
         test::HeadlessProcess first(userDirectories());
         first.start(import);
@@ -158,7 +159,9 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         if (signal != SIGKILL)
             for (const auto& [name, size] : left) {
                 const std::string picture = name.substr(0, name.size() - 5);
-                EXPECT_TRUE(holds(page, "src=\"" + server.url("/site/pics/" + picture) + "\"")) << picture << "\n" << page;
+                EXPECT_TRUE(holds(page, "src=\"" + server.url("/site/pics/" + picture) + "\""))
+                    << picture << "\n"
+                    << page;
                 EXPECT_FALSE(holds(page, "index.htm-img/" + picture)) << picture;
             }
         EXPECT_GE(left.size(), static_cast<std::size_t>(PictureCount / 2));
@@ -169,7 +172,8 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         const auto next = runWatched(signal == SIGKILL ? import : std::vector<std::string>{job, "--no-gui"});
         EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
         if (signal != SIGKILL)
-            EXPECT_TRUE(holds(next.err, "files in the todo-list of \"job.pgr\" !\n    Load them now? -> yes")) << next.err;
+            EXPECT_TRUE(holds(next.err, "files in the todo-list of \"job.pgr\" !\n    Load them now? -> yes"))
+                << next.err;
         expectNothingCut();
         EXPECT_TRUE(partials().empty());
         for (const auto& [name, bytes] : pictures)
@@ -188,9 +192,11 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
             }
             ++resumed;
             EXPECT_EQ(range, "bytes=" + std::to_string(partial->second) + "-") << request.target;
-            EXPECT_EQ(request.header("If-Range"), "\"pic-" + std::to_string(std::stoi(name.substr(1, 2))) + "\"");
+            EXPECT_EQ(request.header("If-Range"),
+                      "\"pic-" + std::to_string(std::stoi(name.substr(1, 2))) + "\"");
             EXPECT_EQ(request.answerStatus, ranges ? 206 : 200) << request.target;
-            EXPECT_EQ(request.answerBodyBytes, ranges ? PictureSize - partial->second : PictureSize) << request.target;
+            EXPECT_EQ(request.answerBodyBytes, ranges ? PictureSize - partial->second : PictureSize)
+                << request.target;
         }
         EXPECT_EQ(resumed, static_cast<int>(left.size()));
     }

@@ -153,8 +153,8 @@ TEST_F(CompleteCopyTest, StylesheetsScriptsAndSrcsetLandLocallyOnceEach) {
 // scanned and rewritten from there.
 TEST_F(CompleteCopyTest, ALargeStylesheetThatWaitedInItsPartialFileIsStillRewritten) {
     serveStyledSite(server);
-    HttpResponse large = HttpResponse::ok("/*" + std::string(200000, ' ') + "*/\n.x { background: url('../img/bg.png') }\n",
-                                          "text/css");
+    HttpResponse large = HttpResponse::ok(
+        "/*" + std::string(200000, ' ') + "*/\n.x { background: url('../img/bg.png') }\n", "text/css");
     large.headers.emplace_back("ETag", "\"sheet\"");
     server.serve("/css/site.css", large);
     mirror("/index.htm", 1);

@@ -213,7 +213,9 @@ TEST_F(FtpEngineTest, ACancelledFileIsContinuedWithRestWhereTheServerTakesIt) {
         const std::string local = dl() + (rest ? "rest/" : changed ? "changed/" : "norest/") + "big.bin";
         queue(fileLine(slow.url("pub/big.bin"), local));
         ASSERT_TRUE(test::spinUntil(
-            [&] { return std::filesystem::exists(local + ".part") && std::filesystem::file_size(local + ".part") > 150000; },
+            [&] {
+                return std::filesystem::exists(local + ".part") && std::filesystem::file_size(local + ".part") > 150000;
+            },
             10000));
         engine.FTPcanceldownload(1, false);
         ASSERT_TRUE(waitFinished(1));
@@ -230,7 +232,8 @@ TEST_F(FtpEngineTest, ACancelledFileIsContinuedWithRestWhereTheServerTakesIt) {
         ASSERT_TRUE(waitQueueDone(0, 20000));
         EXPECT_EQ(observer.results().back(), TransferResult::Saved);
         const auto& commands = slow.commands();
-        const bool askedRest = std::find(commands.begin(), commands.end(), "REST " + std::to_string(kept)) != commands.end();
+        const bool askedRest =
+            std::find(commands.begin(), commands.end(), "REST " + std::to_string(kept)) != commands.end();
         EXPECT_EQ(askedRest, !changed) << testing::PrintToString(commands);
         // A refused REST ends that attempt before its RETR; a second one fetches the file from its start.
         // A changed file (its MDTM and SIZE differ) ends that attempt before its REST.

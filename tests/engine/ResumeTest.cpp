@@ -3,9 +3,8 @@
 // attempt, automatic or later, asks for the rest with Range and If-Range and ends byte-equal to the
 // server's file, or starts again when the server does not give the asked rest.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -90,11 +89,11 @@ TEST(PartialFileTest, TheRestMustStartWhereThePartialEndsAndReachTheEnd) {
         bool continues;
     };
     const std::vector<Case> cases{
-        {"bytes 100-999/1000", 100, 900, true},   {"bytes 100-999/1000", 100, -1, true},
-        {"BYTES 100-999/1000", 100, 900, true},   {"bytes 0-999/1000", 100, 1000, false},
-        {"bytes 100-998/1000", 100, 899, false},  {"bytes 100-999/*", 100, 900, false},
-        {"bytes 100-999/1000", 100, 800, false},  {"bytes 101-999/1000", 100, 899, false},
-        {"bytes */1000", 100, -1, false},         {"", 100, 900, false},
+        {"bytes 100-999/1000", 100, 900, true},  {"bytes 100-999/1000", 100, -1, true},
+        {"BYTES 100-999/1000", 100, 900, true},  {"bytes 0-999/1000", 100, 1000, false},
+        {"bytes 100-998/1000", 100, 899, false}, {"bytes 100-999/*", 100, 900, false},
+        {"bytes 100-999/1000", 100, 800, false}, {"bytes 101-999/1000", 100, 899, false},
+        {"bytes */1000", 100, -1, false},        {"", 100, 900, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contentRange);
@@ -116,8 +115,8 @@ TEST(PartialFileTest, TheRestMustStartWhereThePartialEndsAndReachTheEnd) {
 
 TEST_F(ResumeTest, ABrokenTransferIsRetriedFromWhereItEndedWithEitherValidator) {
     const std::string body = fileBytes(300000);
-    const std::vector<test::HeaderList> validators{{{"ETag", "\"v1\""}},
-                                                   {{"ETag", "W/\"weak\""}, {"Last-Modified", "Sat, 02 Jan 2027 10:00:00 GMT"}}};
+    const std::vector<test::HeaderList> validators{
+        {{"ETag", "\"v1\""}}, {{"ETag", "W/\"weak\""}, {"Last-Modified", "Sat, 02 Jan 2027 10:00:00 GMT"}}};
     for (std::size_t i = 0; i < validators.size(); ++i) {
         SCOPED_TRACE(i);
         server.clearRequests();
@@ -188,7 +187,8 @@ TEST_F(ResumeTest, ALeftPartialIsContinuedOnlyWhileItsFileIsTheSame) {
     writeFile(dl() + "other.bin.part", "not a partial");
     // The partial of another address that took the same name: it stays for that address.
     server.serve("/elsewhere.bin", file(body, {{"ETag", "\"now\""}}));
-    leavePartial(dl() + "elsewhere.bin.part", body.substr(0, 80000), {server.url("/dir/elsewhere.bin"), "\"now\""});
+    leavePartial(dl() + "elsewhere.bin.part", body.substr(0, 80000),
+                 {server.url("/dir/elsewhere.bin"), "\"now\""});
 
     EXPECT_EQ(fetch("/same.bin", "same.bin"), TransferResult::Saved);
     EXPECT_EQ(server.requests().back().header("Range"), "bytes=50000-");
@@ -201,14 +201,15 @@ TEST_F(ResumeTest, ALeftPartialIsContinuedOnlyWhileItsFileIsTheSame) {
     EXPECT_EQ(fetch("/elsewhere.bin", "elsewhere.bin"), TransferResult::Saved);
     EXPECT_FALSE(server.requests().back().header("Range"));
     EXPECT_EQ(test::readFile(dl() + "elsewhere.bin.part"), body.substr(0, 80000));
-    EXPECT_EQ(partialText(dl() + "elsewhere.bin.part"), partialInfoText({server.url("/dir/elsewhere.bin"), "\"now\""}));
+    EXPECT_EQ(partialText(dl() + "elsewhere.bin.part"),
+              partialInfoText({server.url("/dir/elsewhere.bin"), "\"now\""}));
     for (const char* name : {"same.bin", "changed.bin", "other.bin", "elsewhere.bin"})
         EXPECT_EQ(test::readFile(dl() + name), body) << name;
     EXPECT_EQ(test::readFile(dl() + "other.bin.part"), "not a partial");
     EXPECT_EQ(filesBelow(dl()),
-              (std::vector<std::string>{"cache/changed.bin", "cache/elsewhere.bin", "cache/other.bin", "cache/same.bin",
-                                        "changed.bin", "elsewhere.bin", "elsewhere.bin.part", "other.bin",
-                                        "other.bin.part", "same.bin"}));
+              (std::vector<std::string>{"cache/changed.bin", "cache/elsewhere.bin", "cache/other.bin",
+                                        "cache/same.bin", "changed.bin", "elsewhere.bin",
+                                        "elsewhere.bin.part", "other.bin", "other.bin.part", "same.bin"}));
 }
 
 TEST_F(ResumeTest, AnAnswerThatDoesNotContinueThePartialIsBrokenAndThePartialGoes) {
@@ -236,11 +237,14 @@ TEST_F(ResumeTest, ACancelledTransferLeavesOnlyItsPartialAndTheNextOneFetchesThe
     server.serve("/slow.bin", slow);
     queue(fileLine(server.url("/slow.bin"), dl() + "slow.bin"));
     // Cancelled past the point where the body goes to its partial file, and before it is whole.
-    ASSERT_TRUE(test::spinUntil([&] { return fs::exists(dl() + "slow.bin.part") && fs::file_size(dl() + "slow.bin.part") > 150000; }, 10000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return fs::exists(dl() + "slow.bin.part") && fs::file_size(dl() + "slow.bin.part") > 150000; },
+        10000));
     engine.canceldownload(1, false);
     ASSERT_TRUE(waitNoTransfers());
     EXPECT_EQ(observer.results(), std::vector<TransferResult>{TransferResult::Cancelled});
-    EXPECT_EQ(filesBelow(dl()), std::vector<std::string>{"slow.bin.part"});  // nothing under the real name or in the cache
+    EXPECT_EQ(filesBelow(dl()),
+              std::vector<std::string>{"slow.bin.part"});  // nothing under the real name or in the cache
     const std::int64_t kept = static_cast<std::int64_t>(fs::file_size(dl() + "slow.bin.part"));
     EXPECT_EQ(test::readFile(dl() + "slow.bin.part"), body.substr(0, static_cast<std::size_t>(kept)));
     EXPECT_EQ(partialText(dl() + "slow.bin.part"), partialInfoText({server.url("/slow.bin"), "\"slow\""}));
@@ -263,7 +267,8 @@ TEST_F(ResumeTest, ACancelledAnswerWithoutLengthNeverStandsUnderItsName) {
         SCOPED_TRACE(validator);
         observer.finished.clear();
         const std::string name = validator ? "open-v.bin" : "open.bin";
-        HttpResponse open = file(fileBytes(300000, 17), validator ? test::HeaderList{{"ETag", "\"o\""}} : test::HeaderList{});
+        HttpResponse open =
+            file(fileBytes(300000, 17), validator ? test::HeaderList{{"ETag", "\"o\""}} : test::HeaderList{});
         open.fault = HttpFault::Slow;
         open.sendLength = false;  // the close ends the body
         open.chunkSize = 8192;

@@ -355,7 +355,8 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) {
     if (route == m_routes.end()) return plainAnswer(404, "Not Found");
 
     HttpResponse response = route->second;
-    if (response.faultTimes > 0 && m_faultsGiven[route->first]++ >= response.faultTimes) response.fault = HttpFault::Normal;
+    if (response.faultTimes > 0 && m_faultsGiven[route->first]++ >= response.faultTimes)
+        response.fault = HttpFault::Normal;
     if (response.login) {
         const std::string credentials = response.login->first + ":" + response.login->second;
         const std::string expected =
