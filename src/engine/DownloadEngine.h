@@ -197,6 +197,8 @@ private:
                              const std::string& contentType, std::string_view drawnPage);
     // Where the answer of the record's transfer goes, before any numbering.
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
+    std::string httpTargetOf(const TDownload& record, const std::string& url) const;
+    void askForTheRest(const TDownload& record, HttpRequest& request) const;
     // A cache copy and the target file; false when the target could not be written.
     bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);
 
@@ -212,7 +214,7 @@ private:
     void FtpProgress(FtpTransfer* sender, std::int64_t count);
     void FtpReqDone(FtpTransfer* sender);
     void restTick(ConnectionSlot& slot);
-    void retryFtp(ConnectionSlot& slot);
+    void retryFtp(ConnectionSlot& slot, bool counted = true);
     void finishFtp(ConnectionSlot& slot, TransferResult result, const std::string& localPath);
 
     // Common ends.

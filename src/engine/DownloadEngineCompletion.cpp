@@ -117,7 +117,11 @@ void DownloadEngine::noteNotScanned(int slot, const std::string& path, std::int6
 void DownloadEngine::pageNotScanned(const std::string& path, std::int64_t size) { noteNotScanned(0, path, size); }
 
 std::string DownloadEngine::httpTarget(const TDownload& record, const HttpTransfer& transfer) const {
-    const std::string document = transfer.documentName();
+    return httpTargetOf(record, transfer.request().url);
+}
+
+std::string DownloadEngine::httpTargetOf(const TDownload& record, const std::string& url) const {
+    const std::string document = HttpTransfer::documentNameOf(url);
     const std::string name = avoidingAnyOwnName(safeLocalName(document.substr(0, document.find('?')), "document.htm"));
     const std::string target =
         !record.SavePath.empty() && record.SavePath.back() == '/' ? record.SavePath + name : record.SavePath;
@@ -176,6 +180,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
 
     // The target's directory is made by whatever writes into it, when it is missing.
     SaveOutcome outcome = SaveOutcome::Saved;
+    std::optional<MappedFile> mappedSheet;
+    const auto mappedBody = [&](const ReceivedBody& inFile) {
+        return inFile.size() <= largestScannedPage(m_settings) ? MappedFile::open(inFile.filePath())
+                                                               : std::optional<MappedFile>();
+    };
     if (!m_settings.boolean(Setting::LittleGIFs) && containsNoCase(target, ".gif")) {
         if (body.size() <= SmallGifLimit) {
             record.Status = dsSkipped;
@@ -183,9 +192,12 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         } else if (!storeAndWrite(record, body, target)) {
             outcome = SaveOutcome::Failed;
         }
-    } else if (kind == FileKind::Stylesheet && !body.inFile() && drawnPage.empty()) {
+    } else if (kind == FileKind::Stylesheet && drawnPage.empty() &&
+               (!body.inFile() || (mappedSheet = mappedBody(body)))) {
+        // A stylesheet that waited in its partial file is read through a mapping of it.
         setColour(slot, PanelColour::Aqua);
-        if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
+        const std::string_view sheet = mappedSheet ? mappedSheet->view() : std::string_view(body.memory());
+        if (!saveStylesheet(*m_pageSaving, sheet, record)) outcome = SaveOutcome::Failed;
     } else if (scanned) {
         setColour(slot, PanelColour::Aqua);
         if (!drawnPage.empty())
@@ -232,9 +244,14 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     const bool definiteFailure = failedAnswer && (outcome.cause == FailureCause::TooLarge ||
                                                   outcome.cause == FailureCause::RedirectWithoutLocation ||
                                                   outcome.cause == FailureCause::Certificate);
+    // (A 416 to a resume is broken: asked again whole, it is answered.)
     const bool definiteError =
-        (status >= 400 && status < 500 && status != 408 && status != 429) || definiteFailure;
+        (status >= 400 && status < 500 && status != 408 && status != 429 && !broken) || definiteFailure;
     ReceivedBody& body = sender->receivedBody();
+    // A cancelled transfer leaves its bytes only in its partial file, for a later one to go on
+    // from; one that a manual retry replaced leaves nothing (its successor asked on its own).
+    if (sender->wasAborted() && !sender->stalled() && record.Status == dsCancelled) body.keepPartial();
+    if (sender->wasAborted() && !sender->stalled() && record.Status == dsReplaced) body.clear();
     if (errorAnswer || failedAnswer) body.clear();
     std::int64_t received = errorAnswer ? 0 : sender->receivedCount();
     const std::int64_t announced = sender->announcedLength();
@@ -243,8 +260,9 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
     // A transfer that received nothing for the stall limit was cut short, whatever it announced.
     const bool stalled = sender->stalled();
     const int tryAgain = m_settings.integer(Setting::TryAgain);
-    // A broken transfer with attempts left is tried again and keeps nothing of this one.
-    if (broken && !record.NoRetry && record.Status == dsNormal && tryAgain > record.Retries) body.clear();
+    // A broken transfer with attempts left is tried again, from where this one ended when its
+    // bytes can be continued (its partial file stays for it).
+    if (broken && !record.NoRetry && record.Status == dsNormal && tryAgain > record.Retries) body.keepPartial();
 
     // A page larger than the scan limit is saved as it came. A smaller one that arrived in its
     // temporary file stays there: the link localizer and the comparison that skips its tags read

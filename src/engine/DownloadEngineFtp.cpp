@@ -9,6 +9,7 @@
 #include "engine/FileSizeLimit.h"
 #include "engine/FtpListPage.h"
 #include "engine/FtpTransfer.h"
+#include "engine/PartialFile.h"
 #include "engine/SecondsToHourString.h"
 #include "import/LocalNaming.h"
 #include "import/OwnNames.h"
@@ -74,6 +75,15 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     request.listing = listing;
     request.localFile = localFile;
     request.passive = m_settings.boolean(Setting::FtpPassive);
+    // A file waits in its partial file, and continues one an earlier attempt left.
+    if (!listing) {
+        request.partialFile = partialPathFor(localFile);
+        request.partialURL = slot.ftpAddress;
+        if (const auto point = resumePointFor(request.partialFile, request.partialURL)) {
+            request.resumeFrom = point->from;
+            request.resumeValidator = point->validator;
+        }
+    }
     const std::string& proxy = m_settings.text(Setting::FTPProxy);
     if (m_settings.boolean(Setting::Proxies) && !proxy.empty()) {
         // The proxy learns the real server from the login: user@host.
@@ -118,6 +128,13 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
     const std::string localFile = sender->request().localFile;
     if (slot.superseded) {
         finishFtp(slot, TransferResult::Failed, localFile);
+        return;
+    }
+    if (sender->mustStartAgain() && record.Status == dsNormal) {
+        // The partial file could not be continued: the file again from its start, not counted
+        // as an attempt.
+        retryFtp(slot, false);
+        finishFtp(slot, TransferResult::Retried, localFile);
         return;
     }
     const std::string code = firstWordOfTag(sender->resultText());
@@ -180,7 +197,7 @@ void DownloadEngine::restTick(ConnectionSlot& slot) {
     finishFtp(slot, TransferResult::Retried, slot.ftp->request().localFile);
 }
 
-void DownloadEngine::retryFtp(ConnectionSlot& slot) {
+void DownloadEngine::retryFtp(ConnectionSlot& slot, bool counted) {
     const TDownload& old = *slot.record;
     TDownload next;
     next.URL = slot.ftpAddress;
@@ -189,7 +206,7 @@ void DownloadEngine::retryFtp(ConnectionSlot& slot) {
     next.UserName = slot.ftpUser;
     next.Password = slot.ftpPassword;
     next.SavePath = old.SavePath;
-    next.Retries = old.Retries + 1;
+    next.Retries = old.Retries + (counted ? 1 : 0);
     const LinkLists lists = slot.lists;
     if (ConnectionSlot* started = slotAt(createdownload(next, lists))) {
         started->record->OverwriteExisting = old.OverwriteExisting;

@@ -12,6 +12,7 @@
 #include "engine/DownloadEngine.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/HttpTransfer.h"
+#include "engine/PartialFile.h"
 #include "engine/UserAgent.h"
 #include "engine/RedirectTarget.h"
 #include "engine/SecondsToHourString.h"
@@ -101,6 +102,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
         request.rangeBegin = std::to_string(record.RangeFrom);
         request.rangeEnd = std::to_string(record.RangeFrom + record.RangeLength);
     }
+    askForTheRest(record, request);
     slot.http = makeHttpTransfer(slot, request);
     slot.http->start();
 }
@@ -110,6 +112,9 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
     // A large body waits for its completion in a temporary file beside its target, a page too:
     // the completion reads a page back for the link localizer when it is small enough to scan.
     transfer->allowSpill(directoryPart(httpTarget(*slot.record, *transfer)));
+    // The bytes of a whole file's answer wait in its partial file, where a later transfer can go on.
+    if (request.method == "GET" && request.rangeBegin.empty() && request.rangeEnd.empty())
+        transfer->usePartial(partialPathFor(httpTarget(*slot.record, *transfer)));
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     transfer->setSizeLimit(maxFileBytes(m_settings));
     transfer->setWireSink(m_archives->recorderFor(httpTarget(*slot.record, *transfer), request.url));
@@ -118,6 +123,15 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
     transfer->onLocation = [this, transfer](std::string location) { LocChange(transfer, location); };
     transfer->onDone = [this, transfer] { reqdone(transfer); };
     return transfer;
+}
+
+// A whole file whose partial file holds its first bytes is asked for the rest.
+void DownloadEngine::askForTheRest(const TDownload& record, HttpRequest& request) const {
+    if (request.method != "GET" || !request.rangeBegin.empty() || !request.rangeEnd.empty()) return;
+    if (const auto point = resumePointFor(partialPathFor(httpTargetOf(record, request.url)), request.url)) {
+        request.resumeFrom = point->from;
+        request.resumeValidator = point->validator;
+    }
 }
 
 // A range counted from the end: begin = length - |from| - |length| (at least 0), end = begin + length.

@@ -5,12 +5,17 @@
 #include <QString>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cctype>
 
 #include "engine/FtpResultText.h"
+#include "engine/PartialFile.h"
 #include "platform/ContainedPath.h"
 
 namespace pagoro {
@@ -75,13 +80,20 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
     }
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
+    if (partialMode()) {
+        curl_easy_setopt(handle, CURLOPT_FILETIME, 1L);  // MDTM, for the validator
+        if (m_request.resumeFrom > 0)
+            curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_request.resumeFrom));
+    }
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FtpTransfer::replyCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &FtpTransfer::writeCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
 }
 
-FtpTransfer::~FtpTransfer() = default;
+FtpTransfer::~FtpTransfer() {
+    if (m_partialFd >= 0) leavePartial();
+}
 
 // The directory is changed to in one step as given; a leading "/" is kept by encoding it, since
 // the first "/" after the server only separates the path.
@@ -101,6 +113,7 @@ CURLcode FtpTransfer::beforeStart() {
         m_localFailure = true;
         return CURLE_WRITE_ERROR;
     }
+    if (partialMode()) return CURLE_OK;  // the partial file is opened when the server has spoken
     m_file = std::make_unique<QSaveFile>(QString::fromStdString(m_request.localFile));
     if (m_file->open(QIODevice::WriteOnly)) return CURLE_OK;
     m_localFailure = true;
@@ -139,6 +152,18 @@ size_t FtpTransfer::replyCallback(char* data, size_t size, size_t count, void* s
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (isFinalReplyLine(line)) transfer->m_lastReply = line;
+    // The answers to MDTM and SIZE, which come before the data: the file's validator.
+    if (line.starts_with("213 ") && transfer->m_partialFd < 0) {
+        transfer->m_validator += (transfer->m_validator.empty() ? "" : "|") + std::string(line);
+        // A file that changed since the partial's bytes came ends the attempt before REST.
+        const std::string& before = transfer->m_request.resumeValidator;
+        if (transfer->m_request.resumeFrom > 0 && !(before.starts_with(transfer->m_validator) &&
+                                                    (before.size() == transfer->m_validator.size() ||
+                                                     before[transfer->m_validator.size()] == '|'))) {
+            transfer->m_mustStartAgain = true;
+            return 0;
+        }
+    }
     return size * count;
 }
 
@@ -151,7 +176,22 @@ size_t FtpTransfer::writeCallback(char* data, size_t size, size_t count, void* s
         transfer->m_tooLarge = true;
         return 0;
     }
-    if (transfer->m_file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+    // The first data opens the partial file (or, when its name is taken, a temporary file instead).
+    if (transfer->partialMode() && transfer->m_partialFd < 0 && !transfer->openPartialNow()) return 0;
+    if (transfer->partialMode()) {
+        const char* rest = data;
+        std::size_t left = length;
+        while (left > 0) {
+            const ssize_t written = ::write(transfer->m_partialFd, rest, left);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                transfer->m_localFailure = true;
+                return 0;
+            }
+            rest += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    } else if (transfer->m_file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
         transfer->m_localFailure = true;
         return 0;
     }
@@ -176,8 +216,68 @@ void FtpTransfer::progress() {
     if (onProgress) onProgress(m_received);
 }
 
+// The partial file, once the server has named the file's time and size: continued when they are
+// what they were when its bytes came, else emptied (the first attempt) or given up (a resume,
+// which must start again).
+bool FtpTransfer::openPartialNow() {
+    const PartialInfo info{m_request.partialURL, m_validator.find("213 ") == std::string::npos ? "" : m_validator};
+    if (m_request.resumeFrom > 0) {
+        if (info.validator.empty() || info.validator != m_request.resumeValidator ||
+            (m_partialFd = openPartial(m_request.partialFile, info, m_request.resumeFrom)) < 0) {
+            m_mustStartAgain = true;
+            return false;
+        }
+        ::lseek(m_partialFd, 0, SEEK_END);
+        return true;
+    }
+    m_partialFd = openPartial(m_request.partialFile, info, 0);
+    if (m_partialFd >= 0) return true;
+    // The name is taken (by a file that is not Pagoro's partial, or by another transfer): the
+    // data goes to a temporary file of localFile, as it did before partial files.
+    m_request.partialFile.clear();
+    m_file = std::make_unique<QSaveFile>(QString::fromStdString(m_request.localFile));
+    if (m_file->open(QIODevice::WriteOnly)) return true;
+    m_localFailure = true;
+    return false;
+}
+
+// The whole file takes its name; it is no partial any more.
+bool FtpTransfer::commitPartial() {
+    if (m_partialFd < 0) {  // an empty file, or one whole already
+        if (!openPartialNow()) return false;
+        if (!partialMode()) return m_file->commit();
+    }
+    ::fremovexattr(m_partialFd, PartialAttribute);
+    const bool closed = ::close(m_partialFd) == 0;
+    m_partialFd = -1;
+    if (closed && usableInside(m_request.localFile) &&
+        ::rename(m_request.partialFile.c_str(), m_request.localFile.c_str()) == 0)
+        return true;
+    ::unlink(m_request.partialFile.c_str());
+    return false;
+}
+
+// Bytes that can be continued stay for the next attempt; others go, and so do the bytes of a file
+// too large or of data that came from elsewhere.
+void FtpTransfer::leavePartial() {
+    struct stat info {};
+    const bool keep = m_validator.find("213 ") != std::string::npos && !m_tooLarge && !m_localFailure &&
+                      m_foreignPeer.empty() && ::fstat(m_partialFd, &info) == 0 && info.st_size > 0;
+    if (!keep) ::unlink(m_request.partialFile.c_str());
+    ::close(m_partialFd);
+    m_partialFd = -1;
+}
+
 void FtpTransfer::finished(CURLcode result) {
     updateServerSize();
+    // A server that does not take REST, or a partial file longer than the server's file.
+    if (m_request.resumeFrom > 0 && (result == CURLE_FTP_COULDNT_USE_REST || result == CURLE_BAD_DOWNLOAD_RESUME))
+        m_mustStartAgain = true;
+    if (m_mustStartAgain) {
+        if (m_partialFd >= 0) ::close(m_partialFd);
+        m_partialFd = -1;
+        removePartial(m_request.partialFile, m_request.partialURL);
+    }
     if (wasAborted()) {
         m_received = m_reportedReceived;
         // A stall ends like a connection that broke: the engine tries again after its rest time.
@@ -192,8 +292,12 @@ void FtpTransfer::finished(CURLcode result) {
         long reply = 0;
         curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);
         m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
-        if (result == CURLE_OK && !m_file->commit()) m_resultText = localFileError();
+        if (m_mustStartAgain)
+            m_resultText = "350 The partial file cannot be continued; fetched again from its start";
+        else if (result == CURLE_OK && !(partialMode() ? commitPartial() : m_file && m_file->commit()))
+            m_resultText = localFileError();
     }
+    if (m_partialFd >= 0) leavePartial();
     m_file.reset();  // without a commit the temporary file goes and localFile stays as it was
 }
 

@@ -5,6 +5,10 @@
 // port this side announces) a data connection from any address but the control connection's
 // peer is refused, and the request fails with "425". The received data replaces localFile only
 // when the request succeeded; a failed or aborted request leaves localFile as it was.
+// A file (not a listing) with a partialFile arrives there ("name.part", see PartialFile.h); its
+// validator is the server's answers to MDTM and SIZE. A failed or aborted request leaves the bytes
+// there when they have a validator; a request with resumeFrom continues them with REST, unless the
+// server's file changed or the server does not take REST (mustStartAgain()).
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +32,10 @@ struct FtpRequest {
     bool listing = false;
     std::string localFile;            // its directory must exist
     bool passive = true;              // setting FtpPassive; false: active mode (EPRT/PORT)
+    std::string partialFile;          // empty: the data goes straight to a temporary file of localFile
+    std::string partialURL;           // the address the partial file's bytes are of
+    std::int64_t resumeFrom = 0;      // REST: the bytes the partial file holds already
+    std::string resumeValidator;      // what the server said of the file when they came
 };
 
 class FtpTransfer : public CurlTransfer {
@@ -42,6 +50,9 @@ public:
     // replaces localFile. tooLarge() says it happened.
     void setSizeLimit(std::int64_t bytes) { m_sizeLimit = bytes; }
     bool tooLarge() const { return m_tooLarge; }
+    // The partial file could not be continued (REST refused, or the server's file changed): the
+    // file must be fetched again from its start; the partial file is gone.
+    bool mustStartAgain() const { return m_mustStartAgain; }
 
     const FtpRequest& request() const { return m_request; }
     // The file size the server reported (SIZE), -1 when unknown.
@@ -68,6 +79,10 @@ private:
     static int socketOptions(void* self, curl_socket_t socket, curlsocktype purpose);
     void updateServerSize();
     std::string localFileError() const;
+    bool partialMode() const { return !m_request.listing && !m_request.partialFile.empty(); }
+    bool openPartialNow();
+    bool commitPartial();
+    void leavePartial();
 
     FtpRequest m_request;
     std::unique_ptr<QSaveFile> m_file;
@@ -81,6 +96,9 @@ private:
     bool m_progressPending = false;
     std::int64_t m_sizeLimit = 0;
     bool m_tooLarge = false;
+    int m_partialFd = -1;
+    std::string m_validator;  // the server's 213 replies before the data
+    bool m_mustStartAgain = false;
 };
 
 }  // namespace pagoro

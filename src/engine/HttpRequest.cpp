@@ -51,7 +51,16 @@ std::vector<std::string> requestHeaderLines(const HttpRequest& request) {
     }
     if (!request.rangeBegin.empty() || !request.rangeEnd.empty())
         lines.push_back("Range: bytes=" + request.rangeBegin + "-" + request.rangeEnd);
+    addResumeLines(lines, request);
     return lines;
+}
+
+void addResumeLines(std::vector<std::string>& lines, const HttpRequest& request) {
+    if (request.resumeFrom <= 0 || request.resumeValidator.empty()) return;
+    for (std::string& line : lines)
+        if (line.starts_with("Accept-Encoding:")) line = "Accept-Encoding: identity";
+    lines.push_back("Range: bytes=" + std::to_string(request.resumeFrom) + "-");
+    lines.push_back("If-Range: " + request.resumeValidator);
 }
 
 }  // namespace pagoro

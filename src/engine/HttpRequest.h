@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ struct HttpRequest {
     // The validators of an earlier copy as its server sent them (If-None-Match, and If-Modified-Since
     // unless modifiedSinceUtc is given); empty for none.
     std::string ifNoneMatch, ifModifiedSince;
+    // Continues a partial file: the rest from this byte, if the file still has this validator
+    // (If-Range); 0: the whole file.
+    std::int64_t resumeFrom = 0;
+    std::string resumeValidator;
     std::string postBody;
     // HTTP/1.0 with a connection of its own (setting Http10); otherwise HTTP/1.1, or HTTP/2 over
     // TLS where the server offers it, on a connection kept for the next request to the server.
@@ -35,6 +40,11 @@ struct HttpRequest {
 // The header lines after the request line, in the order and under the conditions servers have
 // always seen from Pagoro ("Name: value", without line ends).
 std::vector<std::string> requestHeaderLines(const HttpRequest& request);
+
+// A request that continues a partial file asks for the rest, only while the file is the one the
+// bytes came from, and unencoded: the bytes on disk are the file's own, which a compressed answer's
+// ranges are not.
+void addResumeLines(std::vector<std::string>& lines, const HttpRequest& request);
 
 // The Host line's value: the URL's host, with ":port" when the URL names a port other than its
 // scheme's default. Empty when the URL cannot be read.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/PartialFile.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
 
@@ -104,8 +105,7 @@ int HttpTransfer::debugCallback(CURL*, curl_infotype type, char* data, size_t si
     return 0;
 }
 
-std::string HttpTransfer::documentName() const {
-    std::string_view url = m_request.url;
+std::string HttpTransfer::documentNameOf(std::string_view url) {
     url = url.substr(0, url.find('#'));
     const auto query = url.find('?');
     const std::string_view path = url.substr(0, query);
@@ -194,9 +194,41 @@ bool HttpTransfer::headerEnded() {
         m_tooLarge = true;
         return false;
     }
+    choosePartial();
     m_body.expect(m_announced);
     m_decoder = BodyDecoder::forEncoding(m_encoding);
     return true;
+}
+
+// What the answer means for the partial file: a 206 with the asked rest continues it; any other
+// answer of the file starts it again (the old bytes go at once, whatever comes of this answer);
+// an answer that is not the file leaves it alone. Only an unencoded body can be continued later.
+void HttpTransfer::choosePartial() {
+    const bool identity = BodyDecoder::forEncoding(m_encoding) == nullptr;
+    const bool asked = m_request.resumeFrom > 0;
+    if (asked && m_status == 416) {  // the partial is as long as the file or longer: it goes
+        m_rangeUnusable = true;
+        m_body.removeOldPartial();
+    }
+    if (m_status / 100 != 2) {
+        m_body.forgoPartial();
+        return;
+    }
+    if (asked && m_status == 206) {
+        m_body.setPartialValidator(m_request.resumeValidator);
+        if (identity && rangeContinues(m_contentRange, m_request.resumeFrom, m_announced) &&
+            m_body.continuePartial(m_request.resumeFrom)) {
+            m_resumed = true;
+            m_reportedBody = m_body.size();  // an abort before the first block keeps the partial whole
+            return;
+        }
+        m_rangeUnusable = true;  // broken: the attempt after it starts again
+        m_body.removeOldPartial();
+        m_body.forgoPartial();
+        return;
+    }
+    m_body.removeOldPartial();
+    m_body.setPartialValidator(identity && m_status == 200 ? rangeValidator(m_entityTag, m_lastModified) : std::string());
 }
 
 bool HttpTransfer::acceptDecoded(std::string_view piece) {
@@ -295,8 +327,9 @@ void HttpTransfer::finished(CURLcode result) {
     ending.localFailure = m_localFailure;
     ending.localWords = m_body.errorText();
     ending.conflictingLength = m_conflictingLength;
-    ending.rangeAsked = !m_request.rangeBegin.empty();
-    ending.rangeBegin = m_request.rangeBegin;
+    ending.rangeAsked = !m_request.rangeBegin.empty() || m_request.resumeFrom > 0;
+    ending.rangeBegin = m_request.resumeFrom > 0 ? std::to_string(m_request.resumeFrom) : m_request.rangeBegin;
+    ending.rangeUnusable = m_rangeUnusable;
     ending.contentRange = m_contentRange;
     ending.head = m_request.method == "HEAD";
     ending.status = m_status;

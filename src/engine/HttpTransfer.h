@@ -38,6 +38,12 @@ public:
     // temporary file in the directory. A failure to write it ends the transfer.
     void allowSpill(std::string directory) { m_body.allowSpill(std::move(directory)); }
 
+    // Before start(): the body may live in the target's partial file (see ReceivedBody::usePartial);
+    // a request with resumeFrom continues it when the answer is the asked rest.
+    void usePartial(std::string path) { m_body.usePartial(std::move(path), m_request.url); }
+    // The answer continued the partial file (a 206 with the asked rest).
+    bool resumed() const { return m_resumed; }
+
     // Before start(): a body that decodes to more than this many bytes (or announces more) ends
     // the transfer as failed, TooLarge (0: no limit).
     void setSizeLimit(std::int64_t bytes) { m_sizeLimit = bytes; }
@@ -66,7 +72,8 @@ public:
     // Redirects are not followed: the request URL as given.
     const std::string& finalURL() const { return m_request.url; }
     // The text after the last "/" of the request URL's path, with its query ("b.htm?x=1").
-    std::string documentName() const;
+    std::string documentName() const { return documentNameOf(m_request.url); }
+    static std::string documentNameOf(std::string_view url);
     const std::string& location() const { return m_location; }
     // The final answer's Retry-After value as sent; empty when it had none.
     const std::string& retryAfter() const { return m_retryAfter; }
@@ -97,6 +104,7 @@ private:
     void headerLine(std::string_view line);
     void updateReceived();
     bool headerEnded();
+    void choosePartial();
     bool acceptDecoded(std::string_view piece);
 
     HttpRequest m_request;
@@ -120,6 +128,8 @@ private:
     std::string m_statusText;
     std::string m_encoding;
     std::string m_contentRange;
+    bool m_resumed = false;
+    bool m_rangeUnusable = false;  // a 206 to a resume that does not continue the partial
     bool m_conflictingLength = false;
     std::unique_ptr<BodyDecoder> m_decoder;
     bool m_undecodable = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/PartialFile.h"
 #include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "text/HtmlPieces.h"
@@ -95,8 +97,58 @@ std::string resolveLink(const std::string& path, struct stat& info, bool& existi
 
 }  // namespace
 
+// A body that no completion took (the program closes while its transfer runs) leaves what can be
+// continued in its partial file.
 ReceivedBody::~ReceivedBody() {
-    closeFile(true);
+    if (resumable() && m_size > 0)
+        keepPartial();
+    else
+        closeFile(true);
+}
+
+void ReceivedBody::usePartial(std::string path, std::string url) {
+    m_partialPath = std::move(path);
+    m_partialURL = std::move(url);
+}
+
+void ReceivedBody::setPartialValidator(std::string validator) {
+    m_partialValidator = std::move(validator);
+    if (resumable()) m_threshold = std::min(m_threshold, PartialThreshold);
+}
+
+void ReceivedBody::forgoPartial() {
+    if (m_inPartial) return;
+    m_partialPath.clear();
+    m_partialValidator.clear();
+}
+
+bool ReceivedBody::continuePartial(std::int64_t from) {
+    if (m_partialPath.empty() || inFile() || m_size != 0 || from <= 0) return false;
+    const int fd = openPartial(m_partialPath, {m_partialURL, m_partialValidator}, from);
+    if (fd < 0) return false;
+    char start[HtmlTestLength];
+    const ssize_t got = readAt(fd, start, sizeof start, 0);
+    m_pageInFile = got > 0 && looksLikeHTML(std::string(start, static_cast<std::size_t>(got)));
+    m_fd = fd;
+    m_path = m_partialPath;
+    m_inPartial = true;
+    m_size = from;
+    return true;
+}
+
+void ReceivedBody::removeOldPartial() {
+    if (!m_partialPath.empty() && !inFile()) removePartial(m_partialPath, m_partialURL);
+}
+
+void ReceivedBody::keepPartial() {
+    const bool written = resumable() && m_size > 0 && (inFile() || spill(withSlash(directoryPart(m_partialPath))));
+    if (!written || !m_inPartial) {
+        clear();
+        return;
+    }
+    closeFile(false);
+    std::string().swap(m_memory);
+    m_size = 0;
 }
 
 void ReceivedBody::allowSpill(std::string directory, std::int64_t threshold) {
@@ -131,7 +183,13 @@ bool ReceivedBody::append(std::string_view data) {
 bool ReceivedBody::spill(const std::string& directory) {
     if (!usableInside(directory, &m_error)) return false;
     std::string path;
-    int fd = createTemporary(directory, path);
+    int fd = -1;
+    if (!m_partialPath.empty() && forceDirectories(directory)) {
+        fd = openPartial(m_partialPath, {m_partialURL, m_partialValidator}, 0);
+        if (fd >= 0) path = m_partialPath;
+    }
+    m_inPartial = fd >= 0;
+    if (fd < 0) fd = createTemporary(directory, path);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the directory is made on first need
         if (!forceDirectories(directory)) {
             m_error = "Could not create the directory \"" + directory + "\"";
@@ -147,6 +205,7 @@ bool ReceivedBody::spill(const std::string& directory) {
         m_error = reasonFor("Could not write", path, errno);
         ::close(fd);
         ::unlink(path.c_str());
+        m_inPartial = false;
         return false;
     }
     m_fd = fd;
@@ -180,6 +239,7 @@ void ReceivedBody::closeFile(bool remove) {
     ::close(m_fd);
     m_fd = -1;
     m_pageInFile = false;
+    m_inPartial = false;
     if (remove) ::unlink(m_path.c_str());
     m_path.clear();
 }
@@ -220,6 +280,8 @@ bool ReceivedBody::moveTo(const std::string& path) {
     bool replacing = false;
     const std::string target = resolveLink(path, old, replacing);
     if (!inFile() && !spill(withSlash(directoryPart(target)))) return false;
+    // The saved file is no partial any more.
+    if (m_inPartial) ::fremovexattr(m_fd, PartialAttribute);
     if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
         m_error = reasonFor("Could not write", path, errno);
         return false;

@@ -5,7 +5,11 @@
 // does so too: it remembers that its start looked like one, and the completion scans it through a
 // mapping of the file when it is small enough to scan. The completion compares, copies,
 // moves or drops it the same way in either form. A temporary file still held when the body goes
-// is deleted.
+// is deleted, unless it is a partial file that a later transfer can continue.
+//
+// With usePartial, the file is the target's partial file ("name.part", see PartialFile.h) rather
+// than a hidden temporary one, and a body that can be continued (its answer named a validator)
+// goes there early (PartialThreshold), so that an interrupted run leaves most of its bytes there.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +35,27 @@ public:
     // no room, and no body more than ReserveLimit.
     void expect(std::int64_t length);
     static constexpr std::int64_t ReserveLimit = 16 * 1024 * 1024;
+
+    // The partial file at path (target + ".part") takes the body when it leaves memory; url is
+    // the address it is of. When the name cannot be had, a hidden temporary file serves as before.
+    void usePartial(std::string path, std::string url);
+    // At the answer's header: the validator that lets a later transfer continue the bytes (empty:
+    // none). A body with one goes to its partial file once it passes PartialThreshold.
+    void setPartialValidator(std::string validator);
+    static constexpr std::int64_t PartialThreshold = 64 * 1024;
+    // At the header of an answer that is not the file (an error page): no partial file is touched.
+    void forgoPartial();
+    // At the header of an answer that continues the partial file from its first from bytes: the
+    // body is those bytes and grows at their end. False when the partial is not there as it was.
+    bool continuePartial(std::int64_t from);
+    // At the header of an answer that starts the file again: an earlier partial file goes (unless a
+    // transfer holds it); the body may still take its name.
+    void removeOldPartial();
+    // Whether the body's bytes can be continued by a later transfer (a partial with a validator).
+    bool resumable() const { return !m_partialPath.empty() && !m_partialValidator.empty(); }
+    // Leaves the bytes in the partial file for a later transfer (writing them there first when
+    // they are still in memory) when they can be continued; otherwise drops them. Empty afterwards.
+    void keepPartial();
 
     // Adds received bytes. False when the temporary file could not be made or written; the
     // reason is in errorText() and the body keeps what it had.
@@ -72,6 +97,10 @@ private:
     std::string m_path;
     int m_fd = -1;
     bool m_pageInFile = false;  // the start of the body in the file looked like HTML
+    std::string m_partialPath;  // empty: no partial file (hidden temporary files only)
+    std::string m_partialURL;
+    std::string m_partialValidator;
+    bool m_inPartial = false;  // the file is the partial file
     std::string m_error;
 };
 

@@ -83,6 +83,9 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
         if (ending.undecodable) return brokenBy(FailureCause::Undecodable, ending, ending.encoding);
         return failedBy(FailureCause::Cancelled, ending);
     }
+    // A resume the server cannot serve (416) is broken: the attempt after it asks for the whole file.
+    if (ending.status == 416 && ending.rangeUnusable)
+        return brokenBy(FailureCause::UnaskedRange, ending, ending.contentRange);
     // An error answer is the server's page about the failure, however it arrived.
     if (ending.status >= 400) return failedBy(FailureCause::HttpStatus, ending, ending.statusText);
     if (ending.stalled)
@@ -117,7 +120,8 @@ TransferOutcome judgeHttpEnding(const HttpEnding& ending) {
     if (ending.status / 100 == 3 && ending.status != 304 && !ending.hasLocation)
         return failedBy(FailureCause::RedirectWithoutLocation, ending);
     if (ending.conflictingLength) return brokenBy(FailureCause::ConflictingLength, ending);
-    if (ending.status == 206 && (!ending.rangeAsked || rangeStart(ending.contentRange) != ending.rangeBegin))
+    if (ending.status == 206 && (!ending.rangeAsked || rangeStart(ending.contentRange) != ending.rangeBegin ||
+                                 ending.rangeUnusable))
         return brokenBy(FailureCause::UnaskedRange, ending, ending.contentRange);
     if (!ending.head && ending.announced >= 0 && ending.received < ending.announced)
         return brokenBy(FailureCause::Broken, ending);

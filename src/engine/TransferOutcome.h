@@ -66,6 +66,7 @@ struct HttpEnding {
     bool rangeAsked = false;
     std::string rangeBegin;    // the first byte asked for, when a range was asked
     std::string contentRange;  // as sent, empty when none
+    bool rangeUnusable = false;  // a 206 or 416 to a resume that does not continue the partial file
     bool head = false;         // a HEAD request has no body to judge
     int status = 0;
     std::string statusText;

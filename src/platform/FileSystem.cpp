@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -108,6 +109,27 @@ bool cloneRefusedOn(dev_t device) {
 
 }  // namespace
 
+namespace {
+
+// A hidden file beside the target, for a copy that takes the target's name only once it is whole:
+// a crash while it is made never leaves a cut copy under the name.
+int hiddenBeside(const std::string& target, std::string& name) {
+    static unsigned counter = 0;
+    const auto slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = directory + "." + file.substr(0, 200) + ".copy-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++counter);
+        // 0644 as any copy: the umask applies.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool placeSecondCopy(const std::string& source, const std::string& target) {
     if (source.empty() || target.empty() || !usableInside(source) || !usableInside(target)) return false;
     struct stat status {};
@@ -116,24 +138,29 @@ bool placeSecondCopy(const std::string& source, const std::string& target) {
         return false;
     }
     if (!cloneRefusedOn(status.st_dev)) {
-        ::unlink(target.c_str());
+        std::string hidden;
         FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-        FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        FileDescriptor out(hiddenBeside(target, hidden));
         if (in.valid() && out.valid()) {
-            if (::ioctl(out.get(), FICLONE, in.get()) == 0) return true;
+            if (::ioctl(out.get(), FICLONE, in.get()) == 0 && ::rename(hidden.c_str(), target.c_str()) == 0)
+                return true;
             if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == EXDEV || errno == ENOSYS)
                 cloneRefused.push_back(status.st_dev);
         }
-        if (out.valid()) ::unlink(target.c_str());
+        if (out.valid()) ::unlink(hidden.c_str());
     }
     // Mostly the name is free: the old file goes only when it is in the way.
     if (::link(source.c_str(), target.c_str()) == 0) return true;
     if (errno == EEXIST && ::unlink(target.c_str()) == 0 && ::link(source.c_str(), target.c_str()) == 0) return true;
     ::unlink(target.c_str());
+    std::string hidden;
+    FileDescriptor out(hiddenBeside(target, hidden));
+    if (!out.valid()) return false;
     std::error_code error;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) ::unlink(target.c_str());
-    return !error;
+    std::filesystem::copy_file(source, hidden, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error && ::rename(hidden.c_str(), target.c_str()) == 0) return true;
+    ::unlink(hidden.c_str());
+    return false;
 }
 
 bool writeAllTo(int fd, std::string_view content) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "SessionFixture.h"
+#include "support/TestHttpServer.h"
 #include "engine/DownloadEngine.h"
 #include "import/QueueRecord.h"
 #include "platform/SecretProtection.h"
@@ -132,6 +133,38 @@ TEST_F(SessionTodo, CloseSavesTheQueueForLaterAndRunsAppendWithProtectedLogins) 
     dialogs.answers = {DialogResult::No};
     auto session = startSession({dir.path() + "job.pgr"});
     EXPECT_EQ(dialogs.asked[0].text, "There are 6 files in the todo-list of \"job.pgr\" !\n\rLoad them now?");
+}
+
+// Closing with "save" while a file arrives: its line goes to the to-do list, and what came of it
+// waits in its partial file for the next run, never under its name.
+TEST_F(SessionTodo, CloseWithSaveLeavesARunningFileInItsPartialFile) {
+    test::TestHttpServer server;
+    ASSERT_TRUE(server.start());
+    std::string body(400000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 >> 3);
+    test::HttpResponse slow = test::HttpResponse::ok(body, "application/octet-stream");
+    slow.headers.emplace_back("ETag", "\"s\"");
+    slow.fault = test::HttpFault::Slow;
+    slow.chunkSize = 16384;
+    slow.chunkDelayMs = 20;
+    server.serve("/slow.bin", slow);
+    writeConfiguration();
+    const std::string target = dir.path() + "dl/x/slow.bin";
+    {
+        auto session = startSession({dir.path() + "job.pgr"});
+        session->engine().append("\"" + server.url("/slow.bin") + "\";;;\"" + target + "\";0;1;0;", false);
+        session->engine().loadlist();
+        ASSERT_TRUE(test::spinUntil([&] { return std::filesystem::exists(target + ".part") &&
+                                           std::filesystem::file_size(target + ".part") > 100000; }, 10000));
+        dialogs.answers = {DialogResult::Yes};
+        EXPECT_TRUE(session->FormCloseQuery());
+        session->FormClose();
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+    const std::string kept = test::readFile(target + ".part");
+    EXPECT_GT(kept.size(), 100000u);
+    EXPECT_EQ(kept, body.substr(0, kept.size()));
+    EXPECT_NE(dir.read("dl/todo.lst").find(server.url("/slow.bin")), std::string::npos);
 }
 
 TEST_F(SessionTodo, DeleteListClosesAndAQuietCloseWritesNothing) {

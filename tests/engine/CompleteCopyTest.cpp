@@ -149,6 +149,21 @@ TEST_F(CompleteCopyTest, StylesheetsScriptsAndSrcsetLandLocallyOnceEach) {
     EXPECT_NE(stylesheet.find("/* url(ignored.png) */"), std::string::npos) << stylesheet;
 }
 
+// A stylesheet that can be continued waits in its partial file once it is large; it is still
+// scanned and rewritten from there.
+TEST_F(CompleteCopyTest, ALargeStylesheetThatWaitedInItsPartialFileIsStillRewritten) {
+    serveStyledSite(server);
+    HttpResponse large = HttpResponse::ok(
+        "/*" + std::string(200000, ' ') + "*/\n.x { background: url('../img/bg.png') }\n", "text/css");
+    large.headers.emplace_back("ETag", "\"sheet\"");
+    server.serve("/css/site.css", large);
+    mirror("/index.htm", 1);
+    const std::string stylesheet = saved("index.htm-img/site.css");
+    EXPECT_NE(stylesheet.find("url('bg.png')"), std::string::npos);
+    EXPECT_EQ(stylesheet.find("../img/bg.png"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dl() + "site/index.htm-img/site.css.part"));
+}
+
 TEST_F(CompleteCopyTest, APageLinkedTwiceAndWithAFragmentIsOneCopyBothLinksLocal) {
     const std::string longName(70, 'n');
     server.serve("/index.htm", HttpResponse::ok("<html><a href=\"a.htm\">a</a> <a href=\"b.htm\">b</a> "

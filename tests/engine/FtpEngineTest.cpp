@@ -191,6 +191,76 @@ TEST_F(FtpEngineTest, CancelDuringTheRestTimeKeepsTheLinkAndStartsNoRetry) {
     EXPECT_EQ(engine.ActiveConnections(), 0);
 }
 
+// A cancelled FTP file leaves its bytes in its partial file; the next attempt continues them with
+// REST where the server takes it, and starts again where it does not. Either way the file ends
+// byte-equal to the server's, and nothing cut stands under its name.
+TEST_F(FtpEngineTest, ACancelledFileIsContinuedWithRestWhereTheServerTakesIt) {
+    std::string content(600 * 1024, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) >> 5);
+    struct Case {
+        test::FtpServerQuirk quirk;
+        bool changed;  // the server's file changes before the next attempt: its MDTM and SIZE differ
+    };
+    for (const auto [quirk, changed] : {Case{test::FtpServerQuirk::Throttled, false},
+                                        Case{test::FtpServerQuirk::ThrottledNoRest, false},
+                                        Case{test::FtpServerQuirk::Throttled, true}}) {
+        const bool rest = quirk == test::FtpServerQuirk::Throttled && !changed;
+        SCOPED_TRACE(rest ? "REST" : changed ? "changed" : "no REST");
+        observer.finished.clear();
+        test::TestFtpServer slow;
+        ASSERT_TRUE(slow.start(root.path(), std::nullopt, quirk)) << slow.failure();
+        root.write("pub/big.bin", content);
+        const std::string local = dl() + (rest ? "rest/" : changed ? "changed/" : "norest/") + "big.bin";
+        queue(fileLine(slow.url("pub/big.bin"), local));
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                return std::filesystem::exists(local + ".part") && std::filesystem::file_size(local + ".part") > 150000;
+            },
+            10000));
+        engine.FTPcanceldownload(1, false);
+        ASSERT_TRUE(waitFinished(1));
+        ASSERT_TRUE(waitNoTransfers());
+        EXPECT_FALSE(std::filesystem::exists(local));
+        const std::uintmax_t kept = std::filesystem::file_size(local + ".part");
+        EXPECT_EQ(test::readFile(local + ".part"), content.substr(0, kept));
+
+        const std::string expected = changed ? content.substr(1000) + "new" : content;
+        if (changed) root.write("pub/big.bin", expected);
+        slow.clearCommands();
+        observer.finished.clear();
+        queue(fileLine(slow.url("pub/big.bin"), local));
+        ASSERT_TRUE(waitQueueDone(0, 20000));
+        EXPECT_EQ(observer.results().back(), TransferResult::Saved);
+        const auto& commands = slow.commands();
+        const bool askedRest =
+            std::find(commands.begin(), commands.end(), "REST " + std::to_string(kept)) != commands.end();
+        EXPECT_EQ(askedRest, !changed) << testing::PrintToString(commands);
+        // A refused REST ends that attempt before its RETR; a second one fetches the file from its start.
+        // A changed file (its MDTM and SIZE differ) ends that attempt before its REST.
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR big.bin"), 1) << testing::PrintToString(commands);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "USER anonymous"), rest ? 1 : 2);
+        EXPECT_EQ(test::readFile(local), expected);
+        EXPECT_FALSE(std::filesystem::exists(local + ".part"));
+    }
+}
+
+// A name whose partial file is taken by a file that is not Pagoro's still gets its file, and the
+// other file stays; an empty file arrives as an empty file.
+TEST_F(FtpEngineTest, AFileArrivesWhateverStandsAtItsPartialName) {
+    root.write("pub/empty.txt", "");
+    const std::string taken = dir.write("dl/taken/readme.txt.part", "not Pagoro's");
+    const std::string local = dl() + "taken/";
+    queue(fileLine(ftp.url("pub/readme.txt"), local + "readme.txt"));
+    queue(fileLine(ftp.url("pub/empty.txt"), local + "empty.txt"));
+    ASSERT_TRUE(waitQueueDone(0, 20000));
+    EXPECT_EQ(observer.results(), (std::vector<TransferResult>{TransferResult::Saved, TransferResult::Saved}));
+    EXPECT_EQ(test::readFile(local + "readme.txt"), "hello");
+    EXPECT_EQ(test::readFile(taken), "not Pagoro's");
+    EXPECT_TRUE(std::filesystem::exists(local + "empty.txt"));
+    EXPECT_EQ(std::filesystem::file_size(local + "empty.txt"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(local + "empty.txt.part"));
+}
+
 TEST(FtpListPageTest, EmptyListingGivesOnlyTheFrameAndNamesNeverBecomeAddresses) {
     EXPECT_EQ(listingPage(""), "<HTML><HEAD></HEAD><BODY>\r\n</BODY></HTML>\r\n");
     EXPECT_EQ(listingPage("javascript:alert(1)\r\nb.txt\n"),

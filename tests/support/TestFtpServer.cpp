@@ -17,7 +17,7 @@ namespace {
 constexpr const char* serverScript = R"(
 import logging, os, sys, threading
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 logging.basicConfig(level=logging.WARNING)
@@ -61,7 +61,17 @@ class Handler(FTPHandler):
             return
         return super().ftp_EPSV(line)
 
+    def ftp_REST(self, line):
+        if quirk == "throttled-no-rest":
+            self.respond("502 Command not implemented.")
+            return
+        return super().ftp_REST(line)
+
 Handler.authorizer = authorizer
+if quirk.startswith("throttled"):
+    class SlowData(ThrottledDTPHandler):
+        write_limit = 200 * 1024
+    Handler.dtp_handler = SlowData
 if quirk == "pasv-elsewhere":
     Handler.masquerade_address = "127.0.0.2"
 Handler.auth_failed_timeout = 0.1  # a wrong login is answered at once, not after 3 s
@@ -118,6 +128,8 @@ bool TestFtpServer::startWith(const std::string& python, const std::string& root
     environment.insert("PYTHONIOENCODING", "utf-8");
     environment.insert("PAGORO_FTP_QUIRK", m_quirk == FtpServerQuirk::ForeignDataFirst ? "foreign-data-first"
                                            : m_quirk == FtpServerQuirk::PasvElsewhere  ? "pasv-elsewhere"
+                                           : m_quirk == FtpServerQuirk::Throttled      ? "throttled"
+                                           : m_quirk == FtpServerQuirk::ThrottledNoRest ? "throttled-no-rest"
                                                                                         : "");
     m_process->setProcessEnvironment(environment);
     m_process->start(QString::fromStdString(python), arguments);

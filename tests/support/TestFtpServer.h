@@ -21,6 +21,8 @@ enum class FtpServerQuirk {
     None,
     ForeignDataFirst,  // in active mode, 127.0.0.2 connects to the announced port (and sends bytes) first
     PasvElsewhere,     // EPSV refused; PASV replies name 127.0.0.2, where nothing listens
+    Throttled,         // files go out at about 200 KB a second
+    ThrottledNoRest,   // as slowly, and REST is not understood ("502")
 };
 
 class TestFtpServer {

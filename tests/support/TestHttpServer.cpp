@@ -126,6 +126,15 @@ void applyRange(HttpResponse& response, std::string_view range) {
     response.body = response.body.substr(first, last - first + 1);
 }
 
+// An If-Range that names the answer's ETag or Last-Modified (or none at all) lets a range be sent.
+bool stillTheSame(const HttpResponse& response, const std::optional<std::string>& ifRange) {
+    if (!ifRange) return true;
+    for (const auto& [name, value] : response.headers)
+        if ((equalsIgnoringCase(name, "ETag") || equalsIgnoringCase(name, "Last-Modified")) && value == *ifRange)
+            return true;
+    return false;
+}
+
 void write(QTcpSocket* socket, std::string_view data) {
     if (!data.empty()) socket->write(data.data(), static_cast<qint64>(data.size()));
 }
@@ -321,7 +330,7 @@ void TestHttpServer::receive(QTcpSocket* socket) {
     connection.answering = true;
     m_requests.push_back(*connection.request);
     const ReceivedRequest request = *connection.request;
-    if (!answer(socket, request)) return;
+    if (!answer(socket, request, m_requests.size() - 1)) return;
     // Kept open: what came after this request's body is the start of the next one.
     Connection& kept = m_connections[socket];
     --m_answering;
@@ -333,7 +342,7 @@ void TestHttpServer::receive(QTcpSocket* socket) {
     if (!kept.input.empty()) receive(socket);
 }
 
-HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
+HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) {
     if (request.method.empty()) return plainAnswer(400, "Bad Request");
     // A proxy request names the whole URL; the route is its path.
     std::string_view path = request.target;
@@ -346,6 +355,8 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
     if (route == m_routes.end()) return plainAnswer(404, "Not Found");
 
     HttpResponse response = route->second;
+    if (response.faultTimes > 0 && m_faultsGiven[route->first]++ >= response.faultTimes)
+        response.fault = HttpFault::Normal;
     if (response.login) {
         const std::string credentials = response.login->first + ":" + response.login->second;
         const std::string expected =
@@ -381,12 +392,15 @@ HttpResponse TestHttpServer::responseFor(const ReceivedRequest& request) const {
         return notModified;
     }
     if (response.ranges && !response.generate)
-        if (const auto range = request.header("Range")) applyRange(response, *range);
+        if (const auto range = request.header("Range"); range && stillTheSame(response, request.header("If-Range")))
+            applyRange(response, *range);
     return response;
 }
 
-bool TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) {
+bool TestHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request, std::size_t index) {
     const HttpResponse response = responseFor(request);
+    m_requests[index].answerStatus = response.status;
+    m_requests[index].answerBodyBytes = response.generate ? response.generatedLength : response.body.size();
     if (response.fault == HttpFault::Hang && !response.generate) return false;
 
     const bool bodyless =

@@ -66,7 +66,11 @@ struct HttpResponse {
     // or date set by the test) is sent whole.
     std::string entityTag;
     std::string lastModified;
-    bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end)
+    bool ranges = false;  // a single "Range: bytes=a-b", "a-" or "-n" gives 206 (416 past the end),
+                          // unless an If-Range names another ETag or Last-Modified than these headers
+    // The fault goes with the route's first faultTimes answers only (0: with every one), so that
+    // a retry finds the server mended.
+    int faultTimes = 0;
 
     // A body of generatedLength bytes made piece by piece as the connection takes them, never held
     // whole (for very large answers): generate(offset, out, count) fills each piece. When set,
@@ -97,6 +101,9 @@ struct ReceivedRequest {
     // being sent then: the overlap of a client's transfers to this server.
     std::int64_t arrivedMs = 0;
     int alongside = 0;
+    // The answer's status and the size of the body it meant to send (all of it, or the range).
+    int answerStatus = 0;
+    std::size_t answerBodyBytes = 0;
 
     // The value of the first header of that name (ignoring case).
     std::optional<std::string> header(std::string_view name) const;
@@ -139,11 +146,13 @@ private:
 
     void accept();
     void receive(QTcpSocket* socket);
-    HttpResponse responseFor(const ReceivedRequest& request) const;
-    // True when the connection stays open for another request.
-    bool answer(QTcpSocket* socket, const ReceivedRequest& request);
+    HttpResponse responseFor(const ReceivedRequest& request);
+    // True when the connection stays open for another request; the answer's status and size go
+    // to the recorded request at index.
+    bool answer(QTcpSocket* socket, const ReceivedRequest& request, std::size_t index);
 
     std::map<std::string, HttpResponse> m_routes;
+    std::map<std::string, int> m_faultsGiven;  // per route, for faultTimes
     std::vector<ReceivedRequest> m_requests;
     std::map<QTcpSocket*, Connection> m_connections;
     bool m_keepAlive = false;
