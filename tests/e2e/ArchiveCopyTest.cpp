@@ -1,6 +1,6 @@
 // With ArchiveCopy on, a mirror leaves web archives beside its copy: WARC files read back here
-// record by record and by npm's warcio, their CDXJ index, and the WACZ package read by Python's
-// zipfile.
+// record by record and by npm's warcio, their CDXJ index, the WACZ package read by Python's
+// zipfile and replayed in headless Chromium by npm's replaywebpage.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +13,8 @@
 #include <map>
 
 #include "E2eFixture.h"
+#include "support/EventLoop.h"
+#include "support/HeadlessChromium.h"
 #include "support/TestCertificates.h"
 #include "support/TestFtpServer.h"
 #include "support/TestTlsServer.h"
@@ -165,6 +167,14 @@ protected:
         return jsonLines(commandOutput("node " + std::string(PAGORO_SOURCE_DIR) + "/tests/e2e/warc-read.mjs " +
                                        modules + " " + warc));
     }
+
+    // The directory of replaywebpage's unpacked files; empty without node or the registry.
+    static std::string replayPlayer() {
+        const std::string player = std::string(PAGORO_BUILD_DIR) + "/replaywebpage";
+        const std::string setup = std::string(PAGORO_SOURCE_DIR) + "/tests/e2e/replaywebpage-setup.sh";
+        if (std::system(("bash " + setup + " " + player).c_str()) != 0) return {};
+        return player + "/package/";
+    }
 };
 
 TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) {
@@ -312,6 +322,92 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
     const std::string pages = zip["pages"].toString().toStdString();
     EXPECT_TRUE(holds(pages, "\"title\":\"Start page\"")) << pages;
     EXPECT_TRUE(holds(pages, "\"title\":\"Page two\"")) << pages;
+}
+
+// The package of a small mirror replays in a browser from nothing but the package: the player's
+// files and the WACZ come from one loopback server, the mirrored server is gone, and the start page
+// shows its text inside the player's frame, which its service worker fills from the archive.
+TEST_F(ArchiveCopyTest, ThePackageReplaysInABrowserWithTheMirroredServerStopped) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    const std::string player = replayPlayer();
+    if (player.empty()) GTEST_SKIP() << "replaywebpage is not available (node, npm or the registry missing)";
+
+    constexpr const char* Greeting = "Greetings from the archived start page";
+    std::string startPage;
+    {
+        test::TestHttpServer origin;
+        ASSERT_TRUE(origin.start());
+        origin.serve("/a/index.htm",
+                     test::HttpResponse::gzipped(std::string("<html><head><title>Start page</title></head><body><p>") +
+                                                 Greeting + "</p><a href=\"two.htm\">two</a><img src=\"pic.gif\"></body></html>"));
+        origin.serve("/a/two.htm", test::HttpResponse::ok("<html><title>Page two</title>two</html>"));
+        origin.serve("/a/pic.gif", test::HttpResponse::ok("GIF89a" + std::string(30, 'p'), "image/gif"));
+        startPage = origin.url("/a/index.htm");
+        const std::string job = writeJob("Level=1\r\nArchiveCopy=2\r\n");
+        const auto result = run({job, "--import", startPage, "--title", "Site", "--no-gui"});
+        ASSERT_TRUE(result.ended) << result.out << result.err;
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    }  // the mirrored server stops here
+    const auto packages = archiveFiles(archiveDir(), ".wacz");
+    ASSERT_EQ(packages.size(), 1u);
+
+    // The player as its embedding guide has it: ui.js on the page, the service worker in replay/,
+    // allowed to serve that scope, and the package fetched in ranges.
+    const auto script = [](const std::string& file) {
+        test::HttpResponse response = test::HttpResponse::ok(test::readFile(file), "application/javascript");
+        response.headers.emplace_back("Service-Worker-Allowed", "/");
+        return response;
+    };
+    server.serve("/ui.js", script(player + "ui.js"));
+    server.serve("/replay/ui.js", script(player + "ui.js"));
+    server.serve("/replay/sw.js", script(player + "sw.js"));
+    server.serve("/replay/index.html", test::HttpResponse::ok(test::readFile(player + "index.html")));
+    server.serve("/replay/", test::HttpResponse::ok(test::readFile(player + "index.html")));
+    test::HttpResponse package = test::HttpResponse::ok(test::readFile(packages[0]), "application/wacz");
+    package.ranges = true;
+    server.serve("/site.wacz", package);
+    // The page reports the text of every frame that shows the start page (frames of the player's
+    // own address, in shadow roots too) by posting it back.
+    server.serve("/replay.html", test::HttpResponse::ok(
+        "<!doctype html><html><body>\n<replay-web-page source=\"/site.wacz\" url=\"" + startPage +
+        "\" embed=\"replayonly\"></replay-web-page>\n<script src=\"/ui.js\"></script>\n<script>\n"
+        "function documents(root, out) {\n"
+        "  for (const element of root.querySelectorAll('*')) {\n"
+        "    if (element.shadowRoot) documents(element.shadowRoot, out);\n"
+        "    if (element.tagName == 'IFRAME') {\n"
+        "      try { const d = element.contentDocument; if (d) { out.push(d); documents(d, out); } } catch (e) {}\n"
+        "    }\n"
+        "  }\n"
+        "  return out;\n"
+        "}\n"
+        "const timer = setInterval(function () {\n"
+        "  for (const d of documents(document, [])) {\n"
+        "    const text = d.body ? d.body.innerText : '';\n"
+        "    if (text.indexOf('Greetings') < 0) continue;\n"
+        "    clearInterval(timer);\n"
+        "    fetch('/seen', {method: 'POST', body: d.location.href + '\\n' + text});\n"
+        "    return;\n"
+        "  }\n"
+        "}, 200);\n"
+        "</script></body></html>\n"));
+
+    test::DebuggedChromium browser;
+    ASSERT_TRUE(browser.start(server.url("/replay.html"))) << browser.log();
+    const auto seen = [&]() -> const test::ReceivedRequest* {
+        for (const auto& request : server.requests())
+            if (request.target == "/seen") return &request;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return seen() != nullptr; }, 60000))
+        << "the start page was never shown; asked: " << testing::PrintToString(requestedPaths(server));
+    const std::string report = seen()->body;
+    const std::string frame = report.substr(0, report.find('\n'));
+    // The frame is the player's (its service worker answers it from the package), not the page's own address.
+    EXPECT_TRUE(frame.rfind(server.url("/replay/w/"), 0) == 0) << frame;
+    EXPECT_TRUE(holds(frame, "mp_/" + startPage)) << frame;
+    EXPECT_TRUE(holds(report, Greeting)) << report;
+    const auto asked = requestedPaths(server);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/site.wacz"), asked.end());
 }
 
 TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext) {
