@@ -243,6 +243,7 @@ void ImportArchive::storeNow(WireExchange& exchange) {
     entry.offset = placed->offset;
     entry.length = placed->length;
     m_entries.push_back(entry);
+    m_answerOf[exchange.url] = responseId;
     if (profile.empty() && status == 200 && exchange.ending.truncated.empty()) {
         Capture capture{exchange.url, date, responseId};
         m_byDigest.emplace(exchange.payloadDigest, capture);
@@ -286,6 +287,22 @@ void ImportArchive::storeResourceNow(const std::string& url, const std::string& 
     CdxjEntry entry{url, date, "application/octet-stream", 200, label, id, placed->fileName, placed->offset,
                     placed->length};
     m_entries.push_back(entry);
+}
+
+void ImportArchive::storeConversion(const std::string& url, std::string document) {
+    if (m_finished || !m_usable) return;
+    submit([this, url, document = std::move(document)] { storeConversionNow(url, document); });
+}
+
+void ImportArchive::storeConversionNow(const std::string& url, const std::string& document) {
+    const std::string digest = sha1Label(document);
+    const auto answer = m_answerOf.find(url);
+    const std::string fields = "WARC-Type: conversion\r\nWARC-Record-ID: " + newRecordId() + "\r\nWARC-Date: " +
+                               warcDateNow() + "\r\nWARC-Target-URI: " + url + "\r\n" +
+                               (answer == m_answerOf.end() ? "" : "WARC-Refers-To: " + answer->second + "\r\n") +
+                               "Content-Type: text/html; charset=utf-8\r\nWARC-Payload-Digest: " + digest +
+                               "\r\nWARC-Block-Digest: " + digest + "\r\n";
+    m_file.write(fields, document, "", &m_error);
 }
 
 void ImportArchive::finish() {

@@ -64,6 +64,9 @@ public:
     void store(WireExchange exchange);
     // A file fetched by FTP, as a resource record of the saved file's bytes.
     void storeResource(const std::string& url, const std::string& file, const std::string& ipAddress);
+    // The document a browser drew from the answer of url, as a conversion record that refers to
+    // this run's record of that answer. It is not indexed: replay keeps to the answer as it came.
+    void storeConversion(const std::string& url, std::string document);
     // Waits for the records on their way, then writes the indexes (and the package); the archive
     // takes no more records.
     void finish();
@@ -85,6 +88,7 @@ private:
     void writeRecords();
     void storeNow(WireExchange& exchange);
     void storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress);
+    void storeConversionNow(const std::string& url, const std::string& document);
 
     std::string m_importDirectory;
     std::string m_directory;  // the archive directory
@@ -94,6 +98,7 @@ private:
     std::vector<CdxjEntry> m_entries;
     std::map<std::string, Capture> m_byDigest;
     std::map<std::string, Capture> m_byUrl;
+    std::map<std::string, std::string> m_answerOf;  // url -> record id of this run's last answer
     std::vector<Page> m_pages;
     std::string m_error;
     bool m_finished = false;  // on the loop's side

@@ -28,6 +28,10 @@ void RunArchives::storeResource(const std::string& path, const std::string& url,
     if (ImportArchive* archive = archiveOf(path)) archive->storeResource(url, path, ipAddress);
 }
 
+void RunArchives::storeConversion(const std::string& path, const std::string& url, const std::string& document) {
+    if (ImportArchive* archive = archiveOf(path)) archive->storeConversion(url, document);
+}
+
 ImportArchive* RunArchives::archiveOf(const std::string& targetPath) {
     const int mode = m_settings.integer(Setting::ArchiveCopy);
     if (mode <= 0) return nullptr;

@@ -23,6 +23,8 @@ public:
     std::unique_ptr<WireSink> recorderFor(const std::string& targetPath, const std::string& url);
     // A file fetched by FTP and saved at path: a resource record of its bytes.
     void storeResource(const std::string& path, const std::string& url, const std::string& ipAddress);
+    // The document a browser drew from the answer of url, saved at path: a conversion record.
+    void storeConversion(const std::string& path, const std::string& url, const std::string& document);
     // The imports ended: indexes and packages are written; a later transfer opens new files.
     void finish();
 

@@ -454,6 +454,54 @@ TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext
     EXPECT_EQ(revisits, 5);
 }
 
+// A page drawn by the browser (RenderPages) adds the drawn document as a conversion record that
+// refers to the answer it came from; the answer stays as it came, and only answers are indexed.
+TEST_F(ArchiveCopyTest, APageDrawnByTheBrowserAddsAConversionRecordReferringToItsAnswer) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    const std::string fetched = "<!DOCTYPE html><html><head><title>App</title></head><body><div id=\"content\">Loading"
+                                "</div><script>document.getElementById('content').textContent = 'Drawn ' + "
+                                "'by script';</script></body></html>";
+    server.serve("/a/index.htm", test::HttpResponse::gzipped(fetched));
+    const std::string job = writeJob("ArchiveCopy=1\r\nObeyRobots=0\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    ASSERT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    ASSERT_TRUE(holds(test::readFile(dl() + "Site/index.htm"), "Drawn by script")) << "the page was not drawn";
+
+    const auto warcs = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(warcs.size(), 1u);
+    const auto records = readRecords(gunzipMembers(warcs[0]));
+    std::vector<std::string> types;
+    for (const Record& record : records) types.push_back(record.header("WARC-Type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"warcinfo", "response", "request", "conversion"}));
+    ASSERT_EQ(records.size(), 4u);
+    const Record& response = records[1];
+    const Record& conversion = records[3];
+    EXPECT_TRUE(holds(response.block, "Content-Encoding: gzip")) << "the answer is kept as it came";
+    EXPECT_EQ(conversion.header("WARC-Refers-To"), response.header("WARC-Record-ID"));
+    EXPECT_EQ(conversion.header("WARC-Target-URI"), server.url("/a/index.htm"));
+    EXPECT_TRUE(conversion.header("Content-Type").rfind("text/html", 0) == 0) << conversion.header("Content-Type");
+    EXPECT_TRUE(holds(conversion.block, ">Drawn by script</div>")) << conversion.block;
+    EXPECT_FALSE(holds(conversion.block, "Loading")) << conversion.block;
+    EXPECT_EQ(conversion.header("WARC-Block-Digest"), sha1Label(conversion.block));
+    EXPECT_EQ(conversion.header("WARC-Payload-Digest"), sha1Label(conversion.block));
+
+    const auto indexes = archiveFiles(archiveDir(), ".cdxj");
+    ASSERT_EQ(indexes.size(), 1u);
+    const auto lines = test::fileLines(indexes[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(cdxjField(lines[0], "recordid"), response.header("WARC-Record-ID"));
+
+    const auto read = warcio(warcs[0]);
+    if (read.empty()) {
+        std::printf("warcio is not available (node or npm missing): the independent reading is skipped\n");
+    } else {
+        ASSERT_EQ(read.size(), records.size());
+        EXPECT_EQ(read[3]["type"].toString(), "conversion");
+        EXPECT_TRUE(read[3]["payloadDigestOk"].toBool());
+    }
+}
+
 TEST_F(ArchiveCopyTest, AnHttpsAnswerIsArchivedAsItCameOutOfTheEncryption) {
     const test::TestCertificate certificate = test::makeCertificate("127.0.0.1", {});
     dir.write("tls.pem", certificate.certificatePem);
