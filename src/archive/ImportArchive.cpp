@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -128,25 +129,45 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
 
 ImportArchive::~ImportArchive() { finish(); }
 
-void ImportArchive::submit(std::function<void()> job) {
+namespace {
+
+// After its last record the writer waits this long before it sleeps: in a busy run the next
+// records come sooner, and the loop hands them over without a wake-up of the thread each.
+constexpr auto Linger = std::chrono::milliseconds(5);
+// Bodies queued beyond this wake the writer at once, so the queue stays small.
+constexpr std::size_t WakeBytes = 2 << 20;
+
+}  // namespace
+
+void ImportArchive::submit(std::function<void()> job, std::size_t bytes) {
+    bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        m_queuedBytes += bytes;
+        wake = m_sleeping || m_queuedBytes >= WakeBytes;
     }
-    m_wake.notify_one();
+    if (wake) m_wake.notify_one();
 }
 
 void ImportArchive::writeRecords() {
+    std::deque<std::function<void()>> jobs;
+    const auto ready = [this] { return m_closing || !m_jobs.empty(); };
     for (;;) {
-        std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+            if (!ready()) m_wake.wait_for(lock, Linger, ready);
+            if (!ready()) {
+                m_sleeping = true;
+                m_wake.wait(lock, ready);
+                m_sleeping = false;
+            }
             if (m_jobs.empty()) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            jobs.swap(m_jobs);  // all that waits, in one turn of the lock
+            m_queuedBytes = 0;
         }
-        job();
+        for (auto& job : jobs) job();
+        jobs.clear();
     }
 }
 
@@ -178,17 +199,21 @@ void ImportArchive::store(WireExchange exchange) {
         if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
         return;
     }
+    const std::size_t bytes = exchange.body.size();
     submit([this, exchange = std::move(exchange)]() mutable {
         storeNow(exchange);
         // Checked when it was created; removed here, where nothing else looks at paths.
         if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
-    });
+    }, bytes);
 }
 
 void ImportArchive::storeNow(WireExchange& exchange) {
     if (exchange.spoolFile.empty()) {
         exchange.payloadDigest = sha1Label(exchange.body);
-        exchange.blockDigest = sha1Label(exchange.responseHead + exchange.body);
+        StreamDigest block(StreamDigest::Kind::Sha1);
+        block.add(exchange.responseHead);
+        block.add(exchange.body);
+        exchange.blockDigest = sha1Label(block);
     }
     const int status = statusOf(exchange.responseHead);
     const std::string mime = withoutParameters(headerValue(exchange.responseHead, "Content-Type"));
@@ -265,33 +290,48 @@ void ImportArchive::storeNow(WireExchange& exchange) {
 
 void ImportArchive::storeResource(const std::string& url, const std::string& file, const std::string& ipAddress) {
     if (m_finished || !m_usable) return;
-    submit([this, url, file, ipAddress] { storeResourceNow(url, file, ipAddress); });
+    submit([this, url, file, ipAddress] { storeResourceNow(url, file, {}, ipAddress); });
 }
 
-void ImportArchive::storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress) {
+void ImportArchive::storeListing(const std::string& url, std::string listing, const std::string& ipAddress) {
+    if (m_finished || !m_usable) return;
+    const std::size_t bytes = listing.size();
+    submit([this, url, listing = std::move(listing), ipAddress] { storeResourceNow(url, {}, listing, ipAddress); },
+           bytes);
+}
+
+void ImportArchive::storeResourceNow(const std::string& url, const std::string& file, const std::string& listing,
+                                     const std::string& ipAddress) {
     StreamDigest digest(StreamDigest::Kind::Sha1);
-    std::ifstream in(file, std::ios::binary);
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer).gcount() > 0) digest.add(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
-    if (!in.eof()) return;
+    if (file.empty()) {
+        digest.add(listing);
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        char buffer[64 * 1024];
+        while (in.read(buffer, sizeof buffer).gcount() > 0)
+            digest.add(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+        if (!in.eof()) return;
+    }
     const std::string date = warcDateNow();
     const std::string id = newRecordId();
     const std::string label = sha1Label(digest);
+    // A listing is NLST's text: one name a line.
+    const std::string mime = file.empty() ? "text/plain" : "application/octet-stream";
     const std::string fields = "WARC-Type: resource\r\nWARC-Record-ID: " + id + "\r\nWARC-Date: " + date +
                                "\r\nWARC-Target-URI: " + url + "\r\n" +
                                (ipAddress.empty() ? "" : "WARC-IP-Address: " + ipAddress + "\r\n") +
-                               "Content-Type: application/octet-stream\r\nWARC-Payload-Digest: " + label +
+                               "Content-Type: " + mime + "\r\nWARC-Payload-Digest: " + label +
                                "\r\nWARC-Block-Digest: " + label + "\r\n";
-    const auto placed = m_file.write(fields, "", file, &m_error);
+    const auto placed = m_file.write(fields, listing, file, &m_error);
     if (!placed) return;
-    CdxjEntry entry{url, date, "application/octet-stream", 200, label, id, placed->fileName, placed->offset,
-                    placed->length};
+    CdxjEntry entry{url, date, mime, 200, label, id, placed->fileName, placed->offset, placed->length};
     m_entries.push_back(entry);
 }
 
 void ImportArchive::storeConversion(const std::string& url, std::string document) {
     if (m_finished || !m_usable) return;
-    submit([this, url, document = std::move(document)] { storeConversionNow(url, document); });
+    const std::size_t bytes = document.size();
+    submit([this, url, document = std::move(document)] { storeConversionNow(url, document); }, bytes);
 }
 
 void ImportArchive::storeConversionNow(const std::string& url, const std::string& document) {

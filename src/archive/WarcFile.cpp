@@ -47,37 +47,50 @@ struct WarcFile::Deflater {
 
 namespace {
 
-// Deflates pieces into one gzip member written to fd.
+// Deflates pieces into one gzip member written to fd. The member's bytes gather in out and go to
+// the file in one write when it ends (or in pieces of a megabyte for a large one), so a record costs
+// a single system call, whatever its pieces.
 class MemberWriter {
 public:
-    MemberWriter(int fd, z_stream& stream, bool ready) : m_fd(fd), m_stream(stream) {
+    static constexpr std::size_t WriteSize = 1 << 20;
+
+    MemberWriter(int fd, z_stream& stream, bool ready, std::string& out) : m_fd(fd), m_stream(stream), m_out(out) {
         m_ok = ready && deflateReset(&m_stream) == Z_OK;
+        m_out.clear();
     }
     bool add(const char* data, std::size_t size) { return pump(data, size, Z_NO_FLUSH); }
-    bool finish() { return pump(nullptr, 0, Z_FINISH); }
+    bool finish() { return pump(nullptr, 0, Z_FINISH) && flush(); }
     std::int64_t written() const { return m_written; }
 
 private:
+    bool flush() {
+        if (!m_out.empty() && !writeAllTo(m_fd, m_out)) return m_ok = false;
+        m_out.clear();
+        return true;
+    }
+
     bool pump(const char* data, std::size_t size, int flush) {
         if (!m_ok) return false;
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         m_stream.avail_in = static_cast<uInt>(size);
         unsigned char out[ChunkSize];
-        do {
+        for (;;) {
             m_stream.next_out = out;
             m_stream.avail_out = sizeof out;
             const int result = deflate(&m_stream, flush);
             if (result == Z_STREAM_ERROR) return m_ok = false;
             const std::size_t produced = sizeof out - m_stream.avail_out;
-            if (produced > 0 && !writeAllTo(m_fd, std::string_view(reinterpret_cast<const char*>(out), produced))) return m_ok = false;
+            m_out.append(reinterpret_cast<const char*>(out), produced);
             m_written += static_cast<std::int64_t>(produced);
-            if (flush == Z_FINISH && result == Z_STREAM_END) break;
-        } while (m_stream.avail_out == 0 || (flush == Z_FINISH));
+            if (m_out.size() >= WriteSize && !this->flush()) return false;
+            if (flush == Z_FINISH ? result == Z_STREAM_END : m_stream.avail_out != 0) break;
+        }
         return true;
     }
 
     int m_fd;
     z_stream& m_stream;
+    std::string& m_out;
     bool m_ok = false;
     std::int64_t m_written = 0;
 };
@@ -183,7 +196,7 @@ std::optional<WarcFile::Placed> WarcFile::writeMember(const std::string& headerL
         "WARC/1.1\r\n" + headerLines + "Content-Length: " + std::to_string(blockLength) + "\r\n\r\n";
     std::unique_ptr<Deflater>& deflater = packing == Packing::Stored ? m_stored : m_fast;
     if (!deflater) deflater = std::make_unique<Deflater>(packing == Packing::Stored ? Z_NO_COMPRESSION : Z_BEST_SPEED);
-    MemberWriter member(m_fd, deflater->stream, deflater->ready);
+    MemberWriter member(m_fd, deflater->stream, deflater->ready, m_pending);
     bool ok = member.add(head.data(), head.size()) && member.add(blockStart.data(), blockStart.size());
     std::int64_t copied = 0;
     char buffer[ChunkSize];

@@ -48,6 +48,7 @@ private:
 
     struct Deflater;
     std::unique_ptr<Deflater> m_fast, m_stored;
+    std::string m_pending;  // the member being written, its capacity kept from record to record
     std::string m_directory;
     std::string m_baseName;
     std::int64_t m_maxBytes;

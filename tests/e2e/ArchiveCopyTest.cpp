@@ -192,8 +192,8 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
                                              "<a href=\"two.htm\">two</a> <a href=\"moved.htm\">moved</a> "
                                              "<a href=\"missing.htm\">missing</a> <a href=\"private.htm\">p</a>"
                                              "<a href=\"cut.bin\">cut</a> <a href=\"" +
-                                             ftp.url("/pub/readme.txt") +
-                                             "\">ftp</a><img src=\"pic.gif\"></body></html>"));
+                                             ftp.url("/pub/readme.txt") + "\">ftp</a> <a href=\"" + ftp.url("/pub/") +
+                                             "\">listing</a><img src=\"pic.gif\"></body></html>"));
     const std::string job = writeJob("Level=1\r\nArchiveCopy=2\r\n");
     const auto result = run({job, "--import", start(), "--title", "Site", "--no-gui"});
     ASSERT_TRUE(result.ended) << result.out << result.err;
@@ -232,14 +232,23 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
                 << record.block;
         }
         if (type == "resource") {
+            // The FTP file as it came, and the directory's listing as it came, not the page made of it.
             ++resources;
-            EXPECT_EQ(record.header("WARC-Target-URI"), ftp.url("/pub/readme.txt"));
-            EXPECT_EQ(record.block, "read me over FTP");
+            const bool listing = record.header("WARC-Target-URI") == ftp.url("/pub/");
+            EXPECT_TRUE(listing || record.header("WARC-Target-URI") == ftp.url("/pub/readme.txt"))
+                << record.header("WARC-Target-URI");
+            if (listing) {
+                EXPECT_EQ(trim(record.block), "readme.txt");
+                EXPECT_EQ(record.header("Content-Type"), "text/plain");
+            } else {
+                EXPECT_EQ(record.block, "read me over FTP");
+            }
             EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
+            EXPECT_EQ(record.header("WARC-Payload-Digest"), sha1Label(record.block));
         }
-        // Only the cut answer is marked as cut.
-        EXPECT_EQ(record.header("WARC-Truncated").empty(),
-                  !(type == "response" && holds(record.header("WARC-Target-URI"), "cut.bin")))
+        // Only the cut answer is marked as cut, by the server's close.
+        EXPECT_EQ(record.header("WARC-Truncated"),
+                  type == "response" && holds(record.header("WARC-Target-URI"), "cut.bin") ? "disconnect" : "")
             << record.header("WARC-Target-URI");
         if (type == "response") {
             EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
@@ -260,18 +269,19 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
         {"a/cut.bin", 200}};
     EXPECT_EQ(statusOf, expected);
     EXPECT_EQ(requests, static_cast<int>(expected.size()));
-    EXPECT_EQ(resources, 1);
+    EXPECT_EQ(resources, 2);
 
     // The index: sorted, SURT keys, one line per response pointing at its record.
     const auto indexes = archiveFiles(archiveDir(), ".cdxj");
     ASSERT_EQ(indexes.size(), 1u);
     std::vector<std::string> lines;
     for (const std::string& line : test::fileLines(indexes[0])) lines.push_back(line);
-    EXPECT_EQ(lines.size(), expected.size() + 1);
+    EXPECT_EQ(lines.size(), expected.size() + 2);
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     for (const std::string& line : lines) {
         EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/", 0) == 0 ||
-                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0)
+                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0 ||
+                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/ ", 0) == 0)
             << line;
         const std::string packed = test::readFile(warcs[0]).substr(std::stoul(cdxjField(line, "offset")),
                                                                   std::stoul(cdxjField(line, "length")));
