@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <signal.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -462,6 +463,110 @@ TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext
     }
     // Every whole 200 answer came again with the same bytes: index, two, three, private, pic.
     EXPECT_EQ(revisits, 5);
+}
+
+// A repeated import asks whether a file it holds in its cache changed: the server's 304 becomes a
+// revisit of the earlier run's capture, and the copy the cache then gives adds no record, as the
+// server sent no such bytes in this run.
+TEST_F(ArchiveCopyTest, AnAnswerNotModifiedIsARevisitOfTheEarlierCapture) {
+    test::HttpResponse picture = test::HttpResponse::ok("GIF89a" + std::string(3000, 'p'), "image/gif");
+    picture.notModifiedWhenAsked = true;
+    server.serve("/a/pic.gif", picture);
+    const std::string job = writeJob("Level=1\r\nArchiveCopy=1\r\nCache=1\r\n");
+    const auto first = run({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(first.ended) << first.out << first.err;
+    const auto firstRun = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(firstRun.size(), 1u);
+    std::string firstId;
+    for (const Record& record : readRecords(gunzipMembers(firstRun[0])))
+        if (record.header("WARC-Type") == "response" && holds(record.header("WARC-Target-URI"), "/a/pic.gif"))
+            firstId = record.header("WARC-Record-ID");
+    ASSERT_FALSE(firstId.empty());
+
+    server.clearRequests();
+    const auto second = run({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(second.ended) << second.out << second.err;
+    bool asked = false;
+    for (const auto& request : server.requests())
+        asked = asked || (request.target == "/a/pic.gif" && request.header("If-Modified-Since").has_value());
+    ASSERT_TRUE(asked) << "the second run did not ask whether the picture changed";
+
+    const auto all = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(all.size(), 2u);
+    const std::string later = all[0] == firstRun[0] ? all[1] : all[0];
+    std::vector<Record> ofPicture;
+    for (const Record& record : readRecords(gunzipMembers(later)))
+        if (holds(record.header("WARC-Target-URI"), "/a/pic.gif") && record.header("WARC-Type") != "request")
+            ofPicture.push_back(record);
+    ASSERT_EQ(ofPicture.size(), 1u) << "one record of the answer, none of the cache's copy";
+    const Record& revisit = ofPicture[0];
+    EXPECT_EQ(revisit.header("WARC-Type"), "revisit");
+    EXPECT_EQ(revisit.header("WARC-Profile"), "http://netpreserve.org/warc/1.1/revisit/server-not-modified");
+    EXPECT_EQ(revisit.header("WARC-Refers-To"), firstId);
+    EXPECT_TRUE(revisit.block.rfind("HTTP/1.1 304", 0) == 0) << revisit.block;
+    EXPECT_TRUE(revisit.block.ends_with("\r\n\r\n")) << "the head alone: " << revisit.block;
+    const std::string index = test::readFile(later.substr(0, later.size() - std::string(".warc.gz").size()) + ".cdxj");
+    EXPECT_TRUE(holds(index, "/a/pic.gif\",\"mime\":\"warc/revisit\"")) << index;
+}
+
+// A run ended by a signal leaves only whole records and its index; the run that continues its
+// to-do list writes a file of its own beside it and leaves the first one as it was.
+TEST_F(ArchiveCopyTest, AnInterruptedRunLeavesWholeRecordsAndItsContinuationAFileOfItsOwn) {
+    test::HttpResponse slow = test::HttpResponse::ok("<html><title>Page two</title>two</html>");
+    slow.fault = test::HttpFault::Slow;
+    slow.chunkSize = 10;
+    slow.chunkDelayMs = 60000;  // the head at once, the body's first bytes, then nothing for a minute
+    server.serve("/a/two.htm", slow);
+    const std::string job = writeJob("Level=1\r\nArchiveCopy=1\r\nConnections=1\r\n");
+    test::HeadlessProcess process(userDirectories());
+    process.start({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"});
+    const auto asked = [&] {
+        const auto paths = requestedPaths(server);
+        return std::find(paths.begin(), paths.end(), "/a/two.htm") != paths.end();
+    };
+    ASSERT_TRUE(test::spinUntil(asked, 10000)) << testing::PrintToString(requestedPaths(server));
+    test::spinFor(300);
+    ASSERT_TRUE(process.running());
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    const auto ended = process.wait(20000);
+    ASSERT_TRUE(ended.ended) << ended.err;
+
+    const auto firstRun = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(firstRun.size(), 1u);
+    const std::string before = test::readFile(firstRun[0]);
+    const auto records = readRecords(gunzipMembers(firstRun[0]));  // fails on a cut member
+    bool start = false;
+    std::string cut;  // the WARC-Truncated of the page the signal cut
+    for (const Record& record : records) {
+        const std::string uri = record.header("WARC-Target-URI");
+        start = start || (record.header("WARC-Type") == "response" && holds(uri, "/a/index.htm"));
+        if (record.header("WARC-Type") == "response" && holds(uri, "/a/two.htm")) cut = record.header("WARC-Truncated");
+    }
+    EXPECT_TRUE(start);
+    EXPECT_EQ(cut, "unspecified");
+    const auto indexes = archiveFiles(archiveDir(), ".cdxj");
+    ASSERT_EQ(indexes.size(), 1u) << "the index of an interrupted run is written too";
+    for (const std::string& line : test::fileLines(indexes[0]))
+        EXPECT_TRUE(holds(gunzipOne(before.substr(std::stoul(cdxjField(line, "offset")),
+                                                  std::stoul(cdxjField(line, "length")))),
+                          "WARC-Target-URI: " + cdxjField(line, "url")))
+            << line;
+
+    server.serve("/a/two.htm", test::HttpResponse::ok("<html><title>Page two</title>two</html>"));
+    const auto continued = run({job, "--no-gui"});
+    ASSERT_TRUE(continued.ended) << continued.out << continued.err;
+    ASSERT_TRUE(holds(continued.out, "/a/two.htm")) << "the to-do list was not continued: " << continued.out;
+    const auto all = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(test::readFile(firstRun[0]), before) << "the first run's file is never appended to";
+    const std::string later = all[0] == firstRun[0] ? all[1] : all[0];
+    EXPECT_TRUE(fs::path(later).filename().string().rfind("Site-", 0) == 0) << later;
+    bool whole = false;
+    for (const Record& record : readRecords(gunzipMembers(later)))
+        whole = whole || (record.header("WARC-Type") == "response" && holds(record.header("WARC-Target-URI"), "/a/two.htm") &&
+                          record.header("WARC-Truncated").empty() && holds(record.block, "two</html>"));
+    EXPECT_TRUE(whole) << "the continued run archives the page whole";
+    EXPECT_EQ(archiveFiles(archiveDir(), ".cdxj").size(), 2u);
 }
 
 // A page drawn by the browser (RenderPages) adds the drawn document as a conversion record that
