@@ -133,9 +133,9 @@ namespace {
 
 // After its last record the writer waits this long before it sleeps: in a busy run the next
 // records come sooner, and the loop hands them over without a wake-up of the thread each.
-constexpr auto Linger = std::chrono::milliseconds(5);
+constexpr auto Linger = std::chrono::milliseconds(1);
 // Bodies queued beyond this wake the writer at once, so the queue stays small.
-constexpr std::size_t WakeBytes = 2 << 20;
+constexpr std::size_t WakeBytes = 1 << 20;
 
 }  // namespace
 
