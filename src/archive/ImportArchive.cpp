@@ -124,6 +124,11 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
     m_usable = usableInside(m_directory, &m_error) && (std::filesystem::create_directories(m_directory, ignored),
                                                        std::filesystem::is_directory(m_directory, ignored));
     loadEarlierIndexes();
+    if (m_usable && !m_unfinished.empty())
+        submit([this] {
+            for (const std::string& warc : m_unfinished)
+                if (!cutToWholeRecords(warc)) m_error = warc + ": its cut record could not be removed";
+        });
     m_writer = std::thread([this] { writeRecords(); });
 }
 
@@ -177,6 +182,11 @@ void ImportArchive::loadEarlierIndexes() {
     for (const auto& entry : std::filesystem::directory_iterator(m_directory, error)) {
         // The spool of a run that ended before its transfer did (one run per directory at a time).
         if (entry.path().filename().string().rfind(".spool-", 0) == 0) removeInside(entry.path().string());
+        const std::string name = entry.path().filename().string();
+        // A WARC file without its index is a killed run's: its last record may be cut short.
+        if (name.ends_with(".warc.gz") && entry.symlink_status(error).type() == std::filesystem::file_type::regular &&
+            !std::filesystem::exists(m_directory + name.substr(0, name.size() - 8) + ".cdxj", error))
+            m_unfinished.push_back(m_directory + name);
         if (entry.path().extension() != ".cdxj" || !entry.is_regular_file(error)) continue;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {

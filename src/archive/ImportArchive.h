@@ -105,6 +105,7 @@ private:
     std::map<std::string, Capture> m_byUrl;
     std::map<std::string, std::string> m_answerOf;  // url -> record id of this run's last answer
     std::vector<Page> m_pages;
+    std::vector<std::string> m_unfinished;  // WARC files of killed runs, cut back to whole records first
     std::string m_error;
     bool m_finished = false;  // on the loop's side
     bool m_usable = false;    // the archive directory exists and leads nowhere else

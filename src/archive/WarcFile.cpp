@@ -97,6 +97,54 @@ private:
 
 }  // namespace
 
+std::int64_t wholeMembersLength(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        ::close(fd);
+        return -1;
+    }
+    std::int64_t consumed = 0;  // input bytes taken by inflate
+    std::int64_t whole = 0;     // the end of the last member that ended
+    bool broken = false;
+    unsigned char in[ChunkSize];
+    unsigned char out[ChunkSize];
+    for (ssize_t got; !broken && (got = ::read(fd, in, sizeof in)) > 0;) {
+        stream.next_in = in;
+        stream.avail_in = static_cast<uInt>(got);
+        while (stream.avail_in > 0) {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            const uInt before = stream.avail_in;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            consumed += before - stream.avail_in;
+            if (result == Z_STREAM_END) {
+                whole = consumed;
+                inflateReset(&stream);
+            } else if (result != Z_OK && result != Z_BUF_ERROR) {
+                broken = true;  // a member cut and followed by another's start, or garbage
+                break;
+            }
+        }
+    }
+    inflateEnd(&stream);
+    ::close(fd);
+    return whole;
+}
+
+bool cutToWholeRecords(const std::string& path) {
+    const std::int64_t whole = wholeMembersLength(path);
+    const std::int64_t size = fileSize(path);
+    if (whole < 0 || size < 0) return false;
+    if (whole == size) return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool cut = ::ftruncate(fd, whole) == 0;
+    ::close(fd);
+    return cut;
+}
+
 std::string newRecordId() {
     static std::random_device device;
     static std::mt19937_64 generator(device());

@@ -59,6 +59,12 @@ private:
     std::vector<std::string> m_files;
 };
 
+// The length of the whole gzip members at the start of the file: where a record cut short by a
+// run that was killed begins (the file's size when it has none); -1 when it cannot be read.
+std::int64_t wholeMembersLength(const std::string& path);
+// Cuts a WARC file of a killed run back to its whole records; false when it cannot be.
+bool cutToWholeRecords(const std::string& path);
+
 // A new record id, "<urn:uuid:...>" (random, version 4).
 std::string newRecordId();
 // Now in UTC with microseconds: "2027-01-03T12:34:56.123456Z".

@@ -1,6 +1,6 @@
 // The pieces of the archive formats that readers depend on byte for byte: SURT keys, base32
 // digests, credentials kept out of a recorded request, and a WARC file that stays readable when a
-// record cannot be written whole.
+// record cannot be written whole or a run was killed in the middle of one.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
 
 #include "archive/CdxjIndex.h"
+#include "archive/ImportArchive.h"
 #include "archive/WarcDigest.h"
 #include "archive/WarcFile.h"
 #include "archive/WireRecorder.h"
@@ -76,6 +78,43 @@ TEST(ArchiveFormat, ARecordThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     const auto placed = file.write("WARC-Type: resource\r\n", "third", "", nullptr);
     ASSERT_TRUE(placed);
     EXPECT_EQ(static_cast<std::uintmax_t>(placed->offset), before);
+}
+
+// A run killed in the middle of a record leaves a cut gzip member and no index: the next archive
+// of the import cuts that file back to its whole records. A file with its index is left alone.
+TEST(ArchiveFormat, AKilledRunsCutRecordGoesWhenTheImportIsArchivedAgain) {
+    test::TempDirectory dir;
+    const std::string archive = dir.path() + "Site/archive/";
+    std::filesystem::create_directories(archive);
+    const auto writeTwo = [&](const std::string& base) {
+        WarcFile file(archive, base, 1 << 30, "software: test\r\n");
+        EXPECT_TRUE(file.write("WARC-Type: resource\r\n", "first", "", nullptr));
+        const auto last = file.write("WARC-Type: resource\r\n", std::string(5000, 'x'), "", nullptr);
+        EXPECT_TRUE(last);
+        return last ? *last : WarcFile::Placed{};
+    };
+    const WarcFile::Placed killed = writeTwo("Site-1");
+    const WarcFile::Placed ended = writeTwo("Site-2");
+    const std::string killedPath = archive + "Site-1.warc.gz";
+    const std::string endedPath = archive + "Site-2.warc.gz";
+    const std::uintmax_t whole = std::filesystem::file_size(killedPath);
+    ASSERT_EQ(static_cast<std::int64_t>(whole), killed.offset + killed.length);
+    // The killed run had begun a third record: half of a member, as a copy of the last one's start.
+    const std::string members = test::readFile(killedPath);
+    const std::string half = members.substr(static_cast<std::size_t>(killed.offset), static_cast<std::size_t>(killed.length / 2));
+    for (const std::string& path : {killedPath, endedPath}) {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << half;
+    }
+    dir.write("Site/archive/Site-2.cdxj", "");  // Site-2's run ended: its index is there
+    EXPECT_EQ(wholeMembersLength(killedPath), static_cast<std::int64_t>(whole));
+
+    ImportArchive again(dir.path() + "Site/", "http://127.0.0.1/", ArchiveOptions{});
+    again.finish();
+    EXPECT_EQ(std::filesystem::file_size(killedPath), whole);
+    EXPECT_EQ(wholeMembersLength(killedPath), static_cast<std::int64_t>(whole));
+    EXPECT_EQ(std::filesystem::file_size(endedPath), static_cast<std::uintmax_t>(ended.offset + ended.length) + half.size());
+    EXPECT_TRUE(again.lastError().empty()) << again.lastError();
 }
 
 }  // namespace
