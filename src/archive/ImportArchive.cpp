@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "archive/WaczPackage.h"
 #include "archive/WarcDigest.h"
@@ -124,11 +125,7 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
     m_usable = usableInside(m_directory, &m_error) && (std::filesystem::create_directories(m_directory, ignored),
                                                        std::filesystem::is_directory(m_directory, ignored));
     loadEarlierIndexes();
-    if (m_usable && !m_unfinished.empty())
-        submit([this] {
-            for (const std::string& warc : m_unfinished)
-                if (!cutToWholeRecords(warc)) m_error = warc + ": its cut record could not be removed";
-        });
+    if (m_usable && !m_unfinished.empty()) submit([this] { repairUnfinished(); });
     m_writer = std::thread([this] { writeRecords(); });
 }
 
@@ -196,6 +193,64 @@ void ImportArchive::loadEarlierIndexes() {
             m_byDigest.emplace(cdxjField(line, "digest"), capture);
             m_byUrl[capture.url] = capture;
         }
+    }
+}
+
+namespace {
+
+// The index entry of a record from its start: answers, revisits and resources are indexed.
+std::optional<CdxjEntry> indexEntryOf(const WarcMember& member, const std::string& fileName) {
+    const auto blank = member.start.find("\r\n\r\n");
+    if (member.start.rfind("WARC/", 0) != 0 || blank == std::string::npos) return std::nullopt;
+    const std::string head = member.start.substr(0, blank + 2);
+    const std::string type = headerValue(head, "WARC-Type");
+    if (type != "response" && type != "revisit" && type != "resource") return std::nullopt;
+    CdxjEntry entry;
+    entry.url = headerValue(head, "WARC-Target-URI");
+    entry.warcDate = headerValue(head, "WARC-Date");
+    entry.recordId = headerValue(head, "WARC-Record-ID");
+    entry.digest = headerValue(head, "WARC-Payload-Digest");
+    entry.fileName = fileName;
+    entry.offset = member.offset;
+    entry.length = member.length;
+    if (type == "resource") {
+        entry.mime = withoutParameters(headerValue(head, "Content-Type"));
+        entry.status = 200;
+    } else {
+        const std::string http = member.start.substr(blank + 4);
+        entry.status = statusOf(http.substr(0, http.find("\r\n")));
+        entry.mime = type == "revisit" ? "warc/revisit"
+                                       : withoutParameters(headerValue(http.substr(0, http.find("\r\n\r\n") + 2), "Content-Type"));
+    }
+    if (entry.url.empty() || entry.warcDate.empty()) return std::nullopt;
+    return entry;
+}
+
+}  // namespace
+
+// The WARC files a killed run left without their index: cut back to their whole records and
+// indexed, so they are like any other run's and this run may refer to their captures.
+void ImportArchive::repairUnfinished() {
+    for (const std::string& warc : m_unfinished) {
+        const auto members = wholeMembers(warc);
+        const std::int64_t whole = !members || members->empty() ? 0 : members->back().offset + members->back().length;
+        if (!members || !cutFileTo(warc, whole)) {
+            m_error = warc + ": its cut record could not be removed";
+            continue;
+        }
+        const std::string fileName = warc.substr(warc.rfind('/') + 1);
+        std::vector<CdxjEntry> entries;
+        for (const WarcMember& member : *members) {
+            const auto entry = indexEntryOf(member, fileName);
+            if (!entry) continue;
+            entries.push_back(*entry);
+            if (entry->status != 200 || entry->mime == "warc/revisit" || entry->recordId.empty()) continue;
+            const Capture capture{entry->url, entry->warcDate, entry->recordId};
+            m_byDigest.emplace(entry->digest, capture);
+            m_byUrl[capture.url] = capture;
+        }
+        replaceFileAtomically(warc.substr(0, warc.size() - std::string(".warc.gz").size()) + ".cdxj", cdxjText(entries),
+                              &m_error);
     }
 }
 

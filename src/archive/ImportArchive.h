@@ -85,6 +85,7 @@ private:
         std::string url, warcDate, title;
     };
     void loadEarlierIndexes();
+    void repairUnfinished();
     void writePackage();
     // bytes: what the job holds in memory, so that much waiting wakes the writer.
     void submit(std::function<void()> job, std::size_t bytes = 0);
@@ -105,7 +106,7 @@ private:
     std::map<std::string, Capture> m_byUrl;
     std::map<std::string, std::string> m_answerOf;  // url -> record id of this run's last answer
     std::vector<Page> m_pages;
-    std::vector<std::string> m_unfinished;  // WARC files of killed runs, cut back to whole records first
+    std::vector<std::string> m_unfinished;  // WARC files of killed runs, repaired first
     std::string m_error;
     bool m_finished = false;  // on the loop's side
     bool m_usable = false;    // the archive directory exists and leads nowhere else

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -97,20 +98,23 @@ private:
 
 }  // namespace
 
-std::int64_t wholeMembersLength(const std::string& path) {
+std::optional<std::vector<WarcMember>> wholeMembers(const std::string& path) {
+    constexpr std::size_t StartSize = 16 * 1024;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return -1;
+    if (fd < 0) return std::nullopt;
     z_stream stream{};
     if (inflateInit2(&stream, 15 + 16) != Z_OK) {
         ::close(fd);
-        return -1;
+        return std::nullopt;
     }
+    std::vector<WarcMember> members;
+    WarcMember member;
     std::int64_t consumed = 0;  // input bytes taken by inflate
-    std::int64_t whole = 0;     // the end of the last member that ended
-    bool broken = false;
+    bool broken = false, failed = false;
     unsigned char in[ChunkSize];
     unsigned char out[ChunkSize];
-    for (ssize_t got; !broken && (got = ::read(fd, in, sizeof in)) > 0;) {
+    ssize_t got = 0;
+    while (!broken && (got = ::read(fd, in, sizeof in)) > 0) {
         stream.next_in = in;
         stream.avail_in = static_cast<uInt>(got);
         while (stream.avail_in > 0) {
@@ -119,28 +123,36 @@ std::int64_t wholeMembersLength(const std::string& path) {
             const uInt before = stream.avail_in;
             const int result = inflate(&stream, Z_NO_FLUSH);
             consumed += before - stream.avail_in;
+            const std::size_t produced = sizeof out - stream.avail_out;
+            if (member.start.size() < StartSize)
+                member.start.append(reinterpret_cast<const char*>(out),
+                                    std::min(produced, StartSize - member.start.size()));
             if (result == Z_STREAM_END) {
-                whole = consumed;
+                member.length = consumed - member.offset;
+                members.push_back(std::move(member));
+                member = WarcMember();
+                member.offset = consumed;
                 inflateReset(&stream);
             } else if (result != Z_OK && result != Z_BUF_ERROR) {
-                broken = true;  // a member cut and followed by another's start, or garbage
+                broken = true;  // garbage, or a cut member followed by another's start
                 break;
             }
         }
     }
+    failed = got < 0;
     inflateEnd(&stream);
     ::close(fd);
-    return whole;
+    if (failed) return std::nullopt;
+    return members;
 }
 
-bool cutToWholeRecords(const std::string& path) {
-    const std::int64_t whole = wholeMembersLength(path);
+bool cutFileTo(const std::string& path, std::int64_t length) {
     const std::int64_t size = fileSize(path);
-    if (whole < 0 || size < 0) return false;
-    if (whole == size) return true;
+    if (size < 0) return false;
+    if (size == length) return true;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    const bool cut = ::ftruncate(fd, whole) == 0;
+    const bool cut = ::ftruncate(fd, length) == 0;
     ::close(fd);
     return cut;
 }

@@ -59,11 +59,17 @@ private:
     std::vector<std::string> m_files;
 };
 
-// The length of the whole gzip members at the start of the file: where a record cut short by a
-// run that was killed begins (the file's size when it has none); -1 when it cannot be read.
-std::int64_t wholeMembersLength(const std::string& path);
-// Cuts a WARC file of a killed run back to its whole records; false when it cannot be.
-bool cutToWholeRecords(const std::string& path);
+// A gzip member of a WARC file with the start of its record (up to 16 KB).
+struct WarcMember {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    std::string start;
+};
+// The whole gzip members at the start of the file; a member cut short (as a killed run leaves
+// its last record) and anything after it are not among them. Nothing when it cannot be read.
+std::optional<std::vector<WarcMember>> wholeMembers(const std::string& path);
+// Cuts the file back to its first length bytes (a file left by a killed run to its whole members).
+bool cutFileTo(const std::string& path, std::int64_t length);
 
 // A new record id, "<urn:uuid:...>" (random, version 4).
 std::string newRecordId();
