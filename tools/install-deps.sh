@@ -11,8 +11,9 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # mscompress: the installer's SZDD compression is checked against mscompress and msexpand.
 # lintian, man-db and dpkg-dev: the Debian package is built (dpkg-shlibdeps finds its dependencies)
 # and checked, its manual page rendered. openssl: its s_server is the HTTPS server of the
-# certificate tests. nodejs and npm: the web archive tests read the WARC files with npm's warcio,
-# which tests/e2e/warcio-setup.sh installs into the build directory.
+# certificate tests. nodejs and npm: the web archive tests read the WARC files with npm's warcio
+# and replay the package with npm's replaywebpage, which tests/e2e/warcio-setup.sh and
+# tests/e2e/replaywebpage-setup.sh put into the build directory.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
                shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev openssl)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.

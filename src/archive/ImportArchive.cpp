@@ -3,9 +3,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "archive/WaczPackage.h"
 #include "archive/WarcDigest.h"
@@ -123,30 +125,51 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
     m_usable = usableInside(m_directory, &m_error) && (std::filesystem::create_directories(m_directory, ignored),
                                                        std::filesystem::is_directory(m_directory, ignored));
     loadEarlierIndexes();
+    if (m_usable && !m_unfinished.empty()) submit([this] { repairUnfinished(); });
     m_writer = std::thread([this] { writeRecords(); });
 }
 
 ImportArchive::~ImportArchive() { finish(); }
 
-void ImportArchive::submit(std::function<void()> job) {
+namespace {
+
+// After its last record the writer waits this long before it sleeps: in a busy run the next
+// records come sooner, and the loop hands them over without a wake-up of the thread each.
+constexpr auto Linger = std::chrono::milliseconds(1);
+// Bodies queued beyond this wake the writer at once, so the queue stays small.
+constexpr std::size_t WakeBytes = 1 << 20;
+
+}  // namespace
+
+void ImportArchive::submit(std::function<void()> job, std::size_t bytes) {
+    bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        m_queuedBytes += bytes;
+        wake = m_sleeping || m_queuedBytes >= WakeBytes;
     }
-    m_wake.notify_one();
+    if (wake) m_wake.notify_one();
 }
 
 void ImportArchive::writeRecords() {
+    std::deque<std::function<void()>> jobs;
+    const auto ready = [this] { return m_closing || !m_jobs.empty(); };
     for (;;) {
-        std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+            if (!ready()) m_wake.wait_for(lock, Linger, ready);
+            if (!ready()) {
+                m_sleeping = true;
+                m_wake.wait(lock, ready);
+                m_sleeping = false;
+            }
             if (m_jobs.empty()) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            jobs.swap(m_jobs);  // all that waits, in one turn of the lock
+            m_queuedBytes = 0;
         }
-        job();
+        for (auto& job : jobs) job();
+        jobs.clear();
     }
 }
 
@@ -156,6 +179,11 @@ void ImportArchive::loadEarlierIndexes() {
     for (const auto& entry : std::filesystem::directory_iterator(m_directory, error)) {
         // The spool of a run that ended before its transfer did (one run per directory at a time).
         if (entry.path().filename().string().rfind(".spool-", 0) == 0) removeInside(entry.path().string());
+        const std::string name = entry.path().filename().string();
+        // A WARC file without its index is a killed run's: its last record may be cut short.
+        if (name.ends_with(".warc.gz") && entry.symlink_status(error).type() == std::filesystem::file_type::regular &&
+            !std::filesystem::exists(m_directory + name.substr(0, name.size() - 8) + ".cdxj", error))
+            m_unfinished.push_back(m_directory + name);
         if (entry.path().extension() != ".cdxj" || !entry.is_regular_file(error)) continue;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
@@ -165,6 +193,64 @@ void ImportArchive::loadEarlierIndexes() {
             m_byDigest.emplace(cdxjField(line, "digest"), capture);
             m_byUrl[capture.url] = capture;
         }
+    }
+}
+
+namespace {
+
+// The index entry of a record from its start: answers, revisits and resources are indexed.
+std::optional<CdxjEntry> indexEntryOf(const WarcMember& member, const std::string& fileName) {
+    const auto blank = member.start.find("\r\n\r\n");
+    if (member.start.rfind("WARC/", 0) != 0 || blank == std::string::npos) return std::nullopt;
+    const std::string head = member.start.substr(0, blank + 2);
+    const std::string type = headerValue(head, "WARC-Type");
+    if (type != "response" && type != "revisit" && type != "resource") return std::nullopt;
+    CdxjEntry entry;
+    entry.url = headerValue(head, "WARC-Target-URI");
+    entry.warcDate = headerValue(head, "WARC-Date");
+    entry.recordId = headerValue(head, "WARC-Record-ID");
+    entry.digest = headerValue(head, "WARC-Payload-Digest");
+    entry.fileName = fileName;
+    entry.offset = member.offset;
+    entry.length = member.length;
+    if (type == "resource") {
+        entry.mime = withoutParameters(headerValue(head, "Content-Type"));
+        entry.status = 200;
+    } else {
+        const std::string http = member.start.substr(blank + 4);
+        entry.status = statusOf(http.substr(0, http.find("\r\n")));
+        entry.mime = type == "revisit" ? "warc/revisit"
+                                       : withoutParameters(headerValue(http.substr(0, http.find("\r\n\r\n") + 2), "Content-Type"));
+    }
+    if (entry.url.empty() || entry.warcDate.empty()) return std::nullopt;
+    return entry;
+}
+
+}  // namespace
+
+// The WARC files a killed run left without their index: cut back to their whole records and
+// indexed, so they are like any other run's and this run may refer to their captures.
+void ImportArchive::repairUnfinished() {
+    for (const std::string& warc : m_unfinished) {
+        const auto members = wholeMembers(warc);
+        const std::int64_t whole = !members || members->empty() ? 0 : members->back().offset + members->back().length;
+        if (!members || !cutFileTo(warc, whole)) {
+            m_error = warc + ": its cut record could not be removed";
+            continue;
+        }
+        const std::string fileName = warc.substr(warc.rfind('/') + 1);
+        std::vector<CdxjEntry> entries;
+        for (const WarcMember& member : *members) {
+            const auto entry = indexEntryOf(member, fileName);
+            if (!entry) continue;
+            entries.push_back(*entry);
+            if (entry->status != 200 || entry->mime == "warc/revisit" || entry->recordId.empty()) continue;
+            const Capture capture{entry->url, entry->warcDate, entry->recordId};
+            m_byDigest.emplace(entry->digest, capture);
+            m_byUrl[capture.url] = capture;
+        }
+        replaceFileAtomically(warc.substr(0, warc.size() - std::string(".warc.gz").size()) + ".cdxj", cdxjText(entries),
+                              &m_error);
     }
 }
 
@@ -178,17 +264,21 @@ void ImportArchive::store(WireExchange exchange) {
         if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
         return;
     }
+    const std::size_t bytes = exchange.body.size();
     submit([this, exchange = std::move(exchange)]() mutable {
         storeNow(exchange);
         // Checked when it was created; removed here, where nothing else looks at paths.
         if (!exchange.spoolFile.empty()) ::unlink(exchange.spoolFile.c_str());
-    });
+    }, bytes);
 }
 
 void ImportArchive::storeNow(WireExchange& exchange) {
     if (exchange.spoolFile.empty()) {
         exchange.payloadDigest = sha1Label(exchange.body);
-        exchange.blockDigest = sha1Label(exchange.responseHead + exchange.body);
+        StreamDigest block(StreamDigest::Kind::Sha1);
+        block.add(exchange.responseHead);
+        block.add(exchange.body);
+        exchange.blockDigest = sha1Label(block);
     }
     const int status = statusOf(exchange.responseHead);
     const std::string mime = withoutParameters(headerValue(exchange.responseHead, "Content-Type"));
@@ -243,6 +333,7 @@ void ImportArchive::storeNow(WireExchange& exchange) {
     entry.offset = placed->offset;
     entry.length = placed->length;
     m_entries.push_back(entry);
+    m_answerOf[exchange.url] = responseId;
     if (profile.empty() && status == 200 && exchange.ending.truncated.empty()) {
         Capture capture{exchange.url, date, responseId};
         m_byDigest.emplace(exchange.payloadDigest, capture);
@@ -264,28 +355,59 @@ void ImportArchive::storeNow(WireExchange& exchange) {
 
 void ImportArchive::storeResource(const std::string& url, const std::string& file, const std::string& ipAddress) {
     if (m_finished || !m_usable) return;
-    submit([this, url, file, ipAddress] { storeResourceNow(url, file, ipAddress); });
+    submit([this, url, file, ipAddress] { storeResourceNow(url, file, {}, ipAddress); });
 }
 
-void ImportArchive::storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress) {
+void ImportArchive::storeListing(const std::string& url, std::string listing, const std::string& ipAddress) {
+    if (m_finished || !m_usable) return;
+    const std::size_t bytes = listing.size();
+    submit([this, url, listing = std::move(listing), ipAddress] { storeResourceNow(url, {}, listing, ipAddress); },
+           bytes);
+}
+
+void ImportArchive::storeResourceNow(const std::string& url, const std::string& file, const std::string& listing,
+                                     const std::string& ipAddress) {
     StreamDigest digest(StreamDigest::Kind::Sha1);
-    std::ifstream in(file, std::ios::binary);
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer).gcount() > 0) digest.add(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
-    if (!in.eof()) return;
+    if (file.empty()) {
+        digest.add(listing);
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        char buffer[64 * 1024];
+        while (in.read(buffer, sizeof buffer).gcount() > 0)
+            digest.add(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+        if (!in.eof()) return;
+    }
     const std::string date = warcDateNow();
     const std::string id = newRecordId();
     const std::string label = sha1Label(digest);
+    // A listing is NLST's text: one name a line.
+    const std::string mime = file.empty() ? "text/plain" : "application/octet-stream";
     const std::string fields = "WARC-Type: resource\r\nWARC-Record-ID: " + id + "\r\nWARC-Date: " + date +
                                "\r\nWARC-Target-URI: " + url + "\r\n" +
                                (ipAddress.empty() ? "" : "WARC-IP-Address: " + ipAddress + "\r\n") +
-                               "Content-Type: application/octet-stream\r\nWARC-Payload-Digest: " + label +
+                               "Content-Type: " + mime + "\r\nWARC-Payload-Digest: " + label +
                                "\r\nWARC-Block-Digest: " + label + "\r\n";
-    const auto placed = m_file.write(fields, "", file, &m_error);
+    const auto placed = m_file.write(fields, listing, file, &m_error);
     if (!placed) return;
-    CdxjEntry entry{url, date, "application/octet-stream", 200, label, id, placed->fileName, placed->offset,
-                    placed->length};
+    CdxjEntry entry{url, date, mime, 200, label, id, placed->fileName, placed->offset, placed->length};
     m_entries.push_back(entry);
+}
+
+void ImportArchive::storeConversion(const std::string& url, std::string document) {
+    if (m_finished || !m_usable) return;
+    const std::size_t bytes = document.size();
+    submit([this, url, document = std::move(document)] { storeConversionNow(url, document); }, bytes);
+}
+
+void ImportArchive::storeConversionNow(const std::string& url, const std::string& document) {
+    const std::string digest = sha1Label(document);
+    const auto answer = m_answerOf.find(url);
+    const std::string fields = "WARC-Type: conversion\r\nWARC-Record-ID: " + newRecordId() + "\r\nWARC-Date: " +
+                               warcDateNow() + "\r\nWARC-Target-URI: " + url + "\r\n" +
+                               (answer == m_answerOf.end() ? "" : "WARC-Refers-To: " + answer->second + "\r\n") +
+                               "Content-Type: text/html; charset=utf-8\r\nWARC-Payload-Digest: " + digest +
+                               "\r\nWARC-Block-Digest: " + digest + "\r\n";
+    m_file.write(fields, document, "", &m_error);
 }
 
 void ImportArchive::finish() {

@@ -64,6 +64,11 @@ public:
     void store(WireExchange exchange);
     // A file fetched by FTP, as a resource record of the saved file's bytes.
     void storeResource(const std::string& url, const std::string& file, const std::string& ipAddress);
+    // A directory listing fetched by FTP, as it came (before it is made a page): a resource record.
+    void storeListing(const std::string& url, std::string listing, const std::string& ipAddress);
+    // The document a browser drew from the answer of url, as a conversion record that refers to
+    // this run's record of that answer. It is not indexed: replay keeps to the answer as it came.
+    void storeConversion(const std::string& url, std::string document);
     // Waits for the records on their way, then writes the indexes (and the package); the archive
     // takes no more records.
     void finish();
@@ -80,11 +85,16 @@ private:
         std::string url, warcDate, title;
     };
     void loadEarlierIndexes();
+    void repairUnfinished();
     void writePackage();
-    void submit(std::function<void()> job);
+    // bytes: what the job holds in memory, so that much waiting wakes the writer.
+    void submit(std::function<void()> job, std::size_t bytes = 0);
     void writeRecords();
     void storeNow(WireExchange& exchange);
-    void storeResourceNow(const std::string& url, const std::string& file, const std::string& ipAddress);
+    // The bytes of file, or listing when file is empty.
+    void storeResourceNow(const std::string& url, const std::string& file, const std::string& listing,
+                          const std::string& ipAddress);
+    void storeConversionNow(const std::string& url, const std::string& document);
 
     std::string m_importDirectory;
     std::string m_directory;  // the archive directory
@@ -94,7 +104,9 @@ private:
     std::vector<CdxjEntry> m_entries;
     std::map<std::string, Capture> m_byDigest;
     std::map<std::string, Capture> m_byUrl;
+    std::map<std::string, std::string> m_answerOf;  // url -> record id of this run's last answer
     std::vector<Page> m_pages;
+    std::vector<std::string> m_unfinished;  // WARC files of killed runs, repaired first
     std::string m_error;
     bool m_finished = false;  // on the loop's side
     bool m_usable = false;    // the archive directory exists and leads nowhere else
@@ -103,6 +115,8 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_closing = false;
+    bool m_sleeping = false;  // the writer waits with no time limit: a new job wakes it
+    std::size_t m_queuedBytes = 0;
     std::thread m_writer;  // last: it starts once everything it uses exists
 };
 

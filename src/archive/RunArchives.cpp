@@ -1,19 +1,12 @@
 #include "archive/RunArchives.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "config/ConfigSettings.h"
 #include "import/PagoroShortcut.h"
 
 namespace pagoro {
-
-std::string importDirectoryOf(const std::string& path) {
-    std::string directory = path.substr(0, path.rfind('/') + 1);
-    while (directory.size() > 1) {
-        if (!readImportAddress(directory).empty()) return directory;
-        directory.pop_back();
-        directory.resize(directory.rfind('/') + 1);
-    }
-    return {};
-}
 
 RunArchives::RunArchives(const ConfigSettings& settings) : m_settings(settings) {}
 
@@ -28,15 +21,23 @@ void RunArchives::storeResource(const std::string& path, const std::string& url,
     if (ImportArchive* archive = archiveOf(path)) archive->storeResource(url, path, ipAddress);
 }
 
+void RunArchives::storeListing(const std::string& path, const std::string& url, const std::string& ipAddress) {
+    ImportArchive* archive = archiveOf(path);
+    if (!archive) return;
+    // Read now: the file becomes the listing's page next.
+    std::ifstream in(path, std::ios::binary);
+    std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.bad()) archive->storeListing(url, std::move(listing), ipAddress);
+}
+
+void RunArchives::storeConversion(const std::string& path, const std::string& url, const std::string& document) {
+    if (ImportArchive* archive = archiveOf(path)) archive->storeConversion(url, document);
+}
+
 ImportArchive* RunArchives::archiveOf(const std::string& targetPath) {
     const int mode = m_settings.integer(Setting::ArchiveCopy);
     if (mode <= 0) return nullptr;
-    // Many files share a directory: its import is looked up once per run.
-    const std::string directory = targetPath.substr(0, targetPath.rfind('/') + 1);
-    auto known = m_importOfDirectory.find(directory);
-    if (known == m_importOfDirectory.end())
-        known = m_importOfDirectory.emplace(directory, importDirectoryOf(targetPath)).first;
-    const std::string& importDir = known->second;
+    const std::string importDir = importOfDirectory(targetPath.substr(0, targetPath.rfind('/') + 1));
     if (importDir.empty()) return nullptr;
     auto& archive = m_archives[importDir];
     if (!archive) {
@@ -51,6 +52,22 @@ ImportArchive* RunArchives::archiveOf(const std::string& targetPath) {
         archive = std::make_shared<ImportArchive>(importDir, readImportAddress(importDir), options);
     }
     return archive.get();
+}
+
+// Many files share a directory, and many directories their parents: each directory is looked at
+// once per run, and a directory without the shortcut takes its parent's answer.
+std::string RunArchives::importOfDirectory(const std::string& directory) {
+    if (directory.size() <= 1) return {};
+    if (const auto known = m_importOfDirectory.find(directory); known != m_importOfDirectory.end()) return known->second;
+    std::string found;
+    if (!readImportAddress(directory).empty()) {
+        found = directory;
+    } else {
+        std::string parent = directory.substr(0, directory.size() - 1);
+        found = importOfDirectory(parent.substr(0, parent.rfind('/') + 1));
+    }
+    m_importOfDirectory.emplace(directory, found);
+    return found;
 }
 
 void RunArchives::finish() {

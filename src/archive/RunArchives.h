@@ -23,18 +23,22 @@ public:
     std::unique_ptr<WireSink> recorderFor(const std::string& targetPath, const std::string& url);
     // A file fetched by FTP and saved at path: a resource record of its bytes.
     void storeResource(const std::string& path, const std::string& url, const std::string& ipAddress);
+    // A directory listing fetched by FTP and saved at path, before it is made a page: a resource
+    // record of the listing as it came.
+    void storeListing(const std::string& path, const std::string& url, const std::string& ipAddress);
+    // The document a browser drew from the answer of url, saved at path: a conversion record.
+    void storeConversion(const std::string& path, const std::string& url, const std::string& document);
     // The imports ended: indexes and packages are written; a later transfer opens new files.
     void finish();
 
 private:
     ImportArchive* archiveOf(const std::string& path);
+    // The import directory holding directory (with "/"), empty when none does.
+    std::string importOfDirectory(const std::string& directory);
 
     const ConfigSettings& m_settings;
     std::map<std::string, std::shared_ptr<ImportArchive>> m_archives;
     std::map<std::string, std::string> m_importOfDirectory;  // a target's directory -> its import
 };
-
-// The import directory (with "/") holding a path, found by its shortcut; empty when none does.
-std::string importDirectoryOf(const std::string& path);
 
 }  // namespace pagoro

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -47,42 +48,114 @@ struct WarcFile::Deflater {
 
 namespace {
 
-// Deflates pieces into one gzip member written to fd.
+// Deflates pieces into one gzip member written to fd. The member's bytes gather in out and go to
+// the file in one write when it ends (or in pieces of a megabyte for a large one), so a record costs
+// a single system call, whatever its pieces.
 class MemberWriter {
 public:
-    MemberWriter(int fd, z_stream& stream, bool ready) : m_fd(fd), m_stream(stream) {
+    static constexpr std::size_t WriteSize = 1 << 20;
+
+    MemberWriter(int fd, z_stream& stream, bool ready, std::string& out) : m_fd(fd), m_stream(stream), m_out(out) {
         m_ok = ready && deflateReset(&m_stream) == Z_OK;
+        m_out.clear();
     }
     bool add(const char* data, std::size_t size) { return pump(data, size, Z_NO_FLUSH); }
-    bool finish() { return pump(nullptr, 0, Z_FINISH); }
+    bool finish() { return pump(nullptr, 0, Z_FINISH) && flush(); }
     std::int64_t written() const { return m_written; }
 
 private:
+    bool flush() {
+        if (!m_out.empty() && !writeAllTo(m_fd, m_out)) return m_ok = false;
+        m_out.clear();
+        return true;
+    }
+
     bool pump(const char* data, std::size_t size, int flush) {
         if (!m_ok) return false;
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         m_stream.avail_in = static_cast<uInt>(size);
         unsigned char out[ChunkSize];
-        do {
+        for (;;) {
             m_stream.next_out = out;
             m_stream.avail_out = sizeof out;
             const int result = deflate(&m_stream, flush);
             if (result == Z_STREAM_ERROR) return m_ok = false;
             const std::size_t produced = sizeof out - m_stream.avail_out;
-            if (produced > 0 && !writeAllTo(m_fd, std::string_view(reinterpret_cast<const char*>(out), produced))) return m_ok = false;
+            m_out.append(reinterpret_cast<const char*>(out), produced);
             m_written += static_cast<std::int64_t>(produced);
-            if (flush == Z_FINISH && result == Z_STREAM_END) break;
-        } while (m_stream.avail_out == 0 || (flush == Z_FINISH));
+            if (m_out.size() >= WriteSize && !this->flush()) return false;
+            if (flush == Z_FINISH ? result == Z_STREAM_END : m_stream.avail_out != 0) break;
+        }
         return true;
     }
 
     int m_fd;
     z_stream& m_stream;
+    std::string& m_out;
     bool m_ok = false;
     std::int64_t m_written = 0;
 };
 
 }  // namespace
+
+std::optional<std::vector<WarcMember>> wholeMembers(const std::string& path) {
+    constexpr std::size_t StartSize = 16 * 1024;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<WarcMember> members;
+    WarcMember member;
+    std::int64_t consumed = 0;  // input bytes taken by inflate
+    bool broken = false, failed = false;
+    unsigned char in[ChunkSize];
+    unsigned char out[ChunkSize];
+    ssize_t got = 0;
+    while (!broken && (got = ::read(fd, in, sizeof in)) > 0) {
+        stream.next_in = in;
+        stream.avail_in = static_cast<uInt>(got);
+        while (stream.avail_in > 0) {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            const uInt before = stream.avail_in;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            consumed += before - stream.avail_in;
+            const std::size_t produced = sizeof out - stream.avail_out;
+            if (member.start.size() < StartSize)
+                member.start.append(reinterpret_cast<const char*>(out),
+                                    std::min(produced, StartSize - member.start.size()));
+            if (result == Z_STREAM_END) {
+                member.length = consumed - member.offset;
+                members.push_back(std::move(member));
+                member = WarcMember();
+                member.offset = consumed;
+                inflateReset(&stream);
+            } else if (result != Z_OK && result != Z_BUF_ERROR) {
+                broken = true;  // garbage, or a cut member followed by another's start
+                break;
+            }
+        }
+    }
+    failed = got < 0;
+    inflateEnd(&stream);
+    ::close(fd);
+    if (failed) return std::nullopt;
+    return members;
+}
+
+bool cutFileTo(const std::string& path, std::int64_t length) {
+    const std::int64_t size = fileSize(path);
+    if (size < 0) return false;
+    if (size == length) return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool cut = ::ftruncate(fd, length) == 0;
+    ::close(fd);
+    return cut;
+}
 
 std::string newRecordId() {
     static std::random_device device;
@@ -183,7 +256,7 @@ std::optional<WarcFile::Placed> WarcFile::writeMember(const std::string& headerL
         "WARC/1.1\r\n" + headerLines + "Content-Length: " + std::to_string(blockLength) + "\r\n\r\n";
     std::unique_ptr<Deflater>& deflater = packing == Packing::Stored ? m_stored : m_fast;
     if (!deflater) deflater = std::make_unique<Deflater>(packing == Packing::Stored ? Z_NO_COMPRESSION : Z_BEST_SPEED);
-    MemberWriter member(m_fd, deflater->stream, deflater->ready);
+    MemberWriter member(m_fd, deflater->stream, deflater->ready, m_pending);
     bool ok = member.add(head.data(), head.size()) && member.add(blockStart.data(), blockStart.size());
     std::int64_t copied = 0;
     char buffer[ChunkSize];

@@ -48,6 +48,7 @@ private:
 
     struct Deflater;
     std::unique_ptr<Deflater> m_fast, m_stored;
+    std::string m_pending;  // the member being written, its capacity kept from record to record
     std::string m_directory;
     std::string m_baseName;
     std::int64_t m_maxBytes;
@@ -57,6 +58,18 @@ private:
     std::int64_t m_size = 0;
     std::vector<std::string> m_files;
 };
+
+// A gzip member of a WARC file with the start of its record (up to 16 KB).
+struct WarcMember {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    std::string start;
+};
+// The whole gzip members at the start of the file; a member cut short (as a killed run leaves
+// its last record) and anything after it are not among them. Nothing when it cannot be read.
+std::optional<std::vector<WarcMember>> wholeMembers(const std::string& path);
+// Cuts the file back to its first length bytes (a file left by a killed run to its whole members).
+bool cutFileTo(const std::string& path, std::int64_t length);
 
 // A new record id, "<urn:uuid:...>" (random, version 4).
 std::string newRecordId();

@@ -25,9 +25,7 @@ std::string withoutCredentials(std::string_view head) {
 }
 
 WireRecorder::WireRecorder(std::shared_ptr<ImportArchive> archive, std::string url)
-    : m_archive(std::move(archive)),
-      m_payload(std::make_unique<StreamDigest>(StreamDigest::Kind::Sha1)),
-      m_block(std::make_unique<StreamDigest>(StreamDigest::Kind::Sha1)) {
+    : m_archive(std::move(archive)) {
     m_exchange.url = std::move(url);
 }
 
@@ -54,6 +52,12 @@ void WireRecorder::responseHeaderLine(std::string_view line) {
     }
     if (m_headComplete) return;  // trailers
     m_exchange.responseHead.append(line);
+    if (startsWithNoCase(line, "content-length:")) {
+        // The body's room at once, rather than growing piece by piece (a spooled one needs none).
+        const long long length = std::atoll(std::string(line.substr(15)).c_str());
+        if (length > 0 && static_cast<unsigned long long>(length) <= MemoryLimit)
+            m_exchange.body.reserve(static_cast<std::size_t>(length));
+    }
     if (line == "\r\n" || line == "\n") m_headComplete = true;
 }
 
@@ -67,6 +71,9 @@ bool WireRecorder::responseBody(std::string_view bytes) {
         return true;
     }
     if (!m_spool) {
+        // Only a spooled body has its digests taken here; the archive's thread takes the others'.
+        m_payload = std::make_unique<StreamDigest>(StreamDigest::Kind::Sha1);
+        m_block = std::make_unique<StreamDigest>(StreamDigest::Kind::Sha1);
         m_block->add(m_exchange.responseHead);
         m_block->add(m_exchange.body);
         m_payload->add(m_exchange.body);
@@ -96,7 +103,7 @@ void WireRecorder::ended(const WireEnding& ending) {
     m_ended = true;
     if (m_spool && std::fclose(m_spool) != 0) m_failed = true;
     m_spool = nullptr;
-    if (!m_exchange.spoolFile.empty()) {
+    if (!m_exchange.spoolFile.empty() && m_payload) {
         m_exchange.payloadDigest = sha1Label(*m_payload);
         m_exchange.blockDigest = sha1Label(*m_block);
     }

@@ -188,6 +188,8 @@ private:
     bool wantsRendering(const ConnectionSlot& slot, HttpTransfer& transfer) const;
     void startRendering(ConnectionSlot& slot, HttpTransfer& transfer, HttpCompletion done);
     void noteNotRendered(int slot, const std::string& path, const RenderResult& result);
+    // The drawn document goes into the import's web archive beside the answer it came from.
+    void archiveDrawing(const std::string& target, const HttpTransfer& transfer, const std::string& document);
     // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache.
     enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed };
     // cut: the transfer's outcome is broken, whatever the lengths say; keepable: it is shorter

@@ -316,6 +316,7 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     const int tryAgain = done.tryAgain;
     const int retryWait = done.retryWait;
     const bool drawn = rendered && rendered->status == RenderResult::Status::Rendered;
+    if (drawn) archiveDrawing(done.plannedTarget, *sender, rendered->html);
 
     SaveOutcome saved = SaveOutcome::NotSaved;
     const bool dataArrived = !body.empty();

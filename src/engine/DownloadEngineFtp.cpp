@@ -171,7 +171,10 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
     ++DoneCount;
     const bool succeeded = !code.empty() && code.front() == '2';
     // Only a listing that arrived is rewritten; a failed one left the local file as it was.
-    if (slot.ftpListing && succeeded) ftplistToHTML(localFile, localFile);
+    if (slot.ftpListing && succeeded) {
+        m_archives->storeListing(localFile, withoutUserInfo(record.URL), sender->serverAddress());
+        ftplistToHTML(localFile, localFile);
+    }
     TransferResult result = succeeded ? TransferResult::Saved : TransferResult::Failed;
     if (record.Status == dsCancelled) result = TransferResult::Cancelled;
     slot.state = TransferState::Done;

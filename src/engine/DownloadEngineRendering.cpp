@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
 #include "engine/DownloadEngine.h"
 #include "engine/EngineTexts.h"
@@ -105,6 +106,12 @@ void DownloadEngine::noteNotRendered(int slot, const std::string& path, const Re
     const std::string text = pick(texts::engine::NotRendered, language, {why});
     if (slot > 0) m_observer.slotLabel(slot, text);
     m_observer.transferNote(path, text);
+}
+
+void DownloadEngine::archiveDrawing(const std::string& target, const HttpTransfer& transfer,
+                                    const std::string& document) {
+    // The address its recorder was given, so the record finds the answer it was drawn from.
+    m_archives->storeConversion(target, transfer.request().url, document);
 }
 
 }  // namespace pagoro

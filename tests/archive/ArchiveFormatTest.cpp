@@ -1,6 +1,6 @@
 // The pieces of the archive formats that readers depend on byte for byte: SURT keys, base32
 // digests, credentials kept out of a recorded request, and a WARC file that stays readable when a
-// record cannot be written whole.
+// record cannot be written whole or a run was killed in the middle of one.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
 
 #include "archive/CdxjIndex.h"
+#include "archive/ImportArchive.h"
 #include "archive/WarcDigest.h"
 #include "archive/WarcFile.h"
 #include "archive/WireRecorder.h"
@@ -76,6 +78,77 @@ TEST(ArchiveFormat, ARecordThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     const auto placed = file.write("WARC-Type: resource\r\n", "third", "", nullptr);
     ASSERT_TRUE(placed);
     EXPECT_EQ(static_cast<std::uintmax_t>(placed->offset), before);
+}
+
+// A run killed in the middle of a record leaves a cut gzip member and no index: the next archive
+// of the import cuts that file back to its whole records and indexes them, so the new run refers
+// to their captures. A file with its index is left alone.
+TEST(ArchiveFormat, AKilledRunsFileIsCutToWholeRecordsAndIndexedWhenTheImportIsArchivedAgain) {
+    test::TempDirectory dir;
+    const std::string archive = dir.path() + "Site/archive/";
+    std::filesystem::create_directories(archive);
+    const std::string page = "<html><title>Start</title>start</html>";
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n";
+    const auto writeTwo = [&](const std::string& base) {
+        WarcFile file(archive, base, 1 << 30, "software: test\r\n");
+        EXPECT_TRUE(file.write("WARC-Type: resource\r\nWARC-Record-ID: <urn:uuid:r1>\r\nWARC-Date: "
+                               "2027-01-03T12:00:00.000001Z\r\nWARC-Target-URI: ftp://127.0.0.1/a.txt\r\n"
+                               "Content-Type: application/octet-stream\r\nWARC-Payload-Digest: " +
+                                   sha1Label("first") + "\r\n",
+                               "first", "", nullptr));
+        const auto last = file.write("WARC-Type: response\r\nWARC-Record-ID: <urn:uuid:r2>\r\nWARC-Date: "
+                                     "2027-01-03T12:00:01.000001Z\r\nWARC-Target-URI: http://127.0.0.1/index.htm\r\n"
+                                     "Content-Type: application/http;msgtype=response\r\nWARC-Payload-Digest: " +
+                                         sha1Label(page) + "\r\n",
+                                     head + page, "", nullptr);
+        EXPECT_TRUE(last);
+        return last ? *last : WarcFile::Placed{};
+    };
+    const WarcFile::Placed killed = writeTwo("Site-1");
+    const WarcFile::Placed ended = writeTwo("Site-2");
+    const std::string killedPath = archive + "Site-1.warc.gz";
+    const std::string endedPath = archive + "Site-2.warc.gz";
+    const auto whole = static_cast<std::uintmax_t>(killed.offset + killed.length);
+    ASSERT_EQ(std::filesystem::file_size(killedPath), whole);
+    // The killed run had begun a third record: half of a member (a copy of the last one's start).
+    const std::string half = test::readFile(killedPath).substr(static_cast<std::size_t>(killed.offset),
+                                                               static_cast<std::size_t>(killed.length / 2));
+    for (const std::string& path : {killedPath, endedPath}) {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << half;
+    }
+    dir.write("Site/archive/Site-2.cdxj", "");  // Site-2's run ended: its index is there
+    const auto members = wholeMembers(killedPath);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 3u) << "warcinfo and two records; the cut one is not whole";
+    EXPECT_EQ(members->back().offset + members->back().length, static_cast<std::int64_t>(whole));
+
+    auto again = std::make_shared<ImportArchive>(dir.path() + "Site/", "http://127.0.0.1/", ArchiveOptions{});
+    // The same page again in this run: a revisit of the killed run's capture.
+    WireExchange exchange;
+    exchange.url = "http://127.0.0.1/index.htm";
+    exchange.requestHead = "GET /index.htm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    exchange.responseHead = head;
+    exchange.body = page;
+    exchange.bodySize = static_cast<std::int64_t>(page.size());
+    again->store(exchange);
+    again->finish();
+    EXPECT_TRUE(again->lastError().empty()) << again->lastError();
+    EXPECT_EQ(std::filesystem::file_size(killedPath), whole);
+    EXPECT_EQ(std::filesystem::file_size(endedPath), static_cast<std::uintmax_t>(ended.offset + ended.length) + half.size());
+    const std::string index = test::readFile(archive + "Site-1.cdxj");
+    EXPECT_EQ(index, cdxjText({{"ftp://127.0.0.1/a.txt", "2027-01-03T12:00:00.000001Z", "application/octet-stream", 200,
+                                sha1Label("first"), "<urn:uuid:r1>", "Site-1.warc.gz", (*members)[1].offset,
+                                (*members)[1].length},
+                               {"http://127.0.0.1/index.htm", "2027-01-03T12:00:01.000001Z", "text/html", 200,
+                                sha1Label(page), "<urn:uuid:r2>", "Site-1.warc.gz", killed.offset, killed.length}}));
+    ASSERT_EQ(again->warcFiles().size(), 1u);
+    const auto written = wholeMembers(archive + again->warcFiles()[0]);
+    ASSERT_TRUE(written);
+    std::string records;
+    for (const WarcMember& member : *written) records += member.start;
+    EXPECT_NE(records.find("WARC-Type: revisit\r\n"), std::string::npos) << records;
+    EXPECT_NE(records.find("WARC-Refers-To: <urn:uuid:r2>\r\n"), std::string::npos) << records;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // With ArchiveCopy on, a mirror leaves web archives beside its copy: WARC files read back here
-// record by record and by npm's warcio, their CDXJ index, and the WACZ package read by Python's
-// zipfile.
+// record by record and by npm's warcio, their CDXJ index, the WACZ package read by Python's
+// zipfile and replayed in headless Chromium by npm's replaywebpage.
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <signal.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <map>
 
 #include "E2eFixture.h"
+#include "support/EventLoop.h"
+#include "support/HeadlessChromium.h"
 #include "support/TestCertificates.h"
 #include "support/TestFtpServer.h"
 #include "support/TestTlsServer.h"
@@ -165,6 +168,14 @@ protected:
         return jsonLines(commandOutput("node " + std::string(PAGORO_SOURCE_DIR) + "/tests/e2e/warc-read.mjs " +
                                        modules + " " + warc));
     }
+
+    // The directory of replaywebpage's unpacked files; empty without node or the registry.
+    static std::string replayPlayer() {
+        const std::string player = std::string(PAGORO_BUILD_DIR) + "/replaywebpage";
+        const std::string setup = std::string(PAGORO_SOURCE_DIR) + "/tests/e2e/replaywebpage-setup.sh";
+        if (std::system(("bash " + setup + " " + player).c_str()) != 0) return {};
+        return player + "/package/";
+    }
 };
 
 TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) {
@@ -182,8 +193,8 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
                                              "<a href=\"two.htm\">two</a> <a href=\"moved.htm\">moved</a> "
                                              "<a href=\"missing.htm\">missing</a> <a href=\"private.htm\">p</a>"
                                              "<a href=\"cut.bin\">cut</a> <a href=\"" +
-                                             ftp.url("/pub/readme.txt") +
-                                             "\">ftp</a><img src=\"pic.gif\"></body></html>"));
+                                             ftp.url("/pub/readme.txt") + "\">ftp</a> <a href=\"" + ftp.url("/pub/") +
+                                             "\">listing</a><img src=\"pic.gif\"></body></html>"));
     const std::string job = writeJob("Level=1\r\nArchiveCopy=2\r\n");
     const auto result = run({job, "--import", start(), "--title", "Site", "--no-gui"});
     ASSERT_TRUE(result.ended) << result.out << result.err;
@@ -222,14 +233,23 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
                 << record.block;
         }
         if (type == "resource") {
+            // The FTP file as it came, and the directory's listing as it came, not the page made of it.
             ++resources;
-            EXPECT_EQ(record.header("WARC-Target-URI"), ftp.url("/pub/readme.txt"));
-            EXPECT_EQ(record.block, "read me over FTP");
+            const bool listing = record.header("WARC-Target-URI") == ftp.url("/pub/");
+            EXPECT_TRUE(listing || record.header("WARC-Target-URI") == ftp.url("/pub/readme.txt"))
+                << record.header("WARC-Target-URI");
+            if (listing) {
+                EXPECT_EQ(trim(record.block), "readme.txt");
+                EXPECT_EQ(record.header("Content-Type"), "text/plain");
+            } else {
+                EXPECT_EQ(record.block, "read me over FTP");
+            }
             EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
+            EXPECT_EQ(record.header("WARC-Payload-Digest"), sha1Label(record.block));
         }
-        // Only the cut answer is marked as cut.
-        EXPECT_EQ(record.header("WARC-Truncated").empty(),
-                  !(type == "response" && holds(record.header("WARC-Target-URI"), "cut.bin")))
+        // Only the cut answer is marked as cut, by the server's close.
+        EXPECT_EQ(record.header("WARC-Truncated"),
+                  type == "response" && holds(record.header("WARC-Target-URI"), "cut.bin") ? "disconnect" : "")
             << record.header("WARC-Target-URI");
         if (type == "response") {
             EXPECT_EQ(record.header("WARC-Block-Digest"), sha1Label(record.block));
@@ -250,18 +270,19 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
         {"a/cut.bin", 200}};
     EXPECT_EQ(statusOf, expected);
     EXPECT_EQ(requests, static_cast<int>(expected.size()));
-    EXPECT_EQ(resources, 1);
+    EXPECT_EQ(resources, 2);
 
     // The index: sorted, SURT keys, one line per response pointing at its record.
     const auto indexes = archiveFiles(archiveDir(), ".cdxj");
     ASSERT_EQ(indexes.size(), 1u);
     std::vector<std::string> lines;
     for (const std::string& line : test::fileLines(indexes[0])) lines.push_back(line);
-    EXPECT_EQ(lines.size(), expected.size() + 1);
+    EXPECT_EQ(lines.size(), expected.size() + 2);
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     for (const std::string& line : lines) {
         EXPECT_TRUE(line.rfind("1,0,0,127:" + std::to_string(server.port()) + ")/", 0) == 0 ||
-                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0)
+                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/readme.txt ", 0) == 0 ||
+                    line.rfind("1,0,0,127:" + std::to_string(ftp.port()) + ")/pub/ ", 0) == 0)
             << line;
         const std::string packed = test::readFile(warcs[0]).substr(std::stoul(cdxjField(line, "offset")),
                                                                   std::stoul(cdxjField(line, "length")));
@@ -314,6 +335,92 @@ TEST_F(ArchiveCopyTest, AMirrorLeavesWarcIndexAndPackageThatOtherReadersAccept) 
     EXPECT_TRUE(holds(pages, "\"title\":\"Page two\"")) << pages;
 }
 
+// The package of a small mirror replays in a browser from nothing but the package: the player's
+// files and the WACZ come from one loopback server, the mirrored server is gone, and the start page
+// shows its text inside the player's frame, which its service worker fills from the archive.
+TEST_F(ArchiveCopyTest, ThePackageReplaysInABrowserWithTheMirroredServerStopped) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    const std::string player = replayPlayer();
+    if (player.empty()) GTEST_SKIP() << "replaywebpage is not available (node, npm or the registry missing)";
+
+    constexpr const char* Greeting = "Greetings from the archived start page";
+    std::string startPage;
+    {
+        test::TestHttpServer origin;
+        ASSERT_TRUE(origin.start());
+        origin.serve("/a/index.htm",
+                     test::HttpResponse::gzipped(std::string("<html><head><title>Start page</title></head><body><p>") +
+                                                 Greeting + "</p><a href=\"two.htm\">two</a><img src=\"pic.gif\"></body></html>"));
+        origin.serve("/a/two.htm", test::HttpResponse::ok("<html><title>Page two</title>two</html>"));
+        origin.serve("/a/pic.gif", test::HttpResponse::ok("GIF89a" + std::string(30, 'p'), "image/gif"));
+        startPage = origin.url("/a/index.htm");
+        const std::string job = writeJob("Level=1\r\nArchiveCopy=2\r\n");
+        const auto result = run({job, "--import", startPage, "--title", "Site", "--no-gui"});
+        ASSERT_TRUE(result.ended) << result.out << result.err;
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    }  // the mirrored server stops here
+    const auto packages = archiveFiles(archiveDir(), ".wacz");
+    ASSERT_EQ(packages.size(), 1u);
+
+    // The player as its embedding guide has it: ui.js on the page, the service worker in replay/,
+    // allowed to serve that scope, and the package fetched in ranges.
+    const auto script = [](const std::string& file) {
+        test::HttpResponse response = test::HttpResponse::ok(test::readFile(file), "application/javascript");
+        response.headers.emplace_back("Service-Worker-Allowed", "/");
+        return response;
+    };
+    server.serve("/ui.js", script(player + "ui.js"));
+    server.serve("/replay/ui.js", script(player + "ui.js"));
+    server.serve("/replay/sw.js", script(player + "sw.js"));
+    server.serve("/replay/index.html", test::HttpResponse::ok(test::readFile(player + "index.html")));
+    server.serve("/replay/", test::HttpResponse::ok(test::readFile(player + "index.html")));
+    test::HttpResponse package = test::HttpResponse::ok(test::readFile(packages[0]), "application/wacz");
+    package.ranges = true;
+    server.serve("/site.wacz", package);
+    // The page reports the text of every frame that shows the start page (frames of the player's
+    // own address, in shadow roots too) by posting it back.
+    server.serve("/replay.html", test::HttpResponse::ok(
+        "<!doctype html><html><body>\n<replay-web-page source=\"/site.wacz\" url=\"" + startPage +
+        "\" embed=\"replayonly\"></replay-web-page>\n<script src=\"/ui.js\"></script>\n<script>\n"
+        "function documents(root, out) {\n"
+        "  for (const element of root.querySelectorAll('*')) {\n"
+        "    if (element.shadowRoot) documents(element.shadowRoot, out);\n"
+        "    if (element.tagName == 'IFRAME') {\n"
+        "      try { const d = element.contentDocument; if (d) { out.push(d); documents(d, out); } } catch (e) {}\n"
+        "    }\n"
+        "  }\n"
+        "  return out;\n"
+        "}\n"
+        "const timer = setInterval(function () {\n"
+        "  for (const d of documents(document, [])) {\n"
+        "    const text = d.body ? d.body.innerText : '';\n"
+        "    if (text.indexOf('Greetings') < 0) continue;\n"
+        "    clearInterval(timer);\n"
+        "    fetch('/seen', {method: 'POST', body: d.location.href + '\\n' + text});\n"
+        "    return;\n"
+        "  }\n"
+        "}, 200);\n"
+        "</script></body></html>\n"));
+
+    test::DebuggedChromium browser;
+    ASSERT_TRUE(browser.start(server.url("/replay.html"))) << browser.log();
+    const auto seen = [&]() -> const test::ReceivedRequest* {
+        for (const auto& request : server.requests())
+            if (request.target == "/seen") return &request;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return seen() != nullptr; }, 60000))
+        << "the start page was never shown; asked: " << testing::PrintToString(requestedPaths(server));
+    const std::string report = seen()->body;
+    const std::string frame = report.substr(0, report.find('\n'));
+    // The frame is the player's (its service worker answers it from the package), not the page's own address.
+    EXPECT_TRUE(frame.rfind(server.url("/replay/w/"), 0) == 0) << frame;
+    EXPECT_TRUE(holds(frame, "mp_/" + startPage)) << frame;
+    EXPECT_TRUE(holds(report, Greeting)) << report;
+    const auto asked = requestedPaths(server);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/site.wacz"), asked.end());
+}
+
 TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext) {
     // ArchiveMaxSize is in MB: either of two answers of 1.2 MB that do not compress fills a file,
     // so a record after it opens the next.
@@ -356,6 +463,158 @@ TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext
     }
     // Every whole 200 answer came again with the same bytes: index, two, three, private, pic.
     EXPECT_EQ(revisits, 5);
+}
+
+// A repeated import asks whether a file it holds in its cache changed: the server's 304 becomes a
+// revisit of the earlier run's capture, and the copy the cache then gives adds no record, as the
+// server sent no such bytes in this run.
+TEST_F(ArchiveCopyTest, AnAnswerNotModifiedIsARevisitOfTheEarlierCapture) {
+    test::HttpResponse picture = test::HttpResponse::ok("GIF89a" + std::string(3000, 'p'), "image/gif");
+    picture.notModifiedWhenAsked = true;
+    server.serve("/a/pic.gif", picture);
+    const std::string job = writeJob("Level=1\r\nArchiveCopy=1\r\nCache=1\r\n");
+    const auto first = run({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(first.ended) << first.out << first.err;
+    const auto firstRun = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(firstRun.size(), 1u);
+    std::string firstId;
+    for (const Record& record : readRecords(gunzipMembers(firstRun[0])))
+        if (record.header("WARC-Type") == "response" && holds(record.header("WARC-Target-URI"), "/a/pic.gif"))
+            firstId = record.header("WARC-Record-ID");
+    ASSERT_FALSE(firstId.empty());
+
+    server.clearRequests();
+    const auto second = run({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"});
+    ASSERT_TRUE(second.ended) << second.out << second.err;
+    bool asked = false;
+    for (const auto& request : server.requests())
+        asked = asked || (request.target == "/a/pic.gif" && request.header("If-Modified-Since").has_value());
+    ASSERT_TRUE(asked) << "the second run did not ask whether the picture changed";
+
+    const auto all = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(all.size(), 2u);
+    const std::string later = all[0] == firstRun[0] ? all[1] : all[0];
+    std::vector<Record> ofPicture;
+    for (const Record& record : readRecords(gunzipMembers(later)))
+        if (holds(record.header("WARC-Target-URI"), "/a/pic.gif") && record.header("WARC-Type") != "request")
+            ofPicture.push_back(record);
+    ASSERT_EQ(ofPicture.size(), 1u) << "one record of the answer, none of the cache's copy";
+    const Record& revisit = ofPicture[0];
+    EXPECT_EQ(revisit.header("WARC-Type"), "revisit");
+    EXPECT_EQ(revisit.header("WARC-Profile"), "http://netpreserve.org/warc/1.1/revisit/server-not-modified");
+    EXPECT_EQ(revisit.header("WARC-Refers-To"), firstId);
+    EXPECT_TRUE(revisit.block.rfind("HTTP/1.1 304", 0) == 0) << revisit.block;
+    EXPECT_TRUE(revisit.block.ends_with("\r\n\r\n")) << "the head alone: " << revisit.block;
+    const std::string index = test::readFile(later.substr(0, later.size() - std::string(".warc.gz").size()) + ".cdxj");
+    EXPECT_TRUE(holds(index, "/a/pic.gif\",\"mime\":\"warc/revisit\"")) << index;
+}
+
+// A run ended by a signal leaves only whole records and its index; the run that continues its
+// to-do list writes a file of its own beside it and leaves the first one as it was.
+TEST_F(ArchiveCopyTest, AnInterruptedRunLeavesWholeRecordsAndItsContinuationAFileOfItsOwn) {
+    test::HttpResponse slow = test::HttpResponse::ok("<html><title>Page two</title>two</html>");
+    slow.fault = test::HttpFault::Slow;
+    slow.chunkSize = 10;
+    slow.chunkDelayMs = 60000;  // the head at once, the body's first bytes, then nothing for a minute
+    server.serve("/a/two.htm", slow);
+    const std::string job = writeJob("Level=1\r\nArchiveCopy=1\r\nConnections=1\r\n");
+    test::HeadlessProcess process(userDirectories());
+    process.start({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"});
+    const auto asked = [&] {
+        const auto paths = requestedPaths(server);
+        return std::find(paths.begin(), paths.end(), "/a/two.htm") != paths.end();
+    };
+    ASSERT_TRUE(test::spinUntil(asked, 10000)) << testing::PrintToString(requestedPaths(server));
+    test::spinFor(300);
+    ASSERT_TRUE(process.running());
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    const auto ended = process.wait(20000);
+    ASSERT_TRUE(ended.ended) << ended.err;
+
+    const auto firstRun = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(firstRun.size(), 1u);
+    const std::string before = test::readFile(firstRun[0]);
+    const auto records = readRecords(gunzipMembers(firstRun[0]));  // fails on a cut member
+    bool start = false;
+    std::string cut;  // the WARC-Truncated of the page the signal cut
+    for (const Record& record : records) {
+        const std::string uri = record.header("WARC-Target-URI");
+        start = start || (record.header("WARC-Type") == "response" && holds(uri, "/a/index.htm"));
+        if (record.header("WARC-Type") == "response" && holds(uri, "/a/two.htm")) cut = record.header("WARC-Truncated");
+    }
+    EXPECT_TRUE(start);
+    EXPECT_EQ(cut, "unspecified");
+    const auto indexes = archiveFiles(archiveDir(), ".cdxj");
+    ASSERT_EQ(indexes.size(), 1u) << "the index of an interrupted run is written too";
+    for (const std::string& line : test::fileLines(indexes[0]))
+        EXPECT_TRUE(holds(gunzipOne(before.substr(std::stoul(cdxjField(line, "offset")),
+                                                  std::stoul(cdxjField(line, "length")))),
+                          "WARC-Target-URI: " + cdxjField(line, "url")))
+            << line;
+
+    server.serve("/a/two.htm", test::HttpResponse::ok("<html><title>Page two</title>two</html>"));
+    const auto continued = run({job, "--no-gui"});
+    ASSERT_TRUE(continued.ended) << continued.out << continued.err;
+    ASSERT_TRUE(holds(continued.out, "/a/two.htm")) << "the to-do list was not continued: " << continued.out;
+    const auto all = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(test::readFile(firstRun[0]), before) << "the first run's file is never appended to";
+    const std::string later = all[0] == firstRun[0] ? all[1] : all[0];
+    EXPECT_TRUE(fs::path(later).filename().string().rfind("Site-", 0) == 0) << later;
+    bool whole = false;
+    for (const Record& record : readRecords(gunzipMembers(later)))
+        whole = whole || (record.header("WARC-Type") == "response" && holds(record.header("WARC-Target-URI"), "/a/two.htm") &&
+                          record.header("WARC-Truncated").empty() && holds(record.block, "two</html>"));
+    EXPECT_TRUE(whole) << "the continued run archives the page whole";
+    EXPECT_EQ(archiveFiles(archiveDir(), ".cdxj").size(), 2u);
+}
+
+// A page drawn by the browser (RenderPages) adds the drawn document as a conversion record that
+// refers to the answer it came from; the answer stays as it came, and only answers are indexed.
+TEST_F(ArchiveCopyTest, APageDrawnByTheBrowserAddsAConversionRecordReferringToItsAnswer) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    const std::string fetched = "<!DOCTYPE html><html><head><title>App</title></head><body><div id=\"content\">Loading"
+                                "</div><script>document.getElementById('content').textContent = 'Drawn ' + "
+                                "'by script';</script></body></html>";
+    server.serve("/a/index.htm", test::HttpResponse::gzipped(fetched));
+    const std::string job = writeJob("ArchiveCopy=1\r\nObeyRobots=0\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", server.url("/a/index.htm"), "--title", "Site", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    ASSERT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    ASSERT_TRUE(holds(test::readFile(dl() + "Site/index.htm"), "Drawn by script")) << "the page was not drawn";
+
+    const auto warcs = archiveFiles(archiveDir(), ".warc.gz");
+    ASSERT_EQ(warcs.size(), 1u);
+    const auto records = readRecords(gunzipMembers(warcs[0]));
+    std::vector<std::string> types;
+    for (const Record& record : records) types.push_back(record.header("WARC-Type"));
+    EXPECT_EQ(types, (std::vector<std::string>{"warcinfo", "response", "request", "conversion"}));
+    ASSERT_EQ(records.size(), 4u);
+    const Record& response = records[1];
+    const Record& conversion = records[3];
+    EXPECT_TRUE(holds(response.block, "Content-Encoding: gzip")) << "the answer is kept as it came";
+    EXPECT_EQ(conversion.header("WARC-Refers-To"), response.header("WARC-Record-ID"));
+    EXPECT_EQ(conversion.header("WARC-Target-URI"), server.url("/a/index.htm"));
+    EXPECT_TRUE(conversion.header("Content-Type").rfind("text/html", 0) == 0) << conversion.header("Content-Type");
+    EXPECT_TRUE(holds(conversion.block, ">Drawn by script</div>")) << conversion.block;
+    EXPECT_FALSE(holds(conversion.block, "Loading")) << conversion.block;
+    EXPECT_EQ(conversion.header("WARC-Block-Digest"), sha1Label(conversion.block));
+    EXPECT_EQ(conversion.header("WARC-Payload-Digest"), sha1Label(conversion.block));
+
+    const auto indexes = archiveFiles(archiveDir(), ".cdxj");
+    ASSERT_EQ(indexes.size(), 1u);
+    const auto lines = test::fileLines(indexes[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(cdxjField(lines[0], "recordid"), response.header("WARC-Record-ID"));
+
+    const auto read = warcio(warcs[0]);
+    if (read.empty()) {
+        std::printf("warcio is not available (node or npm missing): the independent reading is skipped\n");
+    } else {
+        ASSERT_EQ(read.size(), records.size());
+        EXPECT_EQ(read[3]["type"].toString(), "conversion");
+        EXPECT_TRUE(read[3]["payloadDigestOk"].toBool());
+    }
 }
 
 TEST_F(ArchiveCopyTest, AnHttpsAnswerIsArchivedAsItCameOutOfTheEncryption) {
