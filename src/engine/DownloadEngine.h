@@ -184,6 +184,8 @@ private:
     bool wantsRendering(const ConnectionSlot& slot, HttpTransfer& transfer) const;
     void startRendering(ConnectionSlot& slot, HttpTransfer& transfer, HttpCompletion done);
     void noteNotRendered(int slot, const std::string& path, const RenderResult& result);
+    // The script-routed views drawn with the page saved at path, each a page of its own.
+    void saveViews(ConnectionSlot& slot, const std::string& path, const RenderResult& drawn);
     // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache.
     enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed };
     // cut: the transfer's outcome is broken, whatever the lengths say; keepable: it is shorter
