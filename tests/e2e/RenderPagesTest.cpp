@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "E2eFixture.h"
@@ -307,6 +309,58 @@ TEST_F(E2eTest, TheViewsOfAScriptRoutedSiteAreSavedAsPagesOfTheirOwn) {
     const std::string shallowPage = test::readFile(dl() + "Shallow/Docs/index.html");
     EXPECT_NE(shallowPage.find("href=\"#/a\""), std::string::npos) << shallowPage;
     EXPECT_FALSE(std::filesystem::exists(dl() + "Shallow/Docs/index.html-links/a.html"));
+}
+
+// A real script-built site: the HTML of Doxygen for a tiny project, whose navigation tree is filled
+// by scripts from script files it loads on demand, copied at level 1: offline the tree is there.
+TEST_F(E2eTest, DoxygensNavigationTreeShowsOffline) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    dir.write("project/shapes.h",
+              "/// A shape.\nclass Shape { public: /// Its area.\n virtual double area() const = 0; };\n"
+              "/// A circle.\nclass Circle : public Shape { public: /// Its area.\n double area() const override; };\n");
+    dir.write("project/Doxyfile",
+              "PROJECT_NAME=Shapes\nINPUT=shapes.h\nOUTPUT_DIRECTORY=out\nGENERATE_LATEX=NO\nGENERATE_TREEVIEW=YES\n"
+              "SEARCHENGINE=NO\nHAVE_DOT=NO\nQUIET=YES\nWARNINGS=NO\n");
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "project' && doxygen Doxyfile >/dev/null 2>&1").c_str()), 0)
+        << "doxygen (tools/install-deps.sh test) is needed";
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    const std::string html = dir.path() + "project/out/html/";
+    const std::map<std::string, std::string> types{{".html", "text/html"}, {".js", "text/javascript"},
+                                                   {".css", "text/css"}, {".png", "image/png"},
+                                                   {".svg", "image/svg+xml"}};
+    for (const auto& entry : std::filesystem::directory_iterator(html)) {
+        const auto type = types.find(entry.path().extension().string());
+        if (type != types.end())
+            site->serve("/doc/" + entry.path().filename().string(), HttpResponse::ok(test::readFile(entry.path().string()), type->second));
+    }
+
+    const std::string job = writeJob("Level=1\r\nSameServer=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/doc/index.html"), "--title", "Shapes", "--no-gui"}, 120000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    site.reset();
+
+    // The tree the scripts built, fetched empty, is in the page with its links to the local copies.
+    const std::string copy = dl() + "Shapes/index.html";
+    const std::string page = test::readFile(copy);
+    const std::size_t tree = page.find("id=\"nav-tree-contents\"");
+    ASSERT_NE(tree, std::string::npos) << page;
+    for (const char* entry : {"href=\"index.html-links/annotated.html\">Classes</a>", "href=\"index.html-links/files.html\">Files</a>"})
+        EXPECT_NE(page.find(entry, tree), std::string::npos) << entry << "\n" << page.substr(tree);
+    // Nothing is fetched from the stopped server, and the tree's links lead to files of the copy
+    // ("remote" is a link's address that is no local file, or an address the page fetched).
+    const std::string log = offlineLog(dir, copy);
+    EXPECT_NE(log.find("done"), std::string::npos) << log;
+    EXPECT_NE(log.find("scripts 0"), std::string::npos) << log;
+    for (const char* unexpected : {"\nremote ", "remote file:", "remote http://127.0.0.1", "failed"})
+        EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    for (const char* page : {"annotated.html", "files.html"}) {
+        const std::set<std::string> files = test::filesBelow(dl() + "Shapes");
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.ends_with(page); }))
+            << page << " " << ::testing::PrintToString(files);
+    }
 }
 
 TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {
