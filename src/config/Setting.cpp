@@ -67,6 +67,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::ArchiveMaxSize, "ArchiveMaxSize", T::Integer, "1000", 1, 1048576},
     {S::RenderPages, "RenderPages", T::Integer, "0", 0, 2},
     {S::RenderWait, "RenderWait", T::Integer, "10", 1, 120},
+    {S::RenderInBrowser, "RenderInBrowser", T::Bool, "0"},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

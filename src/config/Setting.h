@@ -67,6 +67,7 @@ enum class Setting {
     ArchiveMaxSize,  // megabytes per WARC file; a full one is closed and the next opened
     RenderPages,     // 0: never, 1: pages that hold scripts, 2: every page, drawn in a headless browser
     RenderWait,      // seconds a rendered page may take to settle
+    RenderInBrowser,  // an import from the running browser is rendered in that browser's tabs
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

@@ -268,7 +268,9 @@ void PageRenderer::start() {
     // Answers may come after this tab was given up (and deleted): a tab made meanwhile is closed.
     QPointer<PageRenderer> self(this);
     DevToolsConnection* browser = &m_browser;
-    m_browser.send(QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), QStringLiteral("about:blank")}}, {},
+    // In the user's running browser the tab stays behind the one they look at.
+    m_browser.send(QStringLiteral("Target.createTarget"),
+                   {{QStringLiteral("url"), QStringLiteral("about:blank")}, {QStringLiteral("background"), true}}, {},
                    [self, browser](const QJsonObject& result, const QString& error) {
                        const QString target = result.value(QStringLiteral("targetId")).toString();
                        if (!self || self->m_ended) {
