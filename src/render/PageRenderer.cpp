@@ -233,9 +233,19 @@ const QString TrackerScript = QStringLiteral(R"((function () {
   }
 })())");
 
-// Whether the document has loaded and none of its fetches waits.
-const QString ProbeScript =
-    QStringLiteral("document.readyState == 'complete' && !(window.__pagoroPending > 0)");
+// Whether the document has loaded, none of its fetches waits and nothing moves that will stop (an
+// opening tree, a menu sliding in: taken midway, they would stay half open): no animation of the
+// page with an end is running, nor one of jQuery's.
+const QString ProbeScript = QStringLiteral(R"((function () {
+  if (document.readyState != 'complete' || window.__pagoroPending > 0) return false;
+  try {
+    if (window.jQuery && jQuery.timers && jQuery.timers.length) return false;
+    if (document.getAnimations && document.getAnimations().some(function (a) {
+          return a.playState == 'running' && a.effect && isFinite(a.effect.getComputedTiming().endTime);
+        })) return false;
+  } catch (x) {}
+  return true;
+})())");
 
 QString originOf(const QString& url) {
     const QUrl parsed(url);

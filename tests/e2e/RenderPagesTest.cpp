@@ -349,6 +349,8 @@ TEST_F(E2eTest, DoxygensNavigationTreeShowsOffline) {
     ASSERT_NE(tree, std::string::npos) << page;
     for (const char* entry : {"href=\"index.html-links/annotated.html\">Classes</a>", "href=\"index.html-links/files.html\">Files</a>"})
         EXPECT_NE(page.find(entry, tree), std::string::npos) << entry << "\n" << page.substr(tree);
+    // Taken once the tree had opened, not halfway through its animation (a list cut to a height).
+    EXPECT_EQ(page.find("overflow: hidden; height:", tree), std::string::npos) << page.substr(tree);
     // Nothing is fetched from the stopped server, and the tree's links lead to files of the copy
     // ("remote" is a link's address that is no local file, or an address the page fetched).
     const std::string log = offlineLog(dir, copy);
