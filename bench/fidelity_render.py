@@ -29,9 +29,9 @@ import time
 import urllib.parse
 import zlib
 
-# The window of the screenshots, and that of Pagoro's drawing tab (headless Chromium's own): a page
-# whose script sized its panels to the window keeps the drawing's sizes in the copy.
-SIZES = [(1024, 768), (800, 600)]
+# The window of the screenshots, and that of Pagoro's drawing tabs: a page whose script sized its
+# panels to the window keeps the drawing's sizes in the copy.
+SIZES = [(1024, 768), (1280, 900)]
 LIMIT = 0.01
 
 

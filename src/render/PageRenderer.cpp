@@ -315,6 +315,12 @@ void PageRenderer::attached(const QString& session) {
     m_browser.listen(session, [this](const QString& method, const QJsonObject& params) { event(method, params); });
     m_browser.send(QStringLiteral("Page.enable"), {}, session, nullptr);
     m_browser.send(QStringLiteral("Network.enable"), {}, session, nullptr);
+    // A desktop's window, whatever the browser's: what a script sizes to the window keeps this
+    // size in the copy.
+    m_browser.send(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                   {{QStringLiteral("width"), WindowWidth}, {QStringLiteral("height"), WindowHeight},
+                    {QStringLiteral("deviceScaleFactor"), 1}, {QStringLiteral("mobile"), false}},
+                   session, nullptr);
     // The page is asked for once the tracker is in place, so its first script is counted too.
     QPointer<PageRenderer> self(this);
     m_browser.send(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), {{QStringLiteral("source"), TrackerScript}},

@@ -30,6 +30,8 @@ class PageRenderer : public QObject {
 public:
     static constexpr int QuietMs = 500;
     static constexpr int LongQuietMs = 2000;
+    // The window the page is drawn in.
+    static constexpr int WindowWidth = 1280, WindowHeight = 900;
 
     PageRenderer(DevToolsConnection& browser, RenderRequest request, std::function<void(RenderResult)> finished);
     ~PageRenderer() override;

@@ -84,7 +84,7 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
         "addEventListener('DOMContentLoaded', function () {\n"
         "  var base = document.createElement('base'); base.href = '/deep/er/'; document.head.appendChild(base);\n"
         "  document.getElementById('made').sheet.insertRule('p { color: rgb(4, 5, 6) }');\n"
-        "  var p = document.createElement('p'); p.textContent = 'drawn text'; p.setAttribute('onmouseover', 'x()');\n"
+        "  var p = document.createElement('p'); p.textContent = 'drawn text in ' + innerWidth + 'x' + innerHeight; p.setAttribute('onmouseover', 'x()');\n"
         "  document.body.appendChild(p);\n"
         "  var a = document.createElement('a'); a.href = 'page.html'; a.textContent = 'made link';\n"
         "  document.body.appendChild(a);\n"
@@ -113,7 +113,8 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
     ASSERT_TRUE(result.has_value());
     ASSERT_EQ(result->status, RenderResult::Status::Rendered) << result->detail;
     const std::string& html = result->html;
-    EXPECT_NE(html.find("drawn text"), std::string::npos) << html;
+    // Drawn in a desktop's window, whatever the browser's own.
+    EXPECT_NE(html.find("drawn text in 1280x900"), std::string::npos) << html;
     // Sent in Latin-1, drawn in UTF-8, and saying so.
     EXPECT_NE(html.find("caf\xc3\xa9"), std::string::npos) << html;
     EXPECT_NE(html.find("<head><meta charset=\"utf-8\">"), std::string::npos) << html;
