@@ -16,12 +16,15 @@ namespace pagoro {
 
 namespace {
 
-// The route as the drawn document writes it in an attribute.
-std::string escapedAttribute(std::string_view text) {
+// The route as the drawn document writes it in an attribute (newer browsers escape "<" and ">"
+// there too).
+std::string escapedAttribute(std::string_view text, bool angles = false) {
     std::string escaped;
     for (const char c : text) {
         if (c == '&') escaped += "&amp;";
         else if (c == '"') escaped += "&quot;";
+        else if (angles && c == '<') escaped += "&lt;";
+        else if (angles && c == '>') escaped += "&gt;";
         else escaped += c;
     }
     return escaped;
@@ -35,9 +38,10 @@ bool pointRoutesAtViews(const std::string& path, const std::map<std::string, std
     const std::string_view content = saved->view();
     const std::string directory = directoryPart(path);
     std::map<std::string, std::string> replacements;
-    for (const auto& [route, file] : files)
-        replacements.emplace("href=\"#" + escapedAttribute(route) + "\"",
-                             "href=\"" + escapedAttribute(relativePath(directory, file)) + "\"");
+    for (const auto& [route, file] : files) {
+        const std::string target = "href=\"" + escapedAttribute(relativePath(directory, file)) + "\"";
+        for (const bool angles : {false, true}) replacements.emplace("href=\"#" + escapedAttribute(route, angles) + "\"", target);
+    }
     std::string rewritten;
     rewritten.reserve(content.size());
     bool changed = false;

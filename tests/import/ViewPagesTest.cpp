@@ -89,5 +89,25 @@ TEST(ViewPages, EachViewIsAPageOfItsOwnAndTheRouteLinksLeadToIt) {
     EXPECT_EQ(copies.copyOf(import, "http://example.com/docs/index.html"), page.SavePath);
 }
 
+// A route with "<" is found whether the browser wrote it escaped or not.
+TEST(ViewPages, ARouteWithAnglesIsFoundEscapedOrNot) {
+    test::TempDirectory dir;
+    ConfigSettings settings;
+    test::ScriptedDialogs dialogs;
+    ListSink sink;
+    PageSavingContext context{settings, dialogs, sink};
+    context.selectedPatterns = [] { return std::string(); };
+    TDownload page;
+    page.URL = "http://example.com/index.html";
+    page.SavePath = dir.path() + "imp/index.html";
+    page.LinkLevel = 1;
+    const std::string links = "<a href=\"#/x<y\">1</a><a href=\"#/x&lt;y\">2</a>";
+    checkfollowinglinks(context, "<html><body>" + links + "</body></html>", page, {});
+    ASSERT_TRUE(saveViewPages(context, page, page.SavePath, {{"/x<y", "<html><body>View</body></html>", 1}}, {}));
+    const std::string name = "index.html-links/" + viewLocalName("/x<y");
+    EXPECT_EQ(dir.read("imp/index.html"),
+              "<html><body><a href=\"" + name + "\">1</a><a href=\"" + name + "\">2</a></body></html>");
+}
+
 }  // namespace
 }  // namespace pagoro
