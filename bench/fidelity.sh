@@ -8,7 +8,12 @@
 # both copies: files and pages, the links of the saved pages (and url() of the saved stylesheets)
 # that open a file of the copy, pages whose stylesheets and pictures are all there, the same content
 # saved more than once, and the requests each client sent (nginx's access log, by user agent).
-# Not a test: it prints a table and exits 0.
+# Then bench/fidelity_render.py copies three sites that scripts and a second server make hard
+# (Doxygen's navigation tree, a Markdown site drawn by script with one view per route, a page
+# whose stylesheet, font and picture are on another server) with Wget, Pagoro and Pagoro with
+# RenderPages=1, and counts the pages whose screenshot offline differs from the one online in less
+# than 1 % of its pixels, with the time of each copy.
+# Not a test: it prints two tables and exits 0.
 #
 # Usage: bash bench/fidelity.sh       installs nginx-light, wget and apache2-doc when missing,
 #                                     builds Pagoro in Release (build/release) first
@@ -19,10 +24,12 @@
 #   SITE_ROOT=dir START_PAGE=/en/index.html   another site to serve, and its start page
 #   TIME_LIMIT=900                seconds after which a client is stopped
 #   KEEP=1                        keep the work directory (copies, nginx logs, Pagoro's output)
+#   SCRIPT_SITES=0                leave out the sites built by scripts and served by two servers
 set -euo pipefail
 
-# nginx-light and apache2-doc are not needed by anything else; install what is missing.
-packages=(nginx-light wget apache2-doc python3 time bc)
+# nginx-light and apache2-doc are not needed by anything else; chromium takes the screenshots of
+# the second part, doxygen makes its first site. Install what is missing.
+packages=(nginx-light wget apache2-doc python3 time bc chromium doxygen fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -186,4 +193,10 @@ echo
 echo "Pagoro's last line: $(tail -n 1 "$pagoro_out")"
 if [[ "${KEEP:-0}" == 1 ]]; then
     echo "copies: Pagoro $pagoro_copy, Wget $wget_copy; Pagoro's output $pagoro_out"
+fi
+if [[ "${SCRIPT_SITES:-1}" != 0 ]]; then
+    echo
+    mkdir -p "$work/scripts"
+    "$python" "$bench_dir/fidelity_render.py" --pagoro "$PAGORO_BIN" --chromium "$(command -v chromium)" \
+        --source "$bench_root" --work "$work/scripts"
 fi

@@ -13,9 +13,11 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-websockets-dev
 # and checked, its manual page rendered. openssl: its s_server is the HTTPS server of the
 # certificate tests. nodejs and npm: the web archive tests read the WARC files with npm's warcio
 # and replay the package with npm's replaywebpage, which tests/e2e/warcio-setup.sh and
-# tests/e2e/replaywebpage-setup.sh put into the build directory.
+# tests/e2e/replaywebpage-setup.sh put into the build directory. fonts-dejavu-core: a font file
+# the rendering tests serve; doxygen: its HTML, whose navigation tree scripts build, is rendered.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib xdg-user-dirs chromium
-               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev openssl)
+               shared-mime-info desktop-file-utils xdg-utils mscompress lintian man-db dpkg-dev openssl
+               fonts-dejavu-core doxygen)
 # clang with its runtime libraries brings libFuzzer and the sanitizers for tools/fuzz.sh.
 fuzz_packages=(clang libclang-rt-dev)
 # dpkg-dev: cpack names the package's dependencies with dpkg-shlibdeps.

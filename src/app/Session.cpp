@@ -204,6 +204,13 @@ void Session::buildEngine() {
         [this] { return renderBrowserProgram(settings.text(Setting::Browser)); },
         [this](const std::string& text) { m_services.observer.runNote(text); },
         [this] { return settings.languageFlag(); });
+    // An import from the running browser may be drawn there, with the user's session.
+    m_renderer->setRunningBrowser([this]() -> std::optional<DebugAddress> {
+        if (!settings.boolean(Setting::RenderInBrowser) || !settings.boolean(Setting::BrowserImport) ||
+            !m_services.browser.asksRunningBrowser())
+            return std::nullopt;
+        return loopbackDebugAddress(settings.text(Setting::BrowserDebugAddress));
+    });
     m_engine->setRenderer(m_renderer.get());
 
     m_imports = std::make_unique<ImportContext>(ImportContext{settings, m_services.dialogs, m_services.shell,

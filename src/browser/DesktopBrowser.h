@@ -43,6 +43,7 @@ public:
     std::vector<BrowserCookie> sessionCookies(const std::string& url) override;
     // The desktop's program for pages (associatedProgram "htm") exists.
     bool hasDesktopBrowser() override;
+    bool asksRunningBrowser() override { return true; }
 
     // Shows the file or address in the running browser (a new tab of its window, brought to the
     // front); without a browser answering, starts one with it (startNewBrowser). False when nothing

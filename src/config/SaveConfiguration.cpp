@@ -40,7 +40,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 39> WrittenKeys{{
 }};
 
 // Written after the file types, in this order.
-constexpr std::array<std::pair<Setting, std::string_view>, 21> LaterKeys{{
+constexpr std::array<std::pair<Setting, std::string_view>, 22> LaterKeys{{
     {S::AviodCgiBin, "AviodCgiBin"},
     {S::CompleteCopy, "CompleteCopy"},
     {S::ObeyRobots, "ObeyRobots"},
@@ -62,6 +62,7 @@ constexpr std::array<std::pair<Setting, std::string_view>, 21> LaterKeys{{
     {S::RenderPages, "RenderPages"},
     {S::RenderWait, "RenderWait"},
     {S::WholeSite, "WholeSite"},
+    {S::RenderInBrowser, "RenderInBrowser"},
 }};
 
 constexpr std::array ProxySettings{S::Proxies, S::HTTPProxy, S::HTTPProxyPort, S::FTPProxy, S::FTPProxyPort};

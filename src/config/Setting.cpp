@@ -68,6 +68,7 @@ constexpr std::array<SettingSpec, SettingCount> Table{{
     {S::RenderPages, "RenderPages", T::Integer, "0", 0, 2},
     {S::RenderWait, "RenderWait", T::Integer, "10", 1, 120},
     {S::WholeSite, "WholeSite", T::Bool, "0"},
+    {S::RenderInBrowser, "RenderInBrowser", T::Bool, "0"},
     {S::Proxies, "Proxies", T::Bool, "0"},
     {S::HTTPProxy, "HTTPProxy", T::Text, ""},
     {S::HTTPProxyPort, "HTTPProxyPort", T::Text, ""},

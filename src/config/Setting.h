@@ -68,6 +68,7 @@ enum class Setting {
     RenderPages,     // 0: never, 1: pages that hold scripts, 2: every page, drawn in a headless browser
     RenderWait,      // seconds a rendered page may take to settle
     WholeSite,       // page links on the imported page's server and below its directory know no level limit
+    RenderInBrowser,  // an import from the running browser is rendered in that browser's tabs
     Proxies,
     HTTPProxy,
     HTTPProxyPort,

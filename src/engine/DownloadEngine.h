@@ -190,6 +190,8 @@ private:
     void noteNotRendered(int slot, const std::string& path, const RenderResult& result);
     // The drawn document goes into the import's web archive beside the answer it came from.
     void archiveDrawing(const std::string& target, const HttpTransfer& transfer, const std::string& document);
+    // The script-routed views drawn with the page saved at path, each a page of its own.
+    void saveViews(ConnectionSlot& slot, const std::string& path, const RenderResult& drawn);
     // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache.
     enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed };
     // cut: the transfer's outcome is broken, whatever the lengths say; keepable: it is shorter

@@ -331,6 +331,7 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     }
     if (unscanned && saved == SaveOutcome::Saved) noteNotScanned(n, target, bodySize);
     if (rendered && !drawn && saved == SaveOutcome::Saved) noteNotRendered(n, target, *rendered);
+    if (drawn && saved == SaveOutcome::Saved && !rendered->views.empty()) saveViews(slot, target, *rendered);
     body.clear();  // a temporary file not moved onto its target goes now
 
     // A dated request that gets an empty answer was not modified: that is no failure.

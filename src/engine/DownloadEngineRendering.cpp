@@ -5,6 +5,8 @@
 // connection is free for other transfers, and the fetched body waits in its temporary file.
 
 #include <QByteArray>
+#include <memory>
+#include <set>
 
 #include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
@@ -14,6 +16,7 @@
 #include "engine/PageRendering.h"
 #include "engine/ReceivedBody.h"
 #include "import/PageSaving.h"
+#include "import/ViewPages.h"
 #include "platform/MappedFile.h"
 #include "text/StringHelpers.h"
 #include "text/UrlHelpers.h"
@@ -23,6 +26,54 @@ namespace pagoro {
 namespace {
 
 constexpr int MostTabs = 4;
+// The views drawn for one page at most: a router may name endless routes.
+constexpr std::size_t MostViews = 100;
+
+// The views of a drawn page being drawn: each route once, a view's own routes while the level allows.
+struct ViewDrawing {
+    RenderRequest page;
+    int level = 0;
+    RenderResult result;
+    std::set<std::string> routes;
+    int running = 0;
+    std::function<void(RenderResult)> finished;
+};
+
+void drawView(const std::shared_ptr<ViewDrawing>& drawing, PageRendering& renderer, const std::string& route, int depth);
+
+void takeRoutes(const std::shared_ptr<ViewDrawing>& drawing, PageRendering& renderer,
+                const std::vector<std::string>& routes, int depth) {
+    for (const std::string& route : routes) {
+        if (drawing->routes.size() >= MostViews || !drawing->routes.insert(route).second) continue;
+        drawView(drawing, renderer, route, depth);
+    }
+}
+
+void drawView(const std::shared_ptr<ViewDrawing>& drawing, PageRendering& renderer, const std::string& route, int depth) {
+    RenderRequest request = drawing->page;
+    request.url = request.url.substr(0, request.url.find('#')) + "#" + route;
+    ++drawing->running;
+    renderer.render(request, [drawing, &renderer, route, depth](RenderResult view) {
+        --drawing->running;
+        if (view.status == RenderResult::Status::Rendered) {
+            drawing->result.views.push_back(RenderedView{route, std::move(view.html), depth});
+            if (depth < drawing->level) takeRoutes(drawing, renderer, view.routes, depth + 1);
+        }
+        if (drawing->running == 0) drawing->finished(std::move(drawing->result));
+    });
+}
+
+// Draws the views the page's links name, then hands the page on with them.
+void drawViews(PageRendering& renderer, const RenderRequest& page, int level, RenderResult drawn,
+               std::function<void(RenderResult)> finished) {
+    auto drawing = std::make_shared<ViewDrawing>();
+    drawing->page = page;
+    drawing->level = level;
+    drawing->finished = std::move(finished);
+    const std::vector<std::string> routes = drawn.routes;
+    drawing->result = std::move(drawn);
+    takeRoutes(drawing, renderer, routes, 1);
+}
 
 bool isHtmlType(const std::string& contentType) {
     return contentType == "text/html" || contentType == "application/xhtml+xml";
@@ -69,12 +120,27 @@ void DownloadEngine::startRendering(ConnectionSlot& slot, HttpTransfer& transfer
     const int n = slot.number;
     HttpTransfer* sender = &transfer;
     ++m_drawing;
-    m_renderer->render(request, [this, n, sender, done = std::move(done)](RenderResult result) mutable {
+    auto resume = [this, n, sender, done = std::move(done)](RenderResult result) mutable {
         --m_drawing;
         ConnectionSlot* slot = slotAt(n);
         if (!slot || slot->http != sender) return;  // the engine let go of the transfer
         finishHttp(*slot, sender, done, &result);
+    };
+    // The views its links name are links of the page: drawn while the level allows.
+    const int level = record.LinkLevel;
+    m_renderer->render(request, [this, n, sender, request, level, resume = std::move(resume)](RenderResult result) mutable {
+        ConnectionSlot* slot = slotAt(n);
+        if (!slot || slot->http != sender || result.status != RenderResult::Status::Rendered || level < 1 ||
+            result.routes.empty())
+            return resume(std::move(result));
+        drawViews(*m_renderer, request, level, std::move(result), std::move(resume));
     });
+}
+
+void DownloadEngine::saveViews(ConnectionSlot& slot, const std::string& path, const RenderResult& drawn) {
+    std::vector<ViewPage> views;
+    for (const RenderedView& view : drawn.views) views.push_back(ViewPage{view.route, view.html, view.depth});
+    saveViewPages(*m_pageSaving, *slot.record, path, views, slot.lists);
 }
 
 void DownloadEngine::stopRendering() {

@@ -34,8 +34,9 @@ std::vector<std::string> requestHeaderLines(const HttpRequest& request) {
     const bool post = request.method == "POST";
     std::vector<std::string> lines{"Accept-Language: de,en", "Accept-Charset: iso-8859-1,*,utf-8",
                                    "Accept-Encoding: gzip", std::string("Accept: ") + acceptList};
-    // The referer names the page, never the login it was fetched with.
-    if (!request.referer.empty()) lines.push_back("Referer: " + withoutUserInfo(request.referer));
+    // The referer names the page, never the login it was fetched with nor a fragment (a view's route).
+    if (!request.referer.empty())
+        lines.push_back("Referer: " + withoutUserInfo(request.referer.substr(0, request.referer.find('#'))));
     if (post) lines.push_back("Content-Type: application/x-www-form-urlencoded");
     lines.push_back("User-Agent: " + (request.userAgent.empty() ? std::string(oldUserAgent) : request.userAgent));
     lines.push_back("Host: " + hostHeaderValue(request.url));

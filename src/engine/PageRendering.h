@@ -20,12 +20,24 @@ struct RenderRequest {
     int maxTabs = 4;            // tabs drawing at the same time
 };
 
+// A script-routed view of a drawn page: its route ("/docs/api", "!/pet/add") and its document.
+struct RenderedView {
+    std::string route;
+    std::string html;
+    int depth = 1;  // links followed from the page to reach it
+};
+
 struct RenderResult {
     enum class Status { Rendered, NoBrowser, TimedOut, Crashed, Stopped, Failed };
     Status status = Status::Failed;
     std::string html;                  // the drawn document (UTF-8), when rendered
     std::vector<std::string> fetched;  // pictures, fonts and stylesheets the tab fetched
     std::string detail;                // the browser's message of a failure
+    // The routes of the document's own links to views of it ("#/docs/api" gives "/docs/api"); such
+    // a link is written as the bare fragment.
+    std::vector<std::string> routes;
+    // The views drawn with the page (the engine fills it), each page of its own in the copy.
+    std::vector<RenderedView> views;
 };
 
 class PageRendering {

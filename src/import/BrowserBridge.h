@@ -34,6 +34,8 @@ public:
     virtual std::vector<BrowserCookie> sessionCookies(const std::string& url) { return {}; }
     // True when the desktop has a browser of its own, which an empty Browser setting stands for.
     virtual bool hasDesktopBrowser() { return false; }
+    // True when the import asks a running browser, which may draw the pages too (RenderInBrowser).
+    virtual bool asksRunningBrowser() { return false; }
 };
 
 // No browser to ask: no page, nothing saved.

@@ -142,10 +142,14 @@ bool isWebAddress(std::string_view address) {
            startsWithNoCase(address, "ftp://");
 }
 
-// The address of a list entry as the import's copies know it: no mark, no fragment.
+// The address of a list entry as the import's copies know it: no mark, no fragment, but a route
+// ("#/docs/api", "#!/pet/add"): a script-routed view is an address of its own.
 std::string addressKey(std::string_view loading) {
     std::string address = stripListMark(loading);
-    return address.substr(0, address.find('#'));
+    const std::size_t hash = address.find('#');
+    if (hash != std::string::npos && hash + 1 < address.size() && (address[hash + 1] == '/' || address[hash + 1] == '!'))
+        return address;
+    return address.substr(0, hash);
 }
 
 // A followed file may be a page whatever it turns out to be; a picture or a file of a known kind

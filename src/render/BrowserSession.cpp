@@ -1,8 +1,14 @@
 #include "render/BrowserSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/prctl.h>
@@ -17,6 +23,8 @@ namespace {
 
 constexpr int PollMs = 50;
 constexpr int StartLimitMs = 30000;
+constexpr int AttachLimitMs = 5000;
+constexpr int CloseLimitMs = 2000;
 
 bool chromiumFamily(const std::string& program) {
     const std::string name = asciiLower(QFileInfo(QString::fromStdString(program)).fileName().toStdString());
@@ -62,6 +70,8 @@ BrowserSession::BrowserSession(std::string program, std::function<void(const std
     });
 }
 
+BrowserSession::BrowserSession(DebugAddress running) : m_language('e'), m_running(std::move(running)) {}
+
 BrowserSession::~BrowserSession() { end(); }
 
 void BrowserSession::whenReady(std::function<void()> ready) {
@@ -75,6 +85,7 @@ void BrowserSession::whenReady(std::function<void()> ready) {
 
 void BrowserSession::start() {
     m_state = State::Starting;
+    if (m_running) return attach();
     if (m_program.empty()) {
         QTimer::singleShot(0, this, [this] { settle(State::NoBrowser); });
         return;
@@ -131,6 +142,35 @@ void BrowserSession::checkPortFile() {
     });
 }
 
+void BrowserSession::attach() {
+    const QString host = m_running->host.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_running->host + QLatin1Char(']')
+                                                                   : m_running->host;
+    const std::string where = host.toStdString() + ":" + std::to_string(m_running->port);
+    m_network = new QNetworkAccessManager(this);
+    m_network->setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(QUrl(QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(m_running->port) +
+                                 QStringLiteral("/json/version")));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(AttachLimitMs);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, where] {
+        reply->deleteLater();
+        const QString socket = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("webSocketDebuggerUrl")).toString();
+        // Only the path is taken: the socket is on the host and port asked, whatever the answer says.
+        const QString path = QUrl(socket).path(QUrl::FullyEncoded);
+        if (reply->error() != QNetworkReply::NoError || !path.startsWith(QStringLiteral("/devtools/browser/"))) {
+            settle(State::Failed, "the running browser did not answer at " + where);
+            return;
+        }
+        m_connection.open(m_running->host, m_running->port, path, [this, where](bool opened) {
+            if (opened)
+                settle(State::Ready);
+            else
+                settle(State::Failed, "the running browser did not answer at " + where);
+        });
+    });
+}
+
 void BrowserSession::settle(State state, const std::string& failure) {
     if (m_state != State::Starting) return;
     m_poll.stop();
@@ -144,6 +184,13 @@ void BrowserSession::settle(State state, const std::string& failure) {
 
 void BrowserSession::end() {
     m_poll.stop();
+    // The running browser stays: the tabs closed last are closed before the connection goes.
+    if (m_running && m_connection.isOpen()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_connection.allAnswered() && m_connection.isOpen() && waited.elapsed() < CloseLimitMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
     if (m_state == State::Ready || m_state == State::Starting) m_state = State::Failed, m_failure = "ended";
     if (m_process.state() != QProcess::NotRunning) {
         const qint64 group = m_process.processId();

@@ -5,16 +5,23 @@
 // from the profile's DevToolsActivePort file). The browser runs in a process group of its own,
 // which is ended as a whole; should Pagoro die without ending it, the kernel ends it
 // (PR_SET_PDEATHSIG). As root it runs without its sandbox, which is said once.
+//
+// Or the user's running browser at its debugging endpoint on loopback: nothing is started, the
+// browser's own WebSocket is asked of its "/json/version", and only that connection ends with the
+// session; the browser goes on running.
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "render/DevToolsClient.h"
 #include "render/DevToolsConnection.h"
 
 namespace pagoro {
@@ -30,6 +37,8 @@ public:
 
     // say: a remark for the user (the missing sandbox), in the language of the run.
     BrowserSession(std::string program, std::function<void(const std::string&)> say, char language);
+    // The running browser at the address.
+    explicit BrowserSession(DebugAddress running);
     ~BrowserSession() override;
     BrowserSession(const BrowserSession&) = delete;
     BrowserSession& operator=(const BrowserSession&) = delete;
@@ -46,6 +55,7 @@ public:
 private:
     void start();
     void checkPortFile();
+    void attach();
     void settle(State state, const std::string& failure = {});
 
     std::string m_program;
@@ -59,6 +69,8 @@ private:
     QTimer m_poll;
     int m_polls = 0;
     DevToolsConnection m_connection;
+    std::optional<DebugAddress> m_running;
+    QNetworkAccessManager* m_network = nullptr;
 };
 
 }  // namespace pagoro

@@ -21,8 +21,9 @@ ChromiumRenderer::~ChromiumRenderer() {
 void ChromiumRenderer::render(const RenderRequest& request, std::function<void(RenderResult)> done) {
     m_waiting.push_back(Job{request, std::move(done)});
     if (!m_session) {
-        m_session = std::make_unique<BrowserSession>(m_browserProgram(), m_say,
-                                                     m_language ? m_language() : 'e');
+        const std::optional<DebugAddress> running = m_runningBrowser ? m_runningBrowser() : std::nullopt;
+        m_session = running ? std::make_unique<BrowserSession>(*running)
+                            : std::make_unique<BrowserSession>(m_browserProgram(), m_say, m_language ? m_language() : 'e');
     }
     QPointer<ChromiumRenderer> self(this);
     m_session->whenReady([self] {

@@ -9,9 +9,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/PageRendering.h"
+#include "render/DevToolsClient.h"
 
 namespace pagoro {
 
@@ -25,6 +27,9 @@ public:
     ChromiumRenderer(std::function<std::string()> browserProgram, std::function<void(const std::string&)> say,
                      std::function<char()> language);
     ~ChromiumRenderer() override;
+    // Asked at the first page: the running browser to draw in (its debugging endpoint) instead of a
+    // private one, or none.
+    void setRunningBrowser(std::function<std::optional<DebugAddress>()> running) { m_runningBrowser = std::move(running); }
 
     void render(const RenderRequest& request, std::function<void(RenderResult)> done) override;
     void stopAll() override;
@@ -40,6 +45,7 @@ private:
     std::function<std::string()> m_browserProgram;
     std::function<void(const std::string&)> m_say;
     std::function<char()> m_language;
+    std::function<std::optional<DebugAddress>()> m_runningBrowser;
     std::unique_ptr<BrowserSession> m_session;
     std::deque<Job> m_waiting;
     std::vector<PageRenderer*> m_running;

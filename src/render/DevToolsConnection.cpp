@@ -31,10 +31,14 @@ DevToolsConnection::~DevToolsConnection() {
 }
 
 void DevToolsConnection::open(quint16 port, const QString& path, std::function<void(bool)> opened) {
+    open(QStringLiteral("127.0.0.1"), port, path, std::move(opened));
+}
+
+void DevToolsConnection::open(const QString& host, quint16 port, const QString& path, std::function<void(bool)> opened) {
     m_opened = std::move(opened);
     QUrl url;
     url.setScheme(QStringLiteral("ws"));
-    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setHost(host);
     url.setPort(port);
     url.setPath(path);
     m_socket.open(url);
@@ -51,12 +55,14 @@ void DevToolsConnection::send(const QString& method, const QJsonObject& params, 
                         {QStringLiteral("params"), params}};
     if (!session.isEmpty()) message.insert(QStringLiteral("sessionId"), session);
     if (answer) m_waiting.emplace(id, std::move(answer));
+    m_unanswered.insert(id);
     m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void DevToolsConnection::received(const QString& text) {
     const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
     if (message.contains(QStringLiteral("id"))) {
+        m_unanswered.erase(message.value(QStringLiteral("id")).toInt());
         const auto waiting = m_waiting.find(message.value(QStringLiteral("id")).toInt());
         if (waiting == m_waiting.end()) return;
         Answer answer = std::move(waiting->second);
@@ -77,6 +83,7 @@ void DevToolsConnection::closed() {
     const bool wasOpen = std::exchange(m_open, false);
     if (auto opened = std::exchange(m_opened, nullptr)) opened(false);
     if (!wasOpen) return;
+    m_unanswered.clear();
     auto waiting = std::move(m_waiting);
     m_waiting.clear();
     for (auto& [id, answer] : waiting) answer({}, QStringLiteral("connection closed"));

@@ -11,6 +11,7 @@
 #include <QWebSocket>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace pagoro {
 
@@ -26,7 +27,11 @@ public:
 
     // Opens ws://127.0.0.1:port<path>; opened(true) once it is open, opened(false) when it failed.
     void open(quint16 port, const QString& path, std::function<void(bool)> opened);
+    // The same on another loopback host ("::1").
+    void open(const QString& host, quint16 port, const QString& path, std::function<void(bool)> opened);
     bool isOpen() const { return m_open; }
+    // Every command sent has had its answer (also those sent without a callback).
+    bool allAnswered() const { return m_unanswered.empty(); }
     void send(const QString& method, const QJsonObject& params, const QString& session, Answer answer);
     void listen(const QString& session, EventHandler handler) { m_handlers[session] = std::move(handler); }
     void forget(const QString& session) { m_handlers.erase(session); }
@@ -40,6 +45,7 @@ private:
     std::function<void(bool)> m_opened;
     int m_nextId = 1;
     std::map<int, Answer> m_waiting;
+    std::set<int> m_unanswered;
     std::map<QString, EventHandler> m_handlers;
 };
 

@@ -7,11 +7,13 @@
 // itself: open shadow roots are flattened into their hosts; inline scripts, inline event handlers
 // (on...=) and a <base> that scripts set are removed (addresses a set base bent are written out
 // whole before it goes); a script file's element becomes one of a type no browser runs (so the
-// copy still names and saves the file); the document's outer HTML with its doctype comes back,
-// with the addresses of the pictures, fonts and stylesheets the tab fetched. The tab is closed in
-// every case.
+// copy still names and saves the file); what the tab fetched that the document does not name is
+// listed in it for the copy (a blob: address a script made gets its source back, a font a script
+// made gets a rule); the document's outer HTML with its doctype comes back, with the addresses of
+// the pictures, fonts and stylesheets the tab fetched. The tab is closed in every case.
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -28,6 +30,8 @@ class PageRenderer : public QObject {
 public:
     static constexpr int QuietMs = 500;
     static constexpr int LongQuietMs = 2000;
+    // The window the page is drawn in.
+    static constexpr int WindowWidth = 1280, WindowHeight = 900;
 
     PageRenderer(DevToolsConnection& browser, RenderRequest request, std::function<void(RenderResult)> finished);
     ~PageRenderer() override;
@@ -53,6 +57,7 @@ private:
     bool m_taking = false, m_probing = false, m_ended = false;
     std::set<QString> m_pending, m_endedRequests, m_documents;
     std::vector<std::string> m_fetched;
+    QJsonArray m_fetchedKinds;  // the same, each with its kind, for the document's taking
     QElapsedTimer m_quietSince;
     QTimer m_check, m_deadline;
 };

@@ -201,7 +201,9 @@ std::string normalizeURLPath(std::string_view url) {
 std::string getFullURL(std::string_view linkIn, std::string_view pageAddressIn) {
     std::string link = decodeAmp(trim(linkIn));
     // Normalised first: the "../" steps below climb by text, and a "." segment would count as a level.
-    const std::string pageAddress = normalizeURLPath(decodeAmp(trim(pageAddressIn)));
+    // The page's own fragment (the route of a view, "#/docs/api") plays no part.
+    std::string pageAddress = decodeAmp(trim(pageAddressIn));
+    pageAddress = normalizeURLPath(pageAddress.substr(0, pageAddress.find('#')));
     if (pageAddress.empty() || startsWithNoCase(link, "http://") || startsWithNoCase(link, "https://") ||
         startsWithNoCase(link, "ftp://")) {
         return normalizeURLPath(link);

@@ -43,6 +43,7 @@ constexpr std::array CheckRows{
     CheckRow{&C::ThumbsCheckbox, S::LoadThumbs, false},
     CheckRow{&C::OnlyServerCheckBox, S::SameServer, false},
     CheckRow{&C::RequisitesAnyServerCheckBox, S::RequisitesAnyServer, false},
+    CheckRow{&C::RenderInBrowserCheckBox, S::RenderInBrowser, false},
     CheckRow{&C::ObeyRobotsCheckBox, S::ObeyRobots, false},
     CheckRow{&C::WholeSiteCheckBox, S::WholeSite, false},
     CheckRow{&C::CompleteCopyCheckBox, S::CompleteCopy, false},
@@ -458,6 +459,7 @@ void ConfigWindow::LanguageCaptions(char language) {
     set(ui.Label20, t::MaxLinkLevel);
     set(ui.renderPagesLabel, t::RenderPages);
     set(ui.renderWaitLabel, t::RenderWait);
+    set(ui.RenderInBrowserCheckBox, t::RenderInBrowser);
     set(ui.ThumbsCheckbox, t::LoadThumbnails);
     set(ui.OnlyServerCheckBox, t::OnlyServer);
     set(ui.RequisitesAnyServerCheckBox, t::RequisitesAnyServer);

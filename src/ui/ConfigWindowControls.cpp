@@ -111,6 +111,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     ui.RenderPagesSpinEdit = spin("RenderPagesSpinEdit", Setting::RenderPages);
     ui.renderWaitLabel = label("renderWaitLabel");
     ui.RenderWaitSpinEdit = spin("RenderWaitSpinEdit", Setting::RenderWait);
+    ui.RenderInBrowserCheckBox = checkBox("RenderInBrowserCheckBox");
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -150,6 +151,7 @@ void buildImportPage(ConfigWindowControls& ui) {
     layout->addWidget(ui.usePasswordCheckBox);
     layout->addLayout(numberRow(ui.RenderPagesSpinEdit, ui.renderPagesLabel));
     layout->addLayout(numberRow(ui.RenderWaitSpinEdit, ui.renderWaitLabel));
+    layout->addWidget(ui.RenderInBrowserCheckBox);
     layout->addStretch();
 }
 

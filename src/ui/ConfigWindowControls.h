@@ -52,6 +52,7 @@ struct ConfigWindowControls {
     QSpinBox* RenderPagesSpinEdit = nullptr;
     QLabel* renderWaitLabel = nullptr;
     QSpinBox* RenderWaitSpinEdit = nullptr;
+    QCheckBox* RenderInBrowserCheckBox = nullptr;
     QCheckBox* ThumbsCheckbox = nullptr;
     QCheckBox* OnlyServerCheckBox = nullptr;
     QCheckBox* RequisitesAnyServerCheckBox = nullptr;

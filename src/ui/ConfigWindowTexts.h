@@ -46,6 +46,8 @@ inline constexpr BilingualText ConvertToHtml{"convert endings to HTML", "Endunge
 inline constexpr BilingualText UsePassword{"use login/password", "Login/Passwort benutzen"};
 inline constexpr BilingualText RenderPages{"render pages built by scripts (0 never, 1 pages with scripts, 2 every page)",
                                            "von Skripten gebaute Seiten zeichnen (0 nie, 1 Seiten mit Skripten, 2 jede Seite)"};
+inline constexpr BilingualText RenderInBrowser{"render an import from the browser in that browser",
+                                                "einen Import aus dem Browser in ihm zeichnen"};
 inline constexpr BilingualText RenderWait{"seconds a page may take to settle", "Sekunden, die eine Seite zum Zeichnen hat"};
 
 // Page "download"

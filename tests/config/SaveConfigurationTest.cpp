@@ -47,7 +47,7 @@ TEST_F(SaveCfg, WritesTheKeysInTheirOrder) {
         "LoadFromNet=1\r\nBrowserImport=1\r\nFinishedBeep=1\r\nReportFrame=0\r\nColBack=#001099\r\n"
         "ColText=#FFFFFF\r\nColLink=#99FF99\r\nColALink=#FFCC33\r\nColVlink=#CCCCCC\r\nGroup=\r\n"
         "SlideShowInterval=5\r\nSlideShow=0\r\nSlideShowThumbs=0\r\nSlideShowNewWindow=0\r\n"
-        "ReportFontSize=-2\r\nCache=1\r\nSavePos=0\r\ntypes=0;2;\r\nAviodCgiBin=1\r\nCompleteCopy=1\r\nObeyRobots=1\r\nRequisitesAnyServer=1\r\nMaxScanSize=64\r\nMaxFileSize=4096\r\nStallLimit=120\r\nHttp10=0\r\nCACertificates=\r\nFtpPassive=1\r\nUserAgent=\r\nIncludeAddresses=\r\nExcludeAddresses=\r\nServerConnections=8\r\nRequestDelay=0\r\nCookieFile=\r\nArchiveCopy=0\r\nArchiveMaxSize=1000\r\nRenderPages=0\r\nRenderWait=10\r\nWholeSite=0\r\nProxies=0\r\nHTTPProxy=\r\n"
+        "ReportFontSize=-2\r\nCache=1\r\nSavePos=0\r\ntypes=0;2;\r\nAviodCgiBin=1\r\nCompleteCopy=1\r\nObeyRobots=1\r\nRequisitesAnyServer=1\r\nMaxScanSize=64\r\nMaxFileSize=4096\r\nStallLimit=120\r\nHttp10=0\r\nCACertificates=\r\nFtpPassive=1\r\nUserAgent=\r\nIncludeAddresses=\r\nExcludeAddresses=\r\nServerConnections=8\r\nRequestDelay=0\r\nCookieFile=\r\nArchiveCopy=0\r\nArchiveMaxSize=1000\r\nRenderPages=0\r\nRenderWait=10\r\nWholeSite=0\r\nRenderInBrowser=0\r\nProxies=0\r\nHTTPProxy=\r\n"
         "HTTPProxyPort=\r\nFTPProxy=\r\nFTPProxyPort=\r\n";
     EXPECT_EQ(dir.read("photos.pgr"), expected);
     EXPECT_EQ(ConfigFileName, dir.path() + "photos.pgr");

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "E2eFixture.h"
@@ -39,8 +41,9 @@ function read(url) {
 var frame = document.getElementById('page');
 frame.addEventListener('load', function () {
   setTimeout(function () {
+    var d = null;
     try {
-      var d = frame.contentDocument;
+      d = frame.contentDocument;
       note('text ' + d.body.textContent.replace(/\s+/g, ' '));
       d.querySelectorAll('a').forEach(function (a) {
         var text = read(a.href);
@@ -60,7 +63,12 @@ frame.addEventListener('load', function () {
         if (entry.name.indexOf('file:') != 0) note('remote ' + entry.name);
       });
     } catch (e) { note('failed ' + e); }
-    note('done');
+    // The fonts once each used one has loaded or failed.
+    var fonts = d && d.fonts;
+    (fonts ? fonts.ready : Promise.resolve()).then(function () {
+      if (fonts) fonts.forEach(function (f) { note('font ' + f.family.replace(/"/g, '') + ' ' + f.status); });
+      note('done');
+    });
   }, 500);
 });
 </script></body></html>
@@ -177,6 +185,184 @@ TEST_F(E2eTest, AStylesheetAndAPictureAScriptAddsAreSavedAndUsedOffline) {
     const std::set<std::string> files = test::filesBelow(dl() + "Look");
     EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.find("back.png") != std::string::npos; }))
         << ::testing::PrintToString(files);
+}
+
+// What a script fetched outside the markup: a picture shown through a blob: address, a font made
+// with FontFace and a picture only preloaded. Offline each is a local file the copy uses.
+TEST_F(E2eTest, PicturesAndFontsAScriptFetchedOutsideTheMarkupAreSavedAsThePagesOwn) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    const std::string font = test::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty());
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    site->serve("/fetch/index.html",
+                HttpResponse::ok("<html><head><script>\n"
+                                 "addEventListener('DOMContentLoaded', function () {\n"
+                                 "  fetch('img/fetched.png').then(function (r) { return r.blob(); }).then(function (b) {\n"
+                                 "    var shown = new Image(); shown.src = URL.createObjectURL(b);\n"
+                                 "    document.body.appendChild(shown);\n"
+                                 "  });\n"
+                                 "  new FontFace('Drawn', 'url(fonts/drawn.ttf)').load().then(function (face) {\n"
+                                 "    document.fonts.add(face);\n"
+                                 "    document.querySelector('h1').style.fontFamily = 'Drawn';\n"
+                                 "  });\n"
+                                 "  var preloaded = new Image(); preloaded.src = 'img/preloaded.png';\n"
+                                 "});\n"
+                                 "</script></head><body><h1>Fetched by script</h1></body></html>"));
+    site->serve("/fetch/img/fetched.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
+    site->serve("/fetch/img/preloaded.png", HttpResponse::ok(test::transparentPixelPng(), "image/png"));
+    site->serve("/fetch/fonts/drawn.ttf", HttpResponse::ok(font, "font/ttf"));
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/fetch/index.html"), "--title", "Fetch", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    site.reset();
+
+    const std::string copy = dl() + "Fetch/index.html";
+    const std::string page = test::readFile(copy);
+    EXPECT_EQ(page.find("blob:"), std::string::npos) << page;
+    const std::string log = offlineLog(dir, copy);
+    EXPECT_NE(log.find("done"), std::string::npos) << log;
+    for (const char* expected : {"text Fetched by script", "picture shown", "font Drawn loaded", "scripts 0"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    for (const char* unexpected : {"remote", "broken", "failed", "error"})
+        EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    const std::set<std::string> files = test::filesBelow(dl() + "Fetch");
+    for (const char* saved : {"fetched.png", "preloaded.png", "drawn.ttf"})
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.find(saved) != std::string::npos; }))
+            << saved << " " << ::testing::PrintToString(files);
+}
+
+// A documentation site of Markdown pages rendered by its script, one view per route.
+void serveMarkdownSite(test::TestHttpServer& site) {
+    site.serve("/md/index.html",
+               HttpResponse::ok("<!DOCTYPE html><html><head><title>Docs</title><script src=\"md.js\"></script></head>"
+                                "<body><nav><a href=\"#/a\">Alpha</a> <a href=\"index.html#!/b\">Beta</a> "
+                                "<a href=\"#intro\">Intro</a></nav><main id=\"view\">Loading...</main>"
+                                "<p id=\"intro\">Intro</p></body></html>"));
+    // Headings, paragraphs and links: enough Markdown for the site.
+    site.serve("/md/md.js",
+               HttpResponse::ok("function markdown(text) {\n"
+                                "  return text.split(/\\n\\n+/).map(function (block) {\n"
+                                "    block = block.replace(/\\[([^\\]]+)\\]\\(([^)]+)\\)/g, '<a href=\"$2\">$1</a>');\n"
+                                "    var heading = /^(#+) (.*)/.exec(block);\n"
+                                "    return heading ? '<h' + heading[1].length + '>' + heading[2] + '</h' + heading[1].length + '>'\n"
+                                "                   : '<p>' + block + '</p>';\n"
+                                "  }).join('');\n"
+                                "}\n"
+                                "function show() {\n"
+                                "  var route = location.hash.replace(/^#!?/, '');\n"
+                                "  if (route.charAt(0) != '/') route = '/home';\n"
+                                "  fetch('docs' + route + '.md').then(function (r) { return r.text(); }).then(function (text) {\n"
+                                "    document.getElementById('view').innerHTML = markdown(text);\n"
+                                "  });\n"
+                                "}\n"
+                                "addEventListener('DOMContentLoaded', show);\n"
+                                "addEventListener('hashchange', show);\n",
+                                "text/javascript"));
+    site.serve("/md/docs/home.md", HttpResponse::ok("# Page Home\n\nWelcome.", "text/markdown"));
+    site.serve("/md/docs/a.md", HttpResponse::ok("# Page Alpha\n\nText of alpha, next [Beta](#!/b).", "text/markdown"));
+    site.serve("/md/docs/b.md", HttpResponse::ok("# Page Beta\n\nText of beta, back to [Alpha](#/a).", "text/markdown"));
+}
+
+// Each route the menu links ("#/a", "#!/b") is a view of its own, saved and linked, its text there
+// offline; a plain fragment stays one. At level 0 no view is a link to follow.
+TEST_F(E2eTest, TheViewsOfAScriptRoutedSiteAreSavedAsPagesOfTheirOwn) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    serveMarkdownSite(*site);
+
+    const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/md/index.html"), "--title", "Docs", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    const std::string shallowJob = writeJob("Level=0\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n", dl() + "Shallow/");
+    const auto shallow = run({shallowJob, "--import", site->url("/md/index.html"), "--title", "Docs", "--no-gui"}, 60000);
+    ASSERT_TRUE(shallow.ended) << shallow.out << shallow.err;
+    site.reset();
+
+    const std::string copy = dl() + "Docs/index.html";
+    const std::string page = test::readFile(copy);
+    EXPECT_NE(page.find("Page Home"), std::string::npos) << page;
+    for (const char* link : {"href=\"index.html-links/a.html\"", "href=\"index.html-links/b.html\"", "href=\"#intro\""})
+        EXPECT_NE(page.find(link), std::string::npos) << link << "\n" << page;
+    struct View {
+        std::string file, text, links;
+    };
+    for (const View& view : {View{copy, "Page HomeWelcome.", ""},
+                             View{dl() + "Docs/index.html-links/a.html", "Page AlphaText of alpha, next Beta", "link Beta local"},
+                             View{dl() + "Docs/index.html-links/b.html", "Page BetaText of beta, back to Alpha", "link Alpha local"}}) {
+        SCOPED_TRACE(view.file);
+        const std::string log = offlineLog(dir, view.file);
+        for (const std::string& expected : {std::string("done"), view.text, view.links, std::string("link Alpha local"),
+                                            std::string("link Beta local"), std::string("link Intro local"),
+                                            std::string("scripts 0")})
+            EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+        for (const char* unexpected : {"remote", "missing", "failed", "Loading"})
+            EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    }
+
+    const std::string shallowPage = test::readFile(dl() + "Shallow/Docs/index.html");
+    EXPECT_NE(shallowPage.find("href=\"#/a\""), std::string::npos) << shallowPage;
+    EXPECT_FALSE(std::filesystem::exists(dl() + "Shallow/Docs/index.html-links/a.html"));
+}
+
+// A real script-built site: the HTML of Doxygen for a tiny project, whose navigation tree is filled
+// by scripts from script files it loads on demand, copied at level 1: offline the tree is there.
+TEST_F(E2eTest, DoxygensNavigationTreeShowsOffline) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    dir.write("project/shapes.h",
+              "/// A shape.\nclass Shape { public: /// Its area.\n virtual double area() const = 0; };\n"
+              "/// A circle.\nclass Circle : public Shape { public: /// Its area.\n double area() const override; };\n");
+    dir.write("project/Doxyfile",
+              "PROJECT_NAME=Shapes\nINPUT=shapes.h\nOUTPUT_DIRECTORY=out\nGENERATE_LATEX=NO\nGENERATE_TREEVIEW=YES\n"
+              "SEARCHENGINE=NO\nHAVE_DOT=NO\nQUIET=YES\nWARNINGS=NO\n");
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "project' && doxygen Doxyfile >/dev/null 2>&1").c_str()), 0)
+        << "doxygen (tools/install-deps.sh test) is needed";
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    const std::string html = dir.path() + "project/out/html/";
+    const std::map<std::string, std::string> types{{".html", "text/html"}, {".js", "text/javascript"},
+                                                   {".css", "text/css"}, {".png", "image/png"},
+                                                   {".svg", "image/svg+xml"}};
+    for (const auto& entry : std::filesystem::directory_iterator(html)) {
+        const auto type = types.find(entry.path().extension().string());
+        if (type != types.end())
+            site->serve("/doc/" + entry.path().filename().string(), HttpResponse::ok(test::readFile(entry.path().string()), type->second));
+    }
+
+    const std::string job = writeJob("Level=1\r\nSameServer=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/doc/index.html"), "--title", "Shapes", "--no-gui"}, 120000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    site.reset();
+
+    // The tree the scripts built, fetched empty, is in the page with its links to the local copies.
+    const std::string copy = dl() + "Shapes/index.html";
+    const std::string page = test::readFile(copy);
+    const std::size_t tree = page.find("id=\"nav-tree-contents\"");
+    ASSERT_NE(tree, std::string::npos) << page;
+    for (const char* entry : {"href=\"index.html-links/annotated.html\">Classes</a>", "href=\"index.html-links/files.html\">Files</a>"})
+        EXPECT_NE(page.find(entry, tree), std::string::npos) << entry << "\n" << page.substr(tree);
+    // Taken once the tree had opened, not halfway through its animation (a list cut to a height).
+    EXPECT_EQ(page.find("overflow: hidden; height:", tree), std::string::npos) << page.substr(tree);
+    // Nothing is fetched from the stopped server, and the tree's links lead to files of the copy
+    // ("remote" is a link's address that is no local file, or an address the page fetched).
+    const std::string log = offlineLog(dir, copy);
+    EXPECT_NE(log.find("done"), std::string::npos) << log;
+    EXPECT_NE(log.find("scripts 0"), std::string::npos) << log;
+    for (const char* unexpected : {"\nremote ", "remote file:", "remote http://127.0.0.1", "failed"})
+        EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    for (const char* page : {"annotated.html", "files.html"}) {
+        const std::set<std::string> files = test::filesBelow(dl() + "Shapes");
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.ends_with(page); }))
+            << page << " " << ::testing::PrintToString(files);
+    }
 }
 
 TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {

@@ -27,7 +27,7 @@ TEST_F(EngineRequestTest, RefererLoginDateAndRangeGoOutAsExactHeaderLines) {
     server.serve("/file.bin", file);
 
     QueueRecord line = fileLine("anna:secret|" + server.url("file.bin"), dl() + "file.bin");
-    line.referer = "http://example.com/page.htm";
+    line.referer = "http://example.com/page.htm#/docs/api";  // found on a view: no fragment goes out
     line.modifiedMode = "24.12.1998 13:05:09";  // local time, UTC+1
     line.range = "0|100";
     queue(line);

@@ -84,7 +84,7 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
         "addEventListener('DOMContentLoaded', function () {\n"
         "  var base = document.createElement('base'); base.href = '/deep/er/'; document.head.appendChild(base);\n"
         "  document.getElementById('made').sheet.insertRule('p { color: rgb(4, 5, 6) }');\n"
-        "  var p = document.createElement('p'); p.textContent = 'drawn text'; p.setAttribute('onmouseover', 'x()');\n"
+        "  var p = document.createElement('p'); p.textContent = 'drawn text in ' + innerWidth + 'x' + innerHeight; p.setAttribute('onmouseover', 'x()');\n"
         "  document.body.appendChild(p);\n"
         "  var a = document.createElement('a'); a.href = 'page.html'; a.textContent = 'made link';\n"
         "  document.body.appendChild(a);\n"
@@ -113,7 +113,8 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
     ASSERT_TRUE(result.has_value());
     ASSERT_EQ(result->status, RenderResult::Status::Rendered) << result->detail;
     const std::string& html = result->html;
-    EXPECT_NE(html.find("drawn text"), std::string::npos) << html;
+    // Drawn in a desktop's window, whatever the browser's own.
+    EXPECT_NE(html.find("drawn text in 1280x900"), std::string::npos) << html;
     // Sent in Latin-1, drawn in UTF-8, and saying so.
     EXPECT_NE(html.find("caf\xc3\xa9"), std::string::npos) << html;
     EXPECT_NE(html.find("<head><meta charset=\"utf-8\">"), std::string::npos) << html;
@@ -192,6 +193,69 @@ TEST(ChromiumRenderer, TabsDrawAtMostTheAllowedNumberAtOnceAndAnUnsettledPageTim
     EXPECT_LE(askedAtFirstEnd, 2);
     EXPECT_EQ(waitsAsked(), Pages);
     for (RenderResult::Status status : ended) EXPECT_EQ(status, RenderResult::Status::TimedOut);
+}
+
+}  // namespace
+}  // namespace pagoro
+
+namespace pagoro {
+namespace {
+
+// Drawn in the user's running browser: a page reads the session cookie that browser holds (a
+// private browser has none), its tab is closed after, and the browser goes on running when the
+// renderer ends. A running browser that does not answer leaves the page undrawn with the reason.
+TEST(ChromiumRenderer, InTheRunningBrowserThePagesSeeItsSessionAndTheirTabsAreClosed) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    test::ensureCoreApplication();
+    test::TestHttpServer site;
+    ASSERT_TRUE(site.start());
+    HttpResponse login = HttpResponse::ok("<html><body>Signed in</body></html>");
+    login.headers.push_back({"Set-Cookie", "session=anna-42; Path=/"});
+    site.serve("/login.html", login);
+    site.serve("/private/index.html",
+               HttpResponse::ok("<html><head><script>addEventListener('DOMContentLoaded', function () {"
+                                " document.body.textContent = 'cookie ' + document.cookie; });</script></head>"
+                                "<body>Loading</body></html>"));
+    test::DebuggedChromium browser;
+    ASSERT_TRUE(browser.start(site.url("/login.html"))) << browser.log();
+    const DevToolsClient client(*loopbackDebugAddress(browser.address()));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto pages = client.pages(1000);
+            return pages && std::any_of(pages->begin(), pages->end(), [](const DevToolsTarget& t) {
+                       return t.url.find("/login.html") != std::string::npos;
+                   });
+        },
+        30000));
+
+    {
+        ChromiumRenderer renderer([] { return std::string(); }, nullptr, [] { return 'e'; });
+        renderer.setRunningBrowser([&] { return loopbackDebugAddress(browser.address()); });
+        RenderRequest request;
+        request.url = site.url("/private/index.html");
+        request.waitSeconds = 20;
+        const auto drawn = renderOnce(renderer, request);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->status, RenderResult::Status::Rendered) << drawn->detail;
+        EXPECT_NE(drawn->html.find("cookie session=anna-42"), std::string::npos) << drawn->html;
+    }
+    // The page's tab is gone, the user's tab and browser are still there.
+    const auto pages = client.pages(2000);
+    ASSERT_TRUE(pages);
+    EXPECT_TRUE(std::none_of(pages->begin(), pages->end(),
+                             [](const DevToolsTarget& t) { return t.url.find("/private/") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(pages->begin(), pages->end(),
+                            [](const DevToolsTarget& t) { return t.url.find("/login.html") != std::string::npos; }));
+
+    // Nothing answers at this port (the server's own, which is no debugging endpoint).
+    ChromiumRenderer silent([] { return std::string(); }, nullptr, [] { return 'e'; });
+    silent.setRunningBrowser([&] { return DebugAddress{QStringLiteral("127.0.0.1"), site.port()}; });
+    RenderRequest request;
+    request.url = site.url("/private/index.html");
+    const auto undrawn = renderOnce(silent, request);
+    ASSERT_TRUE(undrawn);
+    EXPECT_EQ(undrawn->status, RenderResult::Status::Failed);
+    EXPECT_EQ(undrawn->detail, "the running browser did not answer at 127.0.0.1:" + std::to_string(site.port()));
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ TEST(UrlHelpers, GetFullURLJoinsRelativeLinks) {
         {"#part", "http://s/d/p.php?a=1#x", "http://s/d/p.php?a=1#part"},
         {"?q", "http://s", "http://s/?q"},
         {"", "http://s/d/p.htm#x", "http://s/d/p.htm"},
+        // The page's fragment, a view's route, is no part of its path.
+        {"more.htm", "http://s/d/p.htm#/a/b", "http://s/d/more.htm"},
+        {"../up.htm", "http://s/d/p.htm#!/a/b", "http://s/up.htm"},
+        {"#/c", "http://s/d/p.htm#/a/b", "http://s/d/p.htm#/c"},
         {"/pics/x.gif", "file:///home/u/site/p.htm", "file:///pics/x.gif"},
         {"../../../x.gif", "file:///home/u/p.htm", "file:///x.gif"},
         {"pics/x.gif", "file:///home/u/p.htm", "file:///home/u/pics/x.gif"},

@@ -66,6 +66,7 @@ TEST_F(ConfigWindowTest, CheckBoxesHoldTheirSettingsInvertedWhereSaid) {
     } rows[] = {
         {"OnlyServerCheckBox", Setting::SameServer, false},
         {"RequisitesAnyServerCheckBox", Setting::RequisitesAnyServer, false},
+        {"RenderInBrowserCheckBox", Setting::RenderInBrowser, false},
         {"AutocloseCheckBox", Setting::AutoClose, false},
         {"usePasswordCheckBox", Setting::UsePassword, false},
         {"NonFollowedHTMLCheckBox", Setting::ZeroLevelHTMLs, false},

@@ -1,0 +1,113 @@
+#include "import/ViewPages.h"
+
+#include <gtest/gtest.h>
+
+#include "import/ImportCopies.h"
+#include "import/QueueRecord.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDirectory.h"
+
+namespace pagoro {
+namespace {
+
+TEST(ViewLocalName, IsOneSafeSegmentMadeFromTheRoute) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a", "a.html"},
+        {"/docs/api", "docs-api.html"},
+        {"!/pet/add", "pet-add.html"},
+        {"/guide.html", "guide.html"},
+        {"/find?q=1", "find.html"},
+        {"/", "view.html"},
+        {"!", "view.html"},
+    };
+    for (const auto& [route, name] : cases) EXPECT_EQ(viewLocalName(route), name) << route;
+    // However it climbs, the name stays one segment.
+    for (const char* route : {"/../../etc/passwd", "/..", "/a\\..\\b"}) {
+        const std::string name = viewLocalName(route);
+        EXPECT_EQ(name.find('/'), std::string::npos) << route << " " << name;
+        EXPECT_EQ(name.find('\\'), std::string::npos) << route << " " << name;
+        EXPECT_NE(name, "..");
+    }
+}
+
+struct ListSink : DownloadListSink {
+    std::vector<std::string> queue;
+    void insertAtTop(std::string line, bool) override { queue.insert(queue.begin(), std::move(line)); }
+    void append(std::string line, bool) override { queue.push_back(std::move(line)); }
+    void loadlist() override {}
+    void updatetitle() override {}
+};
+
+// A page with three views: each saved beside it, the links to the routes pointed at their files
+// (also a route written with "&"), a plain fragment kept, the views' own links queued one level
+// below the page and each view an address of its own in the import's copies.
+TEST(ViewPages, EachViewIsAPageOfItsOwnAndTheRouteLinksLeadToIt) {
+    test::TempDirectory dir;
+    ConfigSettings settings;
+    settings.setBool(Setting::CompleteCopy, true);
+    test::ScriptedDialogs dialogs;
+    ListSink sink;
+    ImportCopies copies;
+    PageSavingContext context{settings, dialogs, sink};
+    context.selectedPatterns = [] { return std::string(); };
+    context.copies = &copies;
+
+    TDownload page;
+    page.URL = "http://example.com/docs/index.html";
+    page.SavePath = dir.path() + "imp/index.html";
+    page.LinkLevel = 2;
+    const std::string menu = "<a href=\"#/a\">A</a><a href=\"#/a&amp;b\">AB</a><a href=\"#!/c\">C</a><a href=\"#top\">T</a>";
+    checkfollowinglinks(context, "<html><body>" + menu + "Home</body></html>", page, {});
+
+    const std::string viewA = "<html><body>" + menu + "View A <a href=\"more.html\">more</a></body></html>";
+    const std::string viewAB = "<html><body>" + menu + "View AB</body></html>";
+    const std::string viewC = "<html><body>" + menu + "View C</body></html>";
+    ASSERT_TRUE(saveViewPages(context, page, page.SavePath,
+                              {{"/a", viewA, 1}, {"/a&b", viewAB, 1}, {"!/c", viewC, 2}}, {}));
+
+    const std::string ab = viewLocalName("/a&b");
+    ASSERT_EQ(ab, "a&b.html");
+    const std::string abWritten = "a&amp;b.html";
+    const std::string links = "<a href=\"index.html-links/a.html\">A</a><a href=\"index.html-links/" + abWritten +
+                              "\">AB</a><a href=\"index.html-links/c.html\">C</a><a href=\"#top\">T</a>";
+    EXPECT_EQ(dir.read("imp/index.html"), "<html><body>" + links + "Home</body></html>");
+    const std::string inViews = "<a href=\"a.html\">A</a><a href=\"" + abWritten + "\">AB</a><a href=\"c.html\">C</a><a href=\"#top\">T</a>";
+    EXPECT_NE(dir.read("imp/index.html-links/a.html").find(inViews + "View A"), std::string::npos)
+        << dir.read("imp/index.html-links/a.html");
+    EXPECT_NE(dir.read("imp/index.html-links/" + ab).find(inViews + "View AB"), std::string::npos);
+    EXPECT_NE(dir.read("imp/index.html-links/c.html").find(inViews + "View C"), std::string::npos);
+
+    // The link of the first view is a page one level below it.
+    ASSERT_EQ(sink.queue.size(), 1u);
+    const QueueRecord more = readQueueRecord(sink.queue[0]);
+    EXPECT_EQ(more.URL(), "http://example.com/docs/more.html");
+    EXPECT_EQ(more.LinkLevel(), 0);
+
+    ImportCopies::Import& import = copies.importOf(page.SavePath, true);
+    EXPECT_EQ(copies.copyOf(import, "http://example.com/docs/index.html#/a"), dir.path() + "imp/index.html-links/a.html");
+    EXPECT_EQ(copies.copyOf(import, "http://example.com/docs/index.html#!/c"), dir.path() + "imp/index.html-links/c.html");
+    EXPECT_EQ(copies.copyOf(import, "http://example.com/docs/index.html"), page.SavePath);
+}
+
+// A route with "<" is found whether the browser wrote it escaped or not.
+TEST(ViewPages, ARouteWithAnglesIsFoundEscapedOrNot) {
+    test::TempDirectory dir;
+    ConfigSettings settings;
+    test::ScriptedDialogs dialogs;
+    ListSink sink;
+    PageSavingContext context{settings, dialogs, sink};
+    context.selectedPatterns = [] { return std::string(); };
+    TDownload page;
+    page.URL = "http://example.com/index.html";
+    page.SavePath = dir.path() + "imp/index.html";
+    page.LinkLevel = 1;
+    const std::string links = "<a href=\"#/x<y\">1</a><a href=\"#/x&lt;y\">2</a>";
+    checkfollowinglinks(context, "<html><body>" + links + "</body></html>", page, {});
+    ASSERT_TRUE(saveViewPages(context, page, page.SavePath, {{"/x<y", "<html><body>View</body></html>", 1}}, {}));
+    const std::string name = "index.html-links/" + viewLocalName("/x<y");
+    EXPECT_EQ(dir.read("imp/index.html"),
+              "<html><body><a href=\"" + name + "\">1</a><a href=\"" + name + "\">2</a></body></html>");
+}
+
+}  // namespace
+}  // namespace pagoro
