@@ -1,6 +1,7 @@
 // The FTP side of the download engine: a file or a directory listing fetched in passive mode (or
 // active mode, setting FtpPassive), the listing turned into a page, and the retry after a rest time when the server could not be reached.
 
+#include <algorithm>
 #include <charconv>
 
 #include "archive/RunArchives.h"
@@ -74,6 +75,9 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     request.listing = listing;
     request.localFile = localFile;
     request.passive = m_settings.boolean(Setting::FtpPassive);
+    // The time of the copy an earlier run of the import saved, as the book holds it.
+    if (!listing && !record.IfModifiedSince.empty())
+        request.unchangedSince = std::max<std::int64_t>(curl_getdate(record.IfModifiedSince.c_str(), nullptr), 0);
     const std::string& proxy = m_settings.text(Setting::FTPProxy);
     if (m_settings.boolean(Setting::Proxies) && !proxy.empty()) {
         // The proxy learns the real server from the login: user@host.
@@ -153,14 +157,19 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
 
     ++DoneCount;
     const bool succeeded = !code.empty() && code.front() == '2';
+    const bool unchanged = succeeded && sender->unchanged() && sizeOfFile(localFile) >= 0;
     // Only a listing that arrived is rewritten; a failed one left the local file as it was.
     if (slot.ftpListing && succeeded) ftplistToHTML(localFile, localFile);
     TransferResult result = succeeded ? TransferResult::Saved : TransferResult::Failed;
+    if (unchanged) result = TransferResult::Unchanged;
     if (record.Status == dsCancelled) result = TransferResult::Cancelled;
     slot.state = TransferState::Done;
-    setColour(slot, succeeded ? PanelColour::Lime : PanelColour::Teal);
-    // The import's pages may point at the file now.
-    if (result == TransferResult::Saved && m_pageSaving) copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
+    setColour(slot, unchanged ? PanelColour::Yellow : succeeded ? PanelColour::Lime : PanelColour::Teal);
+    // The import's pages may point at the file now (an unchanged copy is the file they point at).
+    if ((result == TransferResult::Saved || result == TransferResult::Unchanged) && m_pageSaving) {
+        copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
+        noteFileTime(localFile, sender->serverTime(), unchanged);
+    }
     // An FTP file goes into the web archive as it arrived (binary, so the saved bytes are the wire's).
     if (result == TransferResult::Saved && !slot.ftpListing)
         m_archives->storeResource(localFile, withoutUserInfo(record.URL), sender->serverAddress());
@@ -190,6 +199,7 @@ void DownloadEngine::retryFtp(ConnectionSlot& slot) {
     next.Password = slot.ftpPassword;
     next.SavePath = old.SavePath;
     next.Retries = old.Retries + 1;
+    next.IfModifiedSince = old.IfModifiedSince;
     const LinkLists lists = slot.lists;
     if (ConnectionSlot* started = slotAt(createdownload(next, lists))) {
         started->record->OverwriteExisting = old.OverwriteExisting;

@@ -75,6 +75,14 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
     }
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
+    if (!m_request.listing) {
+        // The file's time goes into the import's book, so a repeat asks only whether it changed.
+        curl_easy_setopt(handle, CURLOPT_FILETIME, 1L);
+        if (m_request.unchangedSince > 0) {
+            curl_easy_setopt(handle, CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
+            curl_easy_setopt(handle, CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(m_request.unchangedSince));
+        }
+    }
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FtpTransfer::replyCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &FtpTransfer::writeCallback);
@@ -192,7 +200,13 @@ void FtpTransfer::finished(CURLcode result) {
         long reply = 0;
         curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);
         m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
-        if (result == CURLE_OK && !m_file->commit()) m_resultText = localFileError();
+        curl_off_t time = -1;
+        if (curl_easy_getinfo(easy(), CURLINFO_FILETIME_T, &time) == CURLE_OK && time > 0) m_serverTime = time;
+        long unmet = 0;
+        curl_easy_getinfo(easy(), CURLINFO_CONDITION_UNMET, &unmet);
+        // Not later than the copy: nothing came, and the copy stays as it is.
+        m_unchanged = result == CURLE_OK && unmet != 0;
+        if (result == CURLE_OK && !m_unchanged && !m_file->commit()) m_resultText = localFileError();
     }
     m_file.reset();  // without a commit the temporary file goes and localFile stays as it was
 }

@@ -28,6 +28,9 @@ struct FtpRequest {
     bool listing = false;
     std::string localFile;            // its directory must exist
     bool passive = true;              // setting FtpPassive; false: active mode (EPRT/PORT)
+    // The time of the copy there (seconds since 1970, 0: none): the file is fetched only when the
+    // server's time for it (MDTM) is later.
+    std::int64_t unchangedSince = 0;
 };
 
 class FtpTransfer : public CurlTransfer {
@@ -47,6 +50,10 @@ public:
     // The file size the server reported (SIZE), -1 when unknown.
     std::int64_t serverSize() const { return m_serverSize; }
     std::int64_t receivedCount() const { return m_received; }
+    // The file's time on the server (MDTM), seconds since 1970; -1 when it did not say.
+    std::int64_t serverTime() const { return m_serverTime; }
+    // The server's file is no later than unchangedSince: nothing was fetched, localFile stays.
+    bool unchanged() const { return m_unchanged; }
     // Once done: see ftpResultText(); "426 Connection aborted on request" after abort(), "500 No
     // data received within the stall limit" after a stall, and "451 ..." when the local file
     // could not be written, "425 ..." when a data connection came from another address than the
@@ -81,6 +88,8 @@ private:
     bool m_progressPending = false;
     std::int64_t m_sizeLimit = 0;
     bool m_tooLarge = false;
+    std::int64_t m_serverTime = -1;
+    bool m_unchanged = false;
 };
 
 }  // namespace pagoro
