@@ -157,18 +157,21 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
 
     ++DoneCount;
     const bool succeeded = !code.empty() && code.front() == '2';
-    const bool unchanged = succeeded && sender->unchanged() && sizeOfFile(localFile) >= 0;
+    const bool unchanged = succeeded && sender->unchanged();
     // Only a listing that arrived is rewritten; a failed one left the local file as it was.
     if (slot.ftpListing && succeeded) ftplistToHTML(localFile, localFile);
     TransferResult result = succeeded ? TransferResult::Saved : TransferResult::Failed;
-    if (unchanged) result = TransferResult::Unchanged;
+    // Not fetched since the copy is as new: without the copy there, nothing arrived.
+    if (unchanged) result = sizeOfFile(localFile) >= 0 ? TransferResult::Unchanged : TransferResult::Failed;
     if (record.Status == dsCancelled) result = TransferResult::Cancelled;
     slot.state = TransferState::Done;
-    setColour(slot, unchanged ? PanelColour::Yellow : succeeded ? PanelColour::Lime : PanelColour::Teal);
+    setColour(slot, result == TransferResult::Unchanged ? PanelColour::Yellow
+                    : result == TransferResult::Saved       ? PanelColour::Lime
+                                                            : PanelColour::Teal);
     // The import's pages may point at the file now (an unchanged copy is the file they point at).
     if ((result == TransferResult::Saved || result == TransferResult::Unchanged) && m_pageSaving) {
         copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
-        noteFileTime(localFile, sender->serverTime(), unchanged);
+        noteFileTime(localFile, sender->serverTime(), result == TransferResult::Unchanged);
     }
     // An FTP file goes into the web archive as it arrived (binary, so the saved bytes are the wire's).
     if (result == TransferResult::Saved && !slot.ftpListing)

@@ -207,7 +207,7 @@ TEST_F(ShortestPathLevelTest, ALaterRunStartsFromTheLevelsTheBookHolds) {
         for (const auto& [target, count] : counts) EXPECT_EQ(count, 1) << target;
         EXPECT_EQ(bookLevel("/short.htm"), 2);
         EXPECT_EQ(bookLevel("/shared.htm"), 1);
-        EXPECT_EQ(bookLevel("/long2.htm"), 1);  // the longer way does not lower what it had
+        EXPECT_EQ(bookLevel("/long2.htm"), 1);  // unchanged, not scanned: it keeps the level it had
         std::string sharedCopy;
         for (const auto& entry : fs::recursive_directory_iterator(dl() + "site"))
             if (entry.path().filename() == "shared.htm") sharedCopy = entry.path().string();
