@@ -345,6 +345,30 @@ bool moveBookLines(const std::string& bookPath, const std::string& fromDirectory
     });
 }
 
+bool rebaseBookLines(std::vector<BookEntry>& entries, const std::string& directory) {
+    std::string from;
+    for (const BookEntry& entry : entries) {
+        if (entry.line.empty() || entry.localName.empty()) continue;
+        const std::string target = readQueueRecord(entry.line).savePath;
+        const std::string tail = "/" + entry.localName;
+        if (target.size() > tail.size() && target.ends_with(tail)) {
+            from = target.substr(0, target.size() - entry.localName.size());
+            break;
+        }
+    }
+    if (from.empty() || from == directory) return false;
+    bool changed = false;
+    for (BookEntry& entry : entries) {
+        if (entry.line.empty()) continue;
+        QueueRecord record = readQueueRecord(entry.line);
+        if (!record.savePath.starts_with(from)) continue;
+        record.savePath = directory + record.savePath.substr(from.size());
+        entry.line = writeQueueRecord(record);
+        changed = true;
+    }
+    return changed;
+}
+
 bool forgetMissingCopies(const std::string& bookPath) {
     const std::string root = withTrailingSlash(directoryPart(bookPath));
     return rewriteBook(bookPath, [&](std::vector<BookEntry>& entries) {

@@ -585,6 +585,9 @@ void ImportCopies::attachBook(Import& import) {
     book.fromDisk = true;
     // A last record cut short: appending after it would make it a damaged one.
     if (!content->empty() && content->back() != '\n') book.rewrite = true;
+    // An import moved or renamed by hand: its lines save into where it is now, as the book will
+    // say when it is written.
+    if (rebaseBookLines(*entries, import.root)) book.rewrite = true;
     for (BookEntry& entry : *entries) {
         const std::uint32_t n = import.number(entry.address);
         BookEntry& stored = bookEntry(import, n);
