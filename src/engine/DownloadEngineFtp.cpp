@@ -75,9 +75,6 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     request.listing = listing;
     request.localFile = localFile;
     request.passive = m_settings.boolean(Setting::FtpPassive);
-    // The time of the copy an earlier run of the import saved, as the book holds it.
-    if (!listing && !record.IfModifiedSince.empty())
-        request.unchangedSince = std::max<std::int64_t>(curl_getdate(record.IfModifiedSince.c_str(), nullptr), 0);
     const std::string& proxy = m_settings.text(Setting::FTPProxy);
     if (m_settings.boolean(Setting::Proxies) && !proxy.empty()) {
         // The proxy learns the real server from the login: user@host.
@@ -85,6 +82,10 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
         request.hostName = proxy;
         request.port = portOr(m_settings.text(Setting::FTPProxyPort), StandardFtpPort);
     }
+
+    // The time of the copy an earlier run of the import saved, as the book holds it.
+    if (!listing && !record.IfModifiedSince.empty())
+        request.unchangedSince = std::max<std::int64_t>(curl_getdate(record.IfModifiedSince.c_str(), nullptr), 0);
 
     auto* transfer = new FtpTransfer(m_multi, request, this);
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
@@ -157,14 +158,14 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
 
     ++DoneCount;
     const bool succeeded = !code.empty() && code.front() == '2';
-    const bool unchanged = succeeded && sender->unchanged();
     // Only a listing that arrived is rewritten; a failed one left the local file as it was.
     if (slot.ftpListing && succeeded) ftplistToHTML(localFile, localFile);
     TransferResult result = succeeded ? TransferResult::Saved : TransferResult::Failed;
-    // Not fetched since the copy is as new: without the copy there, nothing arrived.
-    if (unchanged) result = sizeOfFile(localFile) >= 0 ? TransferResult::Unchanged : TransferResult::Failed;
     if (record.Status == dsCancelled) result = TransferResult::Cancelled;
     slot.state = TransferState::Done;
+    // Not fetched since the copy is as new: without the copy there, nothing arrived.
+    if (result == TransferResult::Saved && sender->unchanged())
+        result = sizeOfFile(localFile) >= 0 ? TransferResult::Unchanged : TransferResult::Failed;
     setColour(slot, result == TransferResult::Unchanged ? PanelColour::Yellow
                     : result == TransferResult::Saved       ? PanelColour::Lime
                                                             : PanelColour::Teal);
@@ -198,11 +199,11 @@ void DownloadEngine::retryFtp(ConnectionSlot& slot) {
     next.URL = slot.ftpAddress;
     next.Referer = old.Referer;
     next.ModifiedMode = old.ModifiedMode;
+    next.IfModifiedSince = old.IfModifiedSince;
     next.UserName = slot.ftpUser;
     next.Password = slot.ftpPassword;
     next.SavePath = old.SavePath;
     next.Retries = old.Retries + 1;
-    next.IfModifiedSince = old.IfModifiedSince;
     const LinkLists lists = slot.lists;
     if (ConnectionSlot* started = slotAt(createdownload(next, lists))) {
         started->record->OverwriteExisting = old.OverwriteExisting;

@@ -73,8 +73,6 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
         curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &FtpTransfer::socketOptions);
         curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, this);
     }
-    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
     if (!m_request.listing) {
         // The file's time goes into the import's book, so a repeat asks only whether it changed.
         curl_easy_setopt(handle, CURLOPT_FILETIME, 1L);
@@ -83,6 +81,8 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
             curl_easy_setopt(handle, CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(m_request.unchangedSince));
         }
     }
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FtpTransfer::replyCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &FtpTransfer::writeCallback);
@@ -184,7 +184,24 @@ void FtpTransfer::progress() {
     if (onProgress) onProgress(m_received);
 }
 
+// The file's time, and whether it was no later than the copy's: then nothing came, nothing
+// replaces the copy, and the request ends here.
+bool FtpTransfer::endedUnchanged(CURLcode result) {
+    curl_off_t time = -1;
+    if (curl_easy_getinfo(easy(), CURLINFO_FILETIME_T, &time) == CURLE_OK && time > 0) m_serverTime = time;
+    long unmet = 0;
+    curl_easy_getinfo(easy(), CURLINFO_CONDITION_UNMET, &unmet);
+    m_unchanged = result == CURLE_OK && unmet != 0 && !wasAborted();
+    if (!m_unchanged) return false;
+    long reply = 0;
+    curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);
+    m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
+    m_file.reset();
+    return true;
+}
+
 void FtpTransfer::finished(CURLcode result) {
+    if (endedUnchanged(result)) return;
     updateServerSize();
     if (wasAborted()) {
         m_received = m_reportedReceived;
@@ -200,13 +217,7 @@ void FtpTransfer::finished(CURLcode result) {
         long reply = 0;
         curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);
         m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
-        curl_off_t time = -1;
-        if (curl_easy_getinfo(easy(), CURLINFO_FILETIME_T, &time) == CURLE_OK && time > 0) m_serverTime = time;
-        long unmet = 0;
-        curl_easy_getinfo(easy(), CURLINFO_CONDITION_UNMET, &unmet);
-        // Not later than the copy: nothing came, and the copy stays as it is.
-        m_unchanged = result == CURLE_OK && unmet != 0;
-        if (result == CURLE_OK && !m_unchanged && !m_file->commit()) m_resultText = localFileError();
+        if (result == CURLE_OK && !m_file->commit()) m_resultText = localFileError();
     }
     m_file.reset();  // without a commit the temporary file goes and localFile stays as it was
 }

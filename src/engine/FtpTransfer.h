@@ -26,11 +26,11 @@ struct FtpRequest {
     std::string directory;            // changed to as given: "/pub/" is absolute, "pub/" relative
     std::string fileName;             // not used for a listing
     bool listing = false;
-    std::string localFile;            // its directory must exist
-    bool passive = true;              // setting FtpPassive; false: active mode (EPRT/PORT)
     // The time of the copy there (seconds since 1970, 0: none): the file is fetched only when the
     // server's time for it (MDTM) is later.
     std::int64_t unchangedSince = 0;
+    std::string localFile;            // its directory must exist
+    bool passive = true;              // setting FtpPassive; false: active mode (EPRT/PORT)
 };
 
 class FtpTransfer : public CurlTransfer {
@@ -73,6 +73,7 @@ private:
     static size_t replyCallback(char* data, size_t size, size_t count, void* self);
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
     static int socketOptions(void* self, curl_socket_t socket, curlsocktype purpose);
+    bool endedUnchanged(CURLcode result);
     void updateServerSize();
     std::string localFileError() const;
 
@@ -84,12 +85,12 @@ private:
     std::string m_foreignPeer;  // the address of a data connection refused, with the server's
     std::int64_t m_serverSize = -1;
     std::int64_t m_received = 0;
+    std::int64_t m_serverTime = -1;
+    bool m_unchanged = false;
     std::int64_t m_reportedReceived = 0;
     bool m_progressPending = false;
     std::int64_t m_sizeLimit = 0;
     bool m_tooLarge = false;
-    std::int64_t m_serverTime = -1;
-    bool m_unchanged = false;
 };
 
 }  // namespace pagoro
