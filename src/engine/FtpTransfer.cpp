@@ -177,13 +177,6 @@ void FtpTransfer::updateServerSize() {
         m_serverSize = size;
 }
 
-void FtpTransfer::progress() {
-    if (!m_progressPending) return;
-    m_progressPending = false;
-    m_reportedReceived = m_received;
-    if (onProgress) onProgress(m_received);
-}
-
 // The file's time, and whether it was no later than the copy's: then nothing came, nothing
 // replaces the copy, and the request ends here.
 bool FtpTransfer::endedUnchanged(CURLcode result) {
@@ -198,6 +191,13 @@ bool FtpTransfer::endedUnchanged(CURLcode result) {
     m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
     m_file.reset();
     return true;
+}
+
+void FtpTransfer::progress() {
+    if (!m_progressPending) return;
+    m_progressPending = false;
+    m_reportedReceived = m_received;
+    if (onProgress) onProgress(m_received);
 }
 
 void FtpTransfer::finished(CURLcode result) {
