@@ -212,6 +212,8 @@ private:
     std::optional<ImportCopies::KnownCopy> earlierCopy(TDownload& values);
     // The validators of an answer that saved the file at path or found it unchanged.
     void noteValidators(const HttpTransfer& transfer, const std::string& path, bool unchanged);
+    // The time an FTP server gave the file saved (or found unchanged) at path.
+    void noteFileTime(const std::string& path, std::int64_t seconds, bool unchanged);
 
     // FTP.
     void startFtp(ConnectionSlot& slot);

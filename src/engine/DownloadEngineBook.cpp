@@ -1,7 +1,11 @@
 // The engine's side of an import's address book: repeated and continued imports ask only what
 // changed since the copy they have.
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include "engine/DownloadEngine.h"
+#include "engine/HttpRequest.h"
 #include "engine/HttpTransfer.h"
 #include "import/PageSaving.h"
 #include "import/QueueRecord.h"
@@ -25,17 +29,21 @@ std::optional<ImportCopies::KnownCopy> DownloadEngine::earlierCopy(TDownload& va
     }
     std::optional<ImportCopies::KnownCopy> known = copies.knownCopy(values.SavePath);
     if (!known) return std::nullopt;
-    // Only HTTP asks with validators; an FTP file is compared with its copy.
-    if (startsWithNoCase(splitLogin(values.URL).url, "http")) {
-        values.IfNoneMatch = known->entityTag;
-        values.IfModifiedSince = known->lastModified;
-    }
+    // HTTP asks with both validators; FTP has only the file's time (MDTM).
+    values.IfModifiedSince = known->lastModified;
+    if (startsWithNoCase(splitLogin(values.URL).url, "http")) values.IfNoneMatch = known->entityTag;
     return known;
 }
 
 void DownloadEngine::noteValidators(const HttpTransfer& transfer, const std::string& path, bool unchanged) {
     if (!m_pageSaving || !completeCopy(*m_pageSaving) || path.empty()) return;
     m_pageSaving->copies->validatorsOf(path, transfer.entityTag(), transfer.lastModified(), unchanged);
+}
+
+void DownloadEngine::noteFileTime(const std::string& path, std::int64_t seconds, bool unchanged) {
+    if (!m_pageSaving || !completeCopy(*m_pageSaving) || path.empty() || seconds <= 0) return;
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+    m_pageSaving->copies->validatorsOf(path, std::string(), httpDate(time), unchanged);
 }
 
 }  // namespace pagoro

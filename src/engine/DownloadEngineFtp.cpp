@@ -1,6 +1,7 @@
 // The FTP side of the download engine: a file or a directory listing fetched in passive mode (or
 // active mode, setting FtpPassive), the listing turned into a page, and the retry after a rest time when the server could not be reached.
 
+#include <algorithm>
 #include <charconv>
 
 #include "archive/RunArchives.h"
@@ -92,6 +93,10 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
         request.port = portOr(m_settings.text(Setting::FTPProxyPort), StandardFtpPort);
     }
 
+    // The time of the copy an earlier run of the import saved, as the book holds it.
+    if (!listing && !record.IfModifiedSince.empty())
+        request.unchangedSince = std::max<std::int64_t>(curl_getdate(record.IfModifiedSince.c_str(), nullptr), 0);
+
     auto* transfer = new FtpTransfer(m_multi, request, this);
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     transfer->setSizeLimit(maxFileBytes(m_settings));
@@ -178,9 +183,17 @@ void DownloadEngine::FtpReqDone(FtpTransfer* sender) {
     TransferResult result = succeeded ? TransferResult::Saved : TransferResult::Failed;
     if (record.Status == dsCancelled) result = TransferResult::Cancelled;
     slot.state = TransferState::Done;
-    setColour(slot, succeeded ? PanelColour::Lime : PanelColour::Teal);
-    // The import's pages may point at the file now.
-    if (result == TransferResult::Saved && m_pageSaving) copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
+    // Not fetched since the copy is as new: without the copy there, nothing arrived.
+    if (result == TransferResult::Saved && sender->unchanged())
+        result = sizeOfFile(localFile) >= 0 ? TransferResult::Unchanged : TransferResult::Failed;
+    setColour(slot, result == TransferResult::Unchanged ? PanelColour::Yellow
+                    : result == TransferResult::Saved       ? PanelColour::Lime
+                                                            : PanelColour::Teal);
+    // The import's pages may point at the file now (an unchanged copy is the file they point at).
+    if ((result == TransferResult::Saved || result == TransferResult::Unchanged) && m_pageSaving) {
+        copySaved(*m_pageSaving, record.SavePath, localFile, record.URL);
+        noteFileTime(localFile, sender->serverTime(), result == TransferResult::Unchanged);
+    }
     // An FTP file goes into the web archive as it arrived (binary, so the saved bytes are the wire's).
     if (result == TransferResult::Saved && !slot.ftpListing)
         m_archives->storeResource(localFile, withoutUserInfo(record.URL), sender->serverAddress());
@@ -206,6 +219,7 @@ void DownloadEngine::retryFtp(ConnectionSlot& slot, bool counted) {
     next.URL = slot.ftpAddress;
     next.Referer = old.Referer;
     next.ModifiedMode = old.ModifiedMode;
+    next.IfModifiedSince = old.IfModifiedSince;
     next.UserName = slot.ftpUser;
     next.Password = slot.ftpPassword;
     next.SavePath = old.SavePath;

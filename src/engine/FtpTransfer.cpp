@@ -78,6 +78,14 @@ FtpTransfer::FtpTransfer(CurlMulti& multi, FtpRequest request, QObject* parent)
         curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &FtpTransfer::socketOptions);
         curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, this);
     }
+    if (!m_request.listing) {
+        // The file's time goes into the import's book, so a repeat asks only whether it changed.
+        curl_easy_setopt(handle, CURLOPT_FILETIME, 1L);
+        if (m_request.unchangedSince > 0) {
+            curl_easy_setopt(handle, CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
+            curl_easy_setopt(handle, CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(m_request.unchangedSince));
+        }
+    }
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, m_request.listing ? 1L : 0L);
     if (partialMode()) {
@@ -209,6 +217,22 @@ void FtpTransfer::updateServerSize() {
         m_serverSize = size;
 }
 
+// The file's time, and whether it was no later than the copy's: then nothing came, nothing
+// replaces the copy, and the request ends here.
+bool FtpTransfer::endedUnchanged(CURLcode result) {
+    curl_off_t time = -1;
+    if (curl_easy_getinfo(easy(), CURLINFO_FILETIME_T, &time) == CURLE_OK && time > 0) m_serverTime = time;
+    long unmet = 0;
+    curl_easy_getinfo(easy(), CURLINFO_CONDITION_UNMET, &unmet);
+    m_unchanged = result == CURLE_OK && unmet != 0 && !wasAborted();
+    if (!m_unchanged) return false;
+    long reply = 0;
+    curl_easy_getinfo(easy(), CURLINFO_RESPONSE_CODE, &reply);
+    m_resultText = ftpResultText(result, reply, m_lastReply, curlMessage(result));
+    m_file.reset();
+    return true;
+}
+
 void FtpTransfer::progress() {
     if (!m_progressPending) return;
     m_progressPending = false;
@@ -269,6 +293,7 @@ void FtpTransfer::leavePartial() {
 }
 
 void FtpTransfer::finished(CURLcode result) {
+    if (endedUnchanged(result)) return;
     updateServerSize();
     // A server that does not take REST, or a partial file longer than the server's file.
     if (m_request.resumeFrom > 0 && (result == CURLE_FTP_COULDNT_USE_REST || result == CURLE_BAD_DOWNLOAD_RESUME))

@@ -30,6 +30,9 @@ struct FtpRequest {
     std::string directory;            // changed to as given: "/pub/" is absolute, "pub/" relative
     std::string fileName;             // not used for a listing
     bool listing = false;
+    // The time of the copy there (seconds since 1970, 0: none): the file is fetched only when the
+    // server's time for it (MDTM) is later.
+    std::int64_t unchangedSince = 0;
     std::string localFile;            // its directory must exist
     bool passive = true;              // setting FtpPassive; false: active mode (EPRT/PORT)
     std::string partialFile;          // empty: the data goes straight to a temporary file of localFile
@@ -58,6 +61,10 @@ public:
     // The file size the server reported (SIZE), -1 when unknown.
     std::int64_t serverSize() const { return m_serverSize; }
     std::int64_t receivedCount() const { return m_received; }
+    // The file's time on the server (MDTM), seconds since 1970; -1 when it did not say.
+    std::int64_t serverTime() const { return m_serverTime; }
+    // The server's file is no later than unchangedSince: nothing was fetched, localFile stays.
+    bool unchanged() const { return m_unchanged; }
     // Once done: see ftpResultText(); "426 Connection aborted on request" after abort(), "500 No
     // data received within the stall limit" after a stall, and "451 ..." when the local file
     // could not be written, "425 ..." when a data connection came from another address than the
@@ -77,6 +84,7 @@ private:
     static size_t replyCallback(char* data, size_t size, size_t count, void* self);
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
     static int socketOptions(void* self, curl_socket_t socket, curlsocktype purpose);
+    bool endedUnchanged(CURLcode result);
     void updateServerSize();
     std::string localFileError() const;
     bool partialMode() const { return !m_request.listing && !m_request.partialFile.empty(); }
@@ -92,6 +100,8 @@ private:
     std::string m_foreignPeer;  // the address of a data connection refused, with the server's
     std::int64_t m_serverSize = -1;
     std::int64_t m_received = 0;
+    std::int64_t m_serverTime = -1;
+    bool m_unchanged = false;
     std::int64_t m_reportedReceived = 0;
     bool m_progressPending = false;
     std::int64_t m_sizeLimit = 0;

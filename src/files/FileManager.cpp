@@ -7,6 +7,7 @@
 #include "files/DirectoryOperations.h"
 #include "files/DownloadArea.h"
 #include "files/FilesTexts.h"
+#include "import/AddressBook.h"
 #include "import/LocalNaming.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
@@ -68,6 +69,17 @@ std::string firstFileUri(const std::string& list) {
     return {};
 }
 
+// The address book of the import holding the path: the nearest directory above it, within the
+// area, that holds one. Empty when none does.
+std::string bookAbove(const DownloadArea& area, const std::string& path) {
+    for (std::string directory = parentDirectory(path); !area.resolve(directory).empty();
+         directory = parentDirectory(directory)) {
+        const std::string book = directory + "/" + std::string(AddressBookName);
+        if (sizeOfFile(book) >= 0) return book;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<DroppedLink> fileManagerDrop(const DropOffer& offer) {
@@ -116,6 +128,7 @@ bool FileManager::deletelink(const std::string& localFile, const std::string& ur
     }
 
     const std::string directory = parentDirectory(path);
+    const std::string book = bookAbove(area, path);
     const std::string address = IniFile(directory + "/Pagoro.url").readString("InternetShortcut", "url", "");
     for (const std::string& page : {reportfile(path, area.root()), FollowParentFile(path, "PagoroSL.htm", area.root()),
                                     FollowParentFile(path, "report.htm", area.root()),
@@ -127,6 +140,8 @@ bool FileManager::deletelink(const std::string& localFile, const std::string& ur
     area.removeFile(path);
     area.deleteTree(path + "-links");
     area.deleteTree(path + "-img");
+    // What went is no longer a copy of the import: a repeat fetches it again.
+    forgetMissingCopies(book);
     area.removeEmptyDirectory(directory);
     if (m_hooks.processEvents) m_hooks.processEvents();
     const std::string parent = parentDirectory(directory);
@@ -188,6 +203,8 @@ void FileManager::renaming(const RenameRequest& request, const std::string& name
                          area.rename(request.importDirectory, target);
     if (!renamed)
         m_dialogs.ShowMessageDialog(pick(tx::RenameFailed, language, {name}), MessageKind::Error, language, mbOK);
+    else  // the book's lines save into the import where it is now
+        moveBookLines(target + "/" + std::string(AddressBookName), request.importDirectory + "/", target + "/");
     enableManager();
     changed();
 }

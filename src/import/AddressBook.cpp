@@ -6,12 +6,16 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
+#include <functional>
 #include <unordered_map>
 
+#include "import/QueueRecord.h"
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "text/RecordFields.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro {
 
@@ -302,6 +306,87 @@ bool bookLeftRunning(const std::string& path) {
     ::close(fd);
     const std::string expected = std::string(RunningHeader) + "\r\n";
     return got >= static_cast<ssize_t>(expected.size()) && std::string_view(start, expected.size()) == expected;
+}
+
+namespace {
+
+// Reads the book, lets change work on its entries and writes it again when change says it changed
+// any.
+bool rewriteBook(const std::string& bookPath, const std::function<bool(std::vector<BookEntry>&)>& change) {
+    if (sizeOfFile(bookPath) < 0) return true;
+    const bool running = bookLeftRunning(bookPath);
+    const std::optional<std::string> content = readWholeFile(bookPath);
+    std::optional<std::vector<BookEntry>> entries = content ? readBook(*content) : std::nullopt;
+    if (!entries) return false;
+    if (!change(*entries)) return true;
+    std::vector<const BookEntry*> all;
+    for (const BookEntry& entry : *entries) all.push_back(&entry);
+    return replaceFileAtomically(bookPath, bookContent(all, running), nullptr);
+}
+
+}  // namespace
+
+bool moveBookLines(const std::string& bookPath, const std::string& fromDirectory, const std::string& toDirectory) {
+    return rewriteBook(bookPath, [&](std::vector<BookEntry>& entries) {
+        bool changed = false;
+        for (BookEntry& entry : entries) {
+            if (entry.line.empty()) continue;
+            QueueRecord record = readQueueRecord(entry.line);
+            std::string target = record.savePath;
+            // The line may name the import through a link to the download directory.
+            if (!target.starts_with(fromDirectory))
+                target = std::filesystem::weakly_canonical(target).generic_string();
+            if (!target.starts_with(fromDirectory)) continue;
+            record.savePath = toDirectory + target.substr(fromDirectory.size());
+            entry.line = writeQueueRecord(record);
+            changed = true;
+        }
+        return changed;
+    });
+}
+
+bool rebaseBookLines(std::vector<BookEntry>& entries, const std::string& directory) {
+    std::string from;
+    for (const BookEntry& entry : entries) {
+        if (entry.line.empty() || entry.localName.empty()) continue;
+        const std::string target = readQueueRecord(entry.line).savePath;
+        const std::string tail = "/" + entry.localName;
+        if (target.size() > tail.size() && target.ends_with(tail)) {
+            from = target.substr(0, target.size() - entry.localName.size());
+            break;
+        }
+    }
+    if (from.empty() || from == directory) return false;
+    bool changed = false;
+    for (BookEntry& entry : entries) {
+        if (entry.line.empty()) continue;
+        QueueRecord record = readQueueRecord(entry.line);
+        if (!record.savePath.starts_with(from)) continue;
+        record.savePath = directory + record.savePath.substr(from.size());
+        entry.line = writeQueueRecord(record);
+        changed = true;
+    }
+    return changed;
+}
+
+bool forgetMissingCopies(const std::string& bookPath) {
+    const std::string root = withTrailingSlash(directoryPart(bookPath));
+    return rewriteBook(bookPath, [&](std::vector<BookEntry>& entries) {
+        bool changed = false;
+        for (BookEntry& entry : entries) {
+            if (!entry.placeholder.empty() && sizeOfFile(root + entry.placeholder) < 0) {
+                entry.placeholder.clear();
+                if (entry.state == BookEntry::State::Placeholder) entry.state = BookEntry::State::Failed;
+                changed = true;
+            }
+            if (entry.state == BookEntry::State::Saved &&
+                (entry.localName.empty() || sizeOfFile(root + entry.localName) < 0)) {
+                entry.state = BookEntry::State::Failed;
+                changed = true;
+            }
+        }
+        return changed;
+    });
 }
 
 }  // namespace pagoro

@@ -64,4 +64,18 @@ bool appendBookRecords(const std::string& path, std::string_view records);
 // read.
 bool bookLeftRunning(const std::string& path);
 
+// The file manager changed an import under its book; false when the book could not be read or
+// written again (a missing book is no failure). Its header stays as it was.
+// The import directory was renamed or moved from one directory to another (both ending in "/"):
+// its lines save into the new place, so a repeat, the to-do list and the next start after a
+// crash still fetch into the import.
+bool moveBookLines(const std::string& bookPath, const std::string& fromDirectory, const std::string& toDirectory);
+// The import directory was moved or renamed by other means: the lines that save into the
+// directory they were written for (told by the lines whose targets end in their entry's local
+// name) save into directory (ending in "/") instead. True when any line changed.
+bool rebaseBookLines(std::vector<BookEntry>& entries, const std::string& directory);
+// Files of the import were deleted: a copy whose file went is no longer saved (the next run
+// fetches it again), a placeholder page that went is forgotten.
+bool forgetMissingCopies(const std::string& bookPath);
+
 }  // namespace pagoro

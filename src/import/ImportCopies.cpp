@@ -190,6 +190,17 @@ void noteInBook(ImportCopies::Import& import, std::uint32_t n, BookEntry::State 
     if (!(entry == before)) bookChanged(import, n);
 }
 
+// The book keeps the level ImportCopies follows the address with, so the next run starts from it.
+void levelInBook(ImportCopies::Import& import, std::uint32_t n) {
+    const int level = import.copies[n].level;
+    if (!import.book || level == ImportCopies::Import::NoLevel || level < 0) return;
+    if (import.book->entries.size() <= n) return;
+    BookEntry& entry = import.book->entries[n];
+    if (entry.address.empty() || entry.level == level) return;
+    entry.level = level;
+    bookChanged(import, n);
+}
+
 // The entry whose copy is at path: saved there, else planned there.
 std::optional<std::uint32_t> entryAt(const ImportCopies::Import& import, const std::string& path) {
     if (import.book)
@@ -210,6 +221,29 @@ void noteWrittenInBook(ImportCopies::Import& import, const std::string& path, bo
     if (entry.kind == kind) return;
     entry.kind = kind;
     bookChanged(import, *n);
+}
+
+// What a page an earlier run saved may name: every copy and placeholder page of the import, by
+// its path relative to the page (the book does not keep which links the page holds). None when
+// the book knows no such page.
+std::optional<std::unordered_map<std::string, std::string>> earlierPageAddresses(const ImportCopies::Import& import,
+                                                                                 const std::string& path) {
+    const ImportBook* book = import.book.get();
+    if (!book) return std::nullopt;
+    const auto found = book->bySavedPath.find(path);
+    if (found == book->bySavedPath.end() || found->second >= book->savedBefore.size() ||
+        !book->savedBefore[found->second] || book->entries[found->second].kind != BookEntry::Kind::Page)
+        return std::nullopt;
+    const std::string directory = withTrailingSlash(directoryPart(path));
+    std::unordered_map<std::string, std::string> named;
+    for (std::uint32_t n = 0; n < import.copies.size(); ++n) {
+        const auto& copy = import.copies[n];
+        if (!copy.plannedPath.empty()) named.emplace(relativePath(directory, copy.plannedPath), import.addresses[n]);
+        if (copy.saved) named.emplace(relativePath(directory, copy.path), import.addresses[n]);
+    }
+    for (const auto& [placeholder, n] : import.placeholders)
+        named.emplace(relativePath(directory, placeholder), import.addresses[n]);
+    return named;
 }
 
 bool isWebAddress(std::string_view text) {
@@ -334,12 +368,16 @@ void ImportCopies::planned(Import& import, const std::string& address, const std
     Import::Copy& copy = import.copies[n];
     if (!copy.plannedPath.empty()) return;
     copy.plannedPath = path;
-    if (level) copy.level = *level;
+    // An earlier run's level stays when this way offers less.
+    if (level) copy.level = std::max(copy.level, *level);
     import.byPlannedPath.emplace(path, n);
     if (import.book && import.book->entries.size() > n &&
-        import.book->entries[n].state == BookEntry::State::Saved)
+        import.book->entries[n].state == BookEntry::State::Saved) {
+        levelInBook(import, n);
         return;
+    }
     noteInBook(import, n, BookEntry::State::Queued, path);
+    levelInBook(import, n);
 }
 
 std::optional<std::string> ImportCopies::deepened(Import& import, const std::string& address, int level) {
@@ -349,10 +387,19 @@ std::optional<std::string> ImportCopies::deepened(Import& import, const std::str
     if (copy.plannedPath.empty() || level <= copy.level) return std::nullopt;
     const bool wasFollowed = copy.level != Import::NoLevel;
     copy.level = level;
+    levelInBook(import, found->second);
     // A copy without a level yet was never scanned: it takes the level when it arrives.
     if (!wasFollowed || !copy.saved) return std::nullopt;
-    const Import::WrittenFile* file = import.file(copy.path);
-    if (!file || file->stylesheet) return std::nullopt;
+    // A page this run wrote, or one an earlier run saved (the book knows its kind).
+    if (const Import::WrittenFile* file = import.file(copy.path)) {
+        if (file->stylesheet) return std::nullopt;
+        return copy.path;
+    }
+    const ImportBook* book = import.book.get();
+    const std::uint32_t n = found->second;
+    if (!book || n >= book->savedBefore.size() || !book->savedBefore[n] ||
+        book->entries[n].kind != BookEntry::Kind::Page)
+        return std::nullopt;
     return copy.path;
 }
 
@@ -365,13 +412,16 @@ std::optional<int> ImportCopies::levelOf(Import& import, const std::string& addr
 }
 
 void ImportCopies::scannedAt(Import& import, const std::string& address, int level) {
-    import.copies[import.number(address)].level = level;
+    const std::uint32_t n = import.number(address);
+    // The levels an earlier run followed the page with are not taken back.
+    import.copies[n].level = std::max(import.copies[n].level, level);
+    levelInBook(import, n);
 }
 
 std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addressesWritten(
     Import& import, const std::string& path) const {
     const Import::WrittenFile* file = import.file(path);
-    if (!file) return std::nullopt;
+    if (!file) return earlierPageAddresses(import, path);
     const std::string directory = withTrailingSlash(directoryPart(path));
     std::unordered_map<std::string, std::string> written;
     for (const Import::FileLink& link : file->links) {
@@ -535,6 +585,9 @@ void ImportCopies::attachBook(Import& import) {
     book.fromDisk = true;
     // A last record cut short: appending after it would make it a damaged one.
     if (!content->empty() && content->back() != '\n') book.rewrite = true;
+    // An import moved or renamed by hand: its lines save into where it is now, as the book will
+    // say when it is written.
+    if (rebaseBookLines(*entries, import.root)) book.rewrite = true;
     for (BookEntry& entry : *entries) {
         const std::uint32_t n = import.number(entry.address);
         BookEntry& stored = bookEntry(import, n);
@@ -563,6 +616,10 @@ void ImportCopies::attachBook(Import& import) {
             import.firstPlaceholder.try_emplace(n, static_cast<std::uint32_t>(import.placeholders.size()));
             import.placeholders.emplace_back(import.root + entry.placeholder, n);
         }
+        // The levels an earlier run followed its pages with: a shorter way found now follows a
+        // page further, a longer one never follows it less far.
+        if (entry.kind == BookEntry::Kind::Page || entry.state != BookEntry::State::Saved)
+            import.copies[n].level = entry.level;
         stored = std::move(entry);
     }
 }
@@ -597,7 +654,9 @@ void ImportCopies::lineQueued(const std::string& path, const std::string& line, 
     BookEntry& entry = bookEntry(*import, found->second);
     if (entry.address.empty()) return;
     entry.line = withProtectedLogin(line);
-    entry.level = level;
+    // One level per address: the most any way to it offered.
+    const int kept = import->copies[found->second].level;
+    entry.level = kept == Import::NoLevel ? level : std::max(kept, level);
     bookChanged(*import, found->second);
 }
 

@@ -48,15 +48,18 @@ public:
     void planned(Import& import, const std::string& address, const std::string& path,
                  std::optional<int> level = std::nullopt);
     // A link offers the address with level link levels left. When that is more than the address
-    // had, it takes them; if its page was saved and scanned already, its path comes back to be
-    // scanned again from the copy.
+    // had (an earlier run's level, from the book, counts), it takes them; if its page was saved
+    // and scanned already, by this run or an earlier one, its path comes back to be scanned again
+    // from the copy.
     std::optional<std::string> deepened(Import& import, const std::string& address, int level);
     // The link levels left that the address has by now; none when it has no level.
     std::optional<int> levelOf(Import& import, const std::string& address) const;
-    // The page of the address was scanned with level link levels left.
+    // The page of the address was scanned with level link levels left (never fewer than it had).
     void scannedAt(Import& import, const std::string& address, int level);
     // What a page written by the import names, as written, with the address each text stands for:
-    // the page read back as it was on the net. None when no page of the import was written there.
+    // the page read back as it was on the net. For a page an earlier run saved, every copy and
+    // placeholder page the import knows, by its path relative to the page. None when no page of
+    // the import was written there.
     std::optional<std::unordered_map<std::string, std::string>> addressesWritten(Import& import,
                                                                                  const std::string& path) const;
     // The engine saved the line planned for plannedPath under path (numbered when the name was

@@ -50,6 +50,8 @@ InterruptedImports InterruptedImports::find(const std::string& downloadDir) {
         auto entries = content ? readBook(*content) : std::nullopt;
         if (!entries) continue;
         Book book{path, {}};
+        // An import moved since: its lines fetch into where it is now.
+        rebaseBookLines(*entries, directory);
         for (BookEntry& entry : *entries) {
             if (entry.state != BookEntry::State::Queued) continue;
             if (!entry.line.empty()) {

@@ -6,7 +6,10 @@
 namespace pagoro {
 
 bool writePagoroShortcut(const std::string& directory, std::string_view url) {
-    IniFile shortcut(directory + "Pagoro.url");
+    const std::string path = directory + "Pagoro.url";
+    IniFile shortcut(path);
+    // A repeated import leaves the shortcut it has as it is.
+    if (sizeOfFile(path) >= 0 && shortcut.readString("InternetShortcut", "url", "") == url) return true;
     shortcut.writeString("InternetShortcut", "url", url);
     return shortcut.save();
 }

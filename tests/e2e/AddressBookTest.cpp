@@ -64,11 +64,11 @@ protected:
         return {job, "--import", server.url("/docs/index.html"), "--title", "Docs", "--no-gui"};
     }
 
-    // Every file of the copy (Pagoro's own aside) with its modification time and content.
+    // Every file of the copy (its book aside) with its modification time and content.
     std::map<std::string, std::pair<std::filesystem::file_time_type, std::string>> copyState() {
         std::map<std::string, std::pair<std::filesystem::file_time_type, std::string>> state;
         for (const std::string& file : test::filesBelow(copy())) {
-            if (file == "Pagoro.book" || file == "Pagoro.url") continue;
+            if (file == "Pagoro.book") continue;
             state[file] = {std::filesystem::last_write_time(copy() + file), test::readFile(copy() + file)};
         }
         return state;

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <filesystem>
 #include <map>
 #include <regex>
 
 #include "EngineFixture.h"
+#include "import/AddressBook.h"
 #include "import/ImportCopies.h"
 #include "support/TestFtpServer.h"
 
@@ -274,6 +278,63 @@ TEST_F(CompleteCopyTest, AFileFetchedOverFtpStaysLinkedLocally) {
     server.serve("/index.htm", HttpResponse::ok("<html><a href=\"" + ftp.url("pub/notes.zip") + "\">n</a></html>"));
     mirror("/index.htm", 1);
     EXPECT_EQ(saved("index.htm-links/notes.zip"), "PK-notes");
+    const std::string page = saved("index.htm");
+    EXPECT_NE(page.find("href=\"index.htm-links/notes.zip\""), std::string::npos) << page;
+}
+
+// A repeat asks the FTP server only whether a file the book holds changed: the file's time (MDTM)
+// went into the book, an unchanged file is not fetched (no RETR) nor written again, and a file
+// with a later time is fetched whole.
+TEST_F(CompleteCopyTest, ARepeatAsksTheFtpServerOnlyWhetherTheFileChanged) {
+    test::TempDirectory root;
+    const std::string served = root.write("pub/notes.zip", "PK-notes");
+    const auto serverTime = [&](int year) {
+        const QDateTime time(QDate(year, 5, 4), QTime(3, 2, 1), QTimeZone::utc());
+        fs::last_write_time(served, fs::file_time_type::clock::from_sys(
+                                        std::chrono::sys_seconds(std::chrono::seconds(time.toSecsSinceEpoch()))));
+    };
+    serverTime(2020);
+    test::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.start(root.path())) << ftp.failure();
+    HttpResponse index = HttpResponse::ok("<html><a href=\"" + ftp.url("pub/notes.zip") + "\">n</a></html>");
+    index.entityTag = "\"i\"";
+    server.serve("/index.htm", index);
+    const auto retrieved = [&] {
+        const auto& commands = ftp.commands();
+        return std::count(commands.begin(), commands.end(), "RETR notes.zip");
+    };
+    mirror("/index.htm", 1);
+    ASSERT_EQ(saved("index.htm-links/notes.zip"), "PK-notes");
+    const auto entries = readBook(dir.read("dl/site/" + std::string(AddressBookName)));
+    ASSERT_TRUE(entries);
+    const auto notes = std::find_if(entries->begin(), entries->end(),
+                                    [&](const BookEntry& entry) { return entry.address == ftp.url("pub/notes.zip"); });
+    ASSERT_NE(notes, entries->end());
+    EXPECT_EQ(notes->lastModified, "Mon, 04 May 2020 03:02:01 GMT");
+
+    // The copy's time is set back, so that a file written again would show.
+    const std::string copy = dir.path() + "dl/site/index.htm-links/notes.zip";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(copy, old);
+    ftp.clearCommands();
+    observer.finished.clear();
+    mirror("/index.htm", 1);
+    EXPECT_EQ(retrieved(), 0);
+    EXPECT_NE(std::find(ftp.commands().begin(), ftp.commands().end(), "MDTM notes.zip"), ftp.commands().end());
+    EXPECT_EQ(fs::last_write_time(copy), old);
+    EXPECT_EQ(saved("index.htm-links/notes.zip"), "PK-notes");
+    std::vector<TransferResult> results;
+    for (const auto& finished : observer.finished)
+        if (finished.address == ftp.url("pub/notes.zip")) results.push_back(finished.result);
+    EXPECT_EQ(results, std::vector<TransferResult>{TransferResult::Unchanged});
+    EXPECT_NE(saved("index.htm").find("href=\"index.htm-links/notes.zip\""), std::string::npos);
+
+    root.write("pub/notes.zip", "PK-changed");
+    serverTime(2021);
+    ftp.clearCommands();
+    mirror("/index.htm", 1);
+    EXPECT_EQ(retrieved(), 1);
+    EXPECT_EQ(saved("index.htm-links/notes.zip"), "PK-changed");
     const std::string page = saved("index.htm");
     EXPECT_NE(page.find("href=\"index.htm-links/notes.zip\""), std::string::npos) << page;
 }

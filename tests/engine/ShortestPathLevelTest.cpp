@@ -12,6 +12,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "import/AddressBook.h"
 #include "import/ImportCopies.h"
 
 namespace pagoro {
@@ -21,6 +22,11 @@ namespace fs = std::filesystem;
 using test::HttpResponse;
 
 HttpResponse page(const std::string& body) { return HttpResponse::ok("<html><body>" + body + "</body></html>"); }
+
+HttpResponse tagged(HttpResponse response, const std::string& tag) {
+    response.entityTag = "\"" + tag + "\"";
+    return response;
+}
 
 // A page whose answer takes about delayMs to arrive.
 HttpResponse slowPage(const std::string& body, int delayMs) {
@@ -59,6 +65,15 @@ protected:
         for (std::size_t i = 0; i < observer.finished.size(); ++i)
             if (observer.finished[i].address == server.url(path)) return i;
         return observer.finished.size();
+    }
+
+    // The level the import's book holds for the address; -1 when it holds none.
+    int bookLevel(const std::string& path) const {
+        const auto entries = readBook(test::readFile(dl() + "site/" + std::string(AddressBookName)));
+        if (!entries) return -1;
+        for (const BookEntry& entry : *entries)
+            if (entry.address == server.url(path)) return entry.level;
+        return -1;
     }
 
     ImportCopies copies;
@@ -114,6 +129,9 @@ TEST_F(ShortestPathLevelTest, APageReachedByAShorterWayIsFollowedAsFarAsThatWayA
                 EXPECT_EQ(count, 1) << target;
             }
             EXPECT_EQ(asked, expected);
+            // The book holds the level the page was followed with, whichever way came first.
+            EXPECT_EQ(bookLevel("/shared.htm"), 1);
+            EXPECT_EQ(bookLevel("/deep.htm"), 0);
 
             // With several connections the ways really came in the order the case is about.
             if (connections > 1) {
@@ -147,6 +165,60 @@ TEST_F(ShortestPathLevelTest, APageReachedByAShorterWayIsFollowedAsFarAsThatWayA
                       fs::weakly_canonical(deepCopy))
                 << shared;
         }
+    }
+}
+
+// A later run on the import (here a repeat whose start page changed) starts from the levels the
+// book holds: shared.htm, saved by the first run through the long way with no level left, is met
+// through the new short way with one level left, so its copy is scanned again (not fetched) and
+// deep.htm joins the copy. The book keeps the level each page was followed with, also when a
+// shorter way found the page after its line was queued.
+TEST_F(ShortestPathLevelTest, ALaterRunStartsFromTheLevelsTheBookHolds) {
+    for (const int connections : {1, 5}) {
+        SCOPED_TRACE(std::to_string(connections) + " connections");
+        settings.setInteger(Setting::Connections, connections);
+        settings.setInteger(Setting::ServerConnections, connections);
+        fs::remove_all(dl());
+        const std::string toShared = "<a href=\"shared.htm\">shared</a>";
+        server.serve("/index.htm", tagged(page("<a href=\"long1.htm\">l</a>"), "i1"));
+        server.serve("/long1.htm", tagged(page("<a href=\"long2.htm\">l</a>"), "l1"));
+        server.serve("/long2.htm", tagged(page(toShared), "l2"));
+        server.serve("/short.htm", tagged(page(toShared), "s"));
+        server.serve("/shared.htm", tagged(page("<img src=\"shared.png\"><a href=\"deep.htm\">deep</a>"), "sh"));
+        server.serve("/shared.png", tagged(HttpResponse::ok("PNG shared", "image/png"), "sp"));
+        server.serve("/deep.htm", page("<img src=\"deep.png\"><a href=\"deeper.htm\">deeper</a>"));
+        server.serve("/deep.png", HttpResponse::ok("PNG deep", "image/png"));
+        server.serve("/deeper.htm", page("too deep"));
+        server.clearRequests();
+        observer.finished.clear();
+        mirror("/index.htm", 3);
+        ASSERT_EQ(requestCounts().count("/deep.htm"), 0u);
+        EXPECT_EQ(bookLevel("/long1.htm"), 2);
+        EXPECT_EQ(bookLevel("/shared.htm"), 0);
+
+        server.serve("/index.htm", tagged(page("<a href=\"short.htm\">s</a><a href=\"long1.htm\">l</a>"), "i2"));
+        server.clearRequests();
+        observer.finished.clear();
+        mirror("/index.htm", 3);
+        const auto counts = requestCounts();
+        EXPECT_EQ(counts.count("/deep.htm") ? counts.at("/deep.htm") : 0, 1);
+        EXPECT_EQ(counts.count("/deep.png") ? counts.at("/deep.png") : 0, 1);
+        EXPECT_EQ(counts.count("/deeper.htm"), 0u);
+        for (const auto& [target, count] : counts) EXPECT_EQ(count, 1) << target;
+        EXPECT_EQ(bookLevel("/short.htm"), 2);
+        EXPECT_EQ(bookLevel("/shared.htm"), 1);
+        EXPECT_EQ(bookLevel("/long2.htm"), 1);  // unchanged, not scanned: it keeps the level it had
+        std::string sharedCopy;
+        for (const auto& entry : fs::recursive_directory_iterator(dl() + "site"))
+            if (entry.path().filename() == "shared.htm") sharedCopy = entry.path().string();
+        ASSERT_FALSE(sharedCopy.empty());
+        const std::string shared = test::readFile(sharedCopy);
+        std::smatch link;
+        ASSERT_TRUE(std::regex_search(shared, link, std::regex(R"re(href="([^"]*deep\.htm)")re"))) << shared;
+        // It leads to the copy of deep.htm, not to a placeholder page.
+        const std::string deep = test::readFile((fs::path(sharedCopy).parent_path() / link[1].str()).string());
+        EXPECT_NE(deep.find("deep.png"), std::string::npos) << deep;
+        EXPECT_EQ(deep.find("PagoroURL"), std::string::npos) << deep;
     }
 }
 

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "FilesFixture.h"
 #include "files/FileManager.h"
 #include "files/FilesTexts.h"
+#include "import/AddressBook.h"
+#include "import/InterruptedImports.h"
+#include "import/QueueRecord.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +168,78 @@ TEST_F(FileManagerTest, RenamesTheImportDirectory) {
     EXPECT_FALSE(tree.exists("dl/D1/report.htm"));
     EXPECT_FALSE(tree.exists("dl/D1/report.log"));
     EXPECT_EQ(rebuilds, 1);
+}
+
+// The import's address book stays true whatever the file manager does to the import: a rename
+// takes its lines along (so the next start after a killed run still offers what it had queued,
+// into the renamed import), a deleted file's record no longer says saved, and deleting the
+// import's page leaves no book behind.
+TEST_F(FileManagerTest, TheImportsBookFollowsRenamesAndDeletions) {
+    const std::string news = fs::canonical(path("dl/D1/News")).string() + "/";
+    const auto line = [](const std::string& address, const std::string& target) {
+        QueueRecord record;
+        record.address = address;
+        record.referer = "http://news.example/index.htm";
+        record.savePath = target;
+        record.modifiedMode = "0";
+        return writeQueueRecord(record);
+    };
+    const auto entry = [&](const std::string& address, BookEntry::State state, const std::string& local,
+                           BookEntry::Kind kind) {
+        BookEntry book{"http://news.example/" + address, state, 1, local, "", kind, "\"t\"", "", ""};
+        if (address != "index.htm") book.line = line(book.address, news + local);
+        return book;
+    };
+    using State = BookEntry::State;
+    using Kind = BookEntry::Kind;
+    const std::vector<BookEntry> written{
+        entry("index.htm", State::Saved, "index.htm", Kind::Page),
+        entry("more.htm", State::Saved, "index.htm-links/more.htm", Kind::Page),
+        entry("deep.htm", State::Saved, "index.htm-links/more.htm-links/deep.htm", Kind::Page),
+        entry("p.gif", State::Saved, "index.htm-links/more.htm-img/p.gif", Kind::File),
+        entry("logo.gif", State::Saved, "index.htm-img/logo.gif", Kind::File),
+        entry("late.gif", State::Queued, "index.htm-img/late.gif", Kind::File),
+    };
+    std::vector<const BookEntry*> all;
+    for (const BookEntry& e : written) all.push_back(&e);
+    // As a killed run left it: still marked running.
+    tree.write("dl/D1/News/Pagoro.book", bookContent(all, true));
+
+    const auto request = manager->renamelink(path("dl/D1/News/index.htm"), "", "");
+    ASSERT_TRUE(request);
+    ASSERT_TRUE(manager->renameClick(*request, "Old news"));
+    const std::string renamed = fs::canonical(path("dl/D1/Old news")).string() + "/";
+    const std::string book = renamed + std::string(AddressBookName);
+    EXPECT_TRUE(bookLeftRunning(book));
+    auto entries = readBook(test::readFile(book));
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        BookEntry expected = written[i];
+        if (!expected.line.empty()) expected.line = line(expected.address, renamed + expected.localName);
+        EXPECT_EQ((*entries)[i], expected) << expected.address;
+    }
+    InterruptedImports interrupted = InterruptedImports::find(tree.downloadDir);
+    ASSERT_EQ(interrupted.lines().size(), 1u);
+    EXPECT_EQ(readQueueRecord(interrupted.lines()[0]).savePath, renamed + "index.htm-img/late.gif");
+
+    // more.htm goes with its own directories: it and what they held are no longer saved.
+    ASSERT_TRUE(manager->deletelink(renamed + "index.htm-links/more.htm", "", ""));
+    entries = readBook(test::readFile(book));
+    ASSERT_TRUE(entries);
+    std::map<std::string, State> states;
+    for (const BookEntry& e : *entries) states[e.address.substr(std::string("http://news.example/").size())] = e.state;
+    EXPECT_EQ(states, (std::map<std::string, State>{{"index.htm", State::Saved},
+                                                    {"more.htm", State::Failed},
+                                                    {"deep.htm", State::Failed},
+                                                    {"p.gif", State::Failed},
+                                                    {"logo.gif", State::Saved},
+                                                    {"late.gif", State::Queued}}));
+    EXPECT_TRUE(bookLeftRunning(book));
+
+    ASSERT_TRUE(manager->deletelink(renamed + "index.htm", "", ""));
+    EXPECT_FALSE(fs::exists(book));
+    EXPECT_FALSE(tree.exists("dl/D1/Old news"));
 }
 
 TEST_F(FileManagerTest, RefusesRenamesAndTellsWhatIsWrongWithTheName) {

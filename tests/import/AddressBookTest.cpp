@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "import/AddressBook.h"
 #include "import/ImportCopies.h"
 #include "import/InterruptedImports.h"
+#include "import/QueueRecord.h"
 #include "import/OwnNames.h"
 #include "support/TempDirectory.h"
 
@@ -182,6 +184,45 @@ TEST(AddressBookFile, TheLinesAKilledRunHadQueuedAreTakenOnce) {
     const auto book = readBook(dir.read("dl/T/Pagoro.book"));
     ASSERT_TRUE(book.has_value());
     for (const BookEntry& entry : *book) EXPECT_EQ(entry.state, BookEntry::State::Failed) << entry.address;
+}
+
+// An import moved by hand (not through the file manager) keeps its lines: they fetch into where
+// it is now, for the next start after a killed run and for a repeat alike.
+TEST(AddressBookFile, AnImportMovedByHandFetchesIntoWhereItIsNow) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "dl/T/";
+    const std::string moved = dir.path() + "dl/U/";
+    dir.write("dl/T/index.html", "<img src=\"index.html-img/a.png\"><a href=\"index.html-links/b.html\">b</a>");
+    dir.write("dl/T/index.html-links/b.html", "b");
+    const auto line = [&](const std::string& name, const std::string& local) {
+        return "\"http://h.de/" + name + "\";\"http://h.de/\";;\"" + root + local + "\";0;0;0;";
+    };
+    {
+        ImportCopies copies;
+        ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+        copies.saved(root + "index.html", root + "index.html", "http://h.de/");
+        copies.planned(import, "http://h.de/a.png", root + "index.html-img/a.png");
+        copies.lineQueued(root + "index.html-img/a.png", line("a.png", "index.html-img/a.png"), 0);
+        copies.planned(import, "http://h.de/b.html", root + "index.html-links/b.html", 1);
+        copies.lineQueued(root + "index.html-links/b.html", line("b.html", "index.html-links/b.html"), 1);
+        copies.saved(root + "index.html-links/b.html", root + "index.html-links/b.html", "http://h.de/b.html");
+        copies.flushBooks();
+        // Killed here: no finish.
+    }
+    std::filesystem::rename(dir.path() + "dl/T", dir.path() + "dl/U");
+
+    const auto targets = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> found;
+        for (const std::string& queued : lines) found.push_back(readQueueRecord(queued).savePath);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(targets(InterruptedImports::find(dir.path() + "dl/").lines()),
+              std::vector<std::string>{moved + "index.html-img/a.png"});
+    ImportCopies later;
+    EXPECT_EQ(targets(later.repeatLines(moved + "index.html")),
+              (std::vector<std::string>{moved + "index.html-img/a.png", moved + "index.html-links/b.html"}));
+    EXPECT_TRUE(later.knownCopy(moved + "index.html-links/b.html").has_value());
 }
 
 }  // namespace
