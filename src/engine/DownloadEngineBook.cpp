@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <unordered_set>
+
 #include "engine/DownloadEngine.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpTransfer.h"
@@ -18,9 +20,14 @@ std::optional<ImportCopies::KnownCopy> DownloadEngine::earlierCopy(TDownload& va
     if (values.SavePath.empty() || values.SavePath.back() == '/') return std::nullopt;
     ImportCopies& copies = *m_pageSaving->copies;
     // The import's own page (a line without referer) again: every address of the book is asked
-    // once, whatever the page says; an unchanged page is not scanned again.
+    // once, whatever the page says; an unchanged page is not scanned again. Lines this run already
+    // has (the to-do list of an interrupted run, loaded before the page) are not queued twice.
     if (values.Referer.empty()) {
-        std::vector<std::string> lines = copies.repeatLines(values.SavePath);
+        std::unordered_set<std::string> waiting;
+        for (const std::string& line : DownloadQueue) waiting.insert(readQueueRecord(line).savePath);
+        for (const auto& slot : m_slots)
+            if (slot && slot->busy && slot->record) waiting.insert(slot->record->SavePath);
+        std::vector<std::string> lines = copies.repeatLines(values.SavePath, waiting);
         for (std::string& line : lines) {
             DownloadQueue.push_back(std::move(line));
             ++TotalCount;

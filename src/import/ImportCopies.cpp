@@ -695,7 +695,8 @@ std::optional<ImportCopies::KnownCopy> ImportCopies::knownCopy(const std::string
                      book.entries[n].kind != BookEntry::Kind::File};
 }
 
-std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath) {
+std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath,
+                                                   const std::unordered_set<std::string>& waiting) {
     Import& import = importOf(pagePath, true);
     if (!import.book || !import.book->fromDisk || import.book->repeated) return {};
     import.book->repeated = true;
@@ -707,11 +708,15 @@ std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath) 
         const std::string target = readQueueRecord(entry.line).savePath;
         if (target == pagePath) continue;
         Import::Copy& copy = import.copies[n];
+        const bool savedBefore = n < import.book->savedBefore.size() && import.book->savedBefore[n];
+        if (copy.saved && !savedBefore) continue;
         if (copy.plannedPath.empty()) {
             copy.plannedPath = target;
             import.byPlannedPath.emplace(target, n);
         }
-        lines.push_back(withPlainLogin(entry.line));
+        // A line the run has already is planned all the same, so pages and stylesheets saved
+        // from now on point at its copy instead of queueing it again.
+        if (!waiting.contains(target)) lines.push_back(withPlainLogin(entry.line));
     }
     return lines;
 }

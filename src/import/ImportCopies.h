@@ -103,8 +103,11 @@ public:
     std::optional<KnownCopy> knownCopy(const std::string& plannedPath);
     // The import's own page is asked for again at pagePath: when an earlier run left a book there,
     // the lines of every other address it holds, so a repeated import asks for each of them once
-    // (a page found unchanged is not scanned again). Empty for an import already running.
-    std::vector<std::string> repeatLines(const std::string& pagePath);
+    // (a page found unchanged is not scanned again). Empty for an import already running. Lines
+    // that save at one of the waiting paths (queued or running already, such as the to-do list's)
+    // and copies this run has saved are left out: the run has them.
+    std::vector<std::string> repeatLines(const std::string& pagePath,
+                                         const std::unordered_set<std::string>& waiting = {});
     // Writes what changed in the running imports' books since the last batch.
     void flushBooks();
     bool empty() const { return m_imports.empty(); }
