@@ -14,6 +14,7 @@
 #include "import/LocalNaming.h"
 #include "import/OwnNames.h"
 #include "import/PageSaving.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
@@ -283,6 +284,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
 
 void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion& done,
                                 const RenderResult* rendered) {
+    // The saving below reaches the target's directories several times: each is looked at once.
+    const OneLookAtDirectories oneLook;
     const int n = slot.number;
     TDownload& record = *slot.record;
     const int status = done.status;
