@@ -150,8 +150,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         const std::string extension = asciiLower(getExtension(fileNamePart(target)));
         if (extension != ".html" && extension != ".htm") target += ".html";
     }
+    // A target a worker is still writing is taken already; one written twice is written in turn.
     if (!record.OverwriteExisting) {
-        while (pathExists(target)) target = nextNumberedName(target);
+        while (pathExists(target) || m_targetsBeingWritten.contains(target)) target = nextNumberedName(target);
+    } else if (m_targetsBeingWritten.contains(target)) {
+        finishHandedOverSaves();
     }
     record.SavePath = target;
     // Only a transfer shorter than its announced length is kept as broken: without a length, or
@@ -186,9 +189,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         }
     } else if (kind == FileKind::Stylesheet && !body.inFile() && drawnPage.empty()) {
         setColour(slot, PanelColour::Aqua);
+        finishHandedOverSaves();
         if (!saveStylesheet(*m_pageSaving, body.memory(), record)) outcome = SaveOutcome::Failed;
     } else if (scanned) {
         setColour(slot, PanelColour::Aqua);
+        finishHandedOverSaves();  // the page's links find the copies of every file before it
         if (!drawnPage.empty())
             checkfollowinglinks(*m_pageSaving, drawnPage, record, slot.lists);
         else if (mappedPage)
@@ -196,6 +201,9 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         else
             checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
         if (!pathExists(target)) outcome = SaveOutcome::Failed;
+    } else if (mayHandOverSave(target, drawnPage)) {
+        m_plannedOfHandedOver = planned;
+        return SaveOutcome::HandedOver;  // the rest follows when the file is in place
     } else if (!storeAndWrite(record, body, target)) {
         outcome = SaveOutcome::Failed;
     } else if (m_pageSaving && m_pageSaving->reportSavedFile) {
@@ -303,14 +311,23 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     const bool drawn = rendered && rendered->status == RenderResult::Status::Rendered;
 
     SaveOutcome saved = SaveOutcome::NotSaved;
-    const bool dataArrived = !body.empty();
-    const std::int64_t bodySize = body.size();
-    if (dataArrived) {
+    const bool savedByWorker = done.savedByWorker >= 0;
+    const bool dataArrived = savedByWorker ? done.dataArrived : !body.empty();
+    const std::int64_t bodySize = savedByWorker ? done.bodySize : body.size();
+    if (savedByWorker) {
+        saved = static_cast<SaveOutcome>(done.savedByWorker);
+    } else if (dataArrived) {
         try {
             saved = saveReceived(slot, body, received, announced, broken || stalled, outcome.keepable(), target,
                                  sender->contentType(), drawn ? std::string_view(rendered->html) : std::string_view());
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
+        }
+        if (saved == SaveOutcome::HandedOver) {
+            done.dataArrived = dataArrived;
+            done.bodySize = bodySize;
+            handOverSave(slot, sender, std::move(done));
+            return;
         }
     }
     if (unscanned && saved == SaveOutcome::Saved) noteNotScanned(n, target, bodySize);
