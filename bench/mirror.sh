@@ -11,7 +11,8 @@
 # Usage: bench/mirror.sh            builds Pagoro in Release (build/release) first
 #   PAGORO_BIN=path               use this Pagoro binary instead of building one
 #   LATENCIES="0 20 50"           delays per request in milliseconds
-#   CONNECTIONS="5 20"            Pagoro's connections and Wget2's threads
+#   CONNECTIONS="5 20"            Pagoro's connections (to the one server: ServerConnections too) and
+#                                 Wget2's threads
 #   RUNS=1                        runs per measurement; the fastest one is shown
 #   LARGE=1                       the large site (SITE_SCALE=10: 2,001 pages, 10,726 addresses within
 #                                 three levels) at 20 ms and 20 connections, Pagoro against Wget2
@@ -70,7 +71,8 @@ notes=()
 
 run_pagoro() {  # connections latency cache [archive]
     local out="$work/pagoro"
-    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "Cache=$3" "ArchiveCopy=${4:-0}"
+    # The site is one server: ServerConnections lets all the connections go to it, as Wget2's threads do.
+    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "ServerConnections=$1" "Cache=$3" "ArchiveCopy=${4:-0}"
     HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" \
         "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" --title site --no-gui
     # Lines of transfers that asked the server (not those answered from the cache or left out).
