@@ -211,6 +211,8 @@ private:
     // over so far is done and applied (before a page is scanned, or a target is written twice).
     bool mayHandOverSave(const std::string& target, std::string_view drawnPage) const;
     void handOverSave(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion done);
+    // The cache's copy of a file a worker saved, named on the loop and written by a worker.
+    void handOverCacheCopy(const std::string& address, const std::string& savedFile);
     void finishHandedOverSaves();
 
     // FTP.
@@ -252,6 +254,7 @@ private:
     // Targets a worker is writing: taken, for the names given meanwhile, as if they were written.
     std::unordered_set<std::string> m_targetsBeingWritten;
     std::string m_plannedOfHandedOver;  // saveReceived's planned name of the save it hands over
+    std::unordered_set<std::string> m_cacheCopiesPending;  // addresses whose cache copy a worker writes
     int m_maxConnections = 5;
     int m_panelCount = 0;
     int m_subscription = 0;

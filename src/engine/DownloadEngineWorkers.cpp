@@ -1,6 +1,6 @@
 // Files saved by the body workers: a file that arrived whole and is saved as it is (a picture, a
-// script, a download) is moved onto its target by a worker, while the loop goes on with other
-// transfers. The loop has named the target before (a target still being written counts as
+// script, a download) is moved onto its target by a worker, and its cache copy made by one, while
+// the loop goes on with other transfers. The loop has named the target before (a target still being written counts as
 // taken), and goes on with the completion once the file is in place: the cache's copy, the
 // import's copies, the report, the ending, the next line, all in the order the files were handed
 // over. A page or stylesheet is scanned only after every file handed over before it is in place,
@@ -8,6 +8,7 @@
 // (no cancel or retry can take a finished transfer) and its connection is free.
 
 #include <memory>
+#include <optional>
 
 #include "config/ConfigSettings.h"
 #include "engine/BodyWorkers.h"
@@ -17,6 +18,7 @@
 #include "engine/ReceivedBody.h"
 #include "import/PageSaving.h"
 #include "platform/ContainedPath.h"
+#include "platform/FileSystem.h"
 
 namespace pagoro {
 
@@ -47,13 +49,38 @@ void DownloadEngine::handOverSave(ConnectionSlot& slot, HttpTransfer* sender, Ht
             SaveOutcome saved = SaveOutcome::Failed;
             if (*moved) {
                 saved = SaveOutcome::Saved;
-                m_cache.storeFileInCache(record.URL, target, nullptr, m_settings.languageFlag());
+                handOverCacheCopy(record.URL, target);
                 if (m_pageSaving && m_pageSaving->reportSavedFile) m_pageSaving->reportSavedFile(target);
                 if (m_pageSaving && completeCopy(*m_pageSaving)) copySaved(*m_pageSaving, planned, target, record.URL);
                 showImportDirectory(target);
             }
             done.savedByWorker = static_cast<int>(saved);
             finishHttp(*slot, sender, done, nullptr);
+        });
+}
+
+void DownloadEngine::handOverCacheCopy(const std::string& address, const std::string& savedFile) {
+    // A second copy of the same address replaces the first: the first is written before.
+    if (m_cacheCopiesPending.contains(address)) finishHandedOverSaves();
+    const std::optional<std::string> copy = m_cache.reserveFileCopy(address, nullptr, m_settings.languageFlag());
+    if (!copy) return;
+    // Both names are busy until the copy is made: neither is written by anyone else meanwhile.
+    m_targetsBeingWritten.insert(savedFile);
+    m_targetsBeingWritten.insert(*copy);
+    m_cacheCopiesPending.insert(address);
+    ++m_savesHandedOver;
+    m_workers->submit(
+        [savedFile, copy = *copy] {
+            const OneLookAtDirectories oneLook;
+            placeSecondCopy(savedFile, copy);
+        },
+        [this, address, savedFile, copy = *copy] {
+            --m_savesHandedOver;
+            m_targetsBeingWritten.erase(savedFile);
+            m_targetsBeingWritten.erase(copy);
+            m_cacheCopiesPending.erase(address);
+            // The last file of a run: the run may end now.
+            if (ActiveConnections() < 1) batchEnded();
         });
 }
 
