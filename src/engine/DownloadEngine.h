@@ -207,12 +207,11 @@ private:
     // A cache copy and the target file; false when the target could not be written.
     bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);
     // Workers (DownloadEngineWorkers.cpp): whether a file that arrived whole is moved onto its
-    // target by a worker; the move itself, after which the completion goes on; every move handed
-    // over so far is done and applied (before a page is scanned, or a target is written twice).
+    // target by a worker; the move (and the cache's copy), after which the completion goes on;
+    // every move handed over so far is done and applied (before a page is scanned, or a target is
+    // written twice).
     bool mayHandOverSave(const std::string& target, std::string_view drawnPage) const;
     void handOverSave(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion done);
-    // The cache's copy of a file a worker saved, named on the loop and written by a worker.
-    void handOverCacheCopy(const std::string& address, const std::string& savedFile);
     void finishHandedOverSaves();
 
     // FTP.

@@ -31,56 +31,45 @@ void DownloadEngine::handOverSave(ConnectionSlot& slot, HttpTransfer* sender, Ht
     const int n = slot.number;
     const std::string target = done.target;
     const std::string planned = m_plannedOfHandedOver;
+    const std::string address = slot.record->URL;
     ReceivedBody* body = &sender->receivedBody();
+    // The cache's copy is named and listed now, in the order of the completions, and written by
+    // the same worker right after the file. A second copy of an address replaces the first, so
+    // the first is written before.
+    if (m_cacheCopiesPending.contains(address)) finishHandedOverSaves();
+    const std::optional<std::string> copy = m_cache.reserveFileCopy(address, nullptr, m_settings.languageFlag());
     auto moved = std::make_shared<bool>(false);
     m_targetsBeingWritten.insert(target);
+    if (copy) {
+        m_targetsBeingWritten.insert(*copy);
+        m_cacheCopiesPending.insert(address);
+    }
     ++m_savesHandedOver;
     m_workers->submit(
-        [body, target, moved] {
+        [body, target, copy, moved] {
             const OneLookAtDirectories oneLook;
             *moved = body->moveTo(target);
+            if (*moved && copy) placeSecondCopy(target, *copy);
         },
-        [this, n, sender, done = std::move(done), target, planned, moved]() mutable {
+        [this, n, sender, done = std::move(done), target, planned, address, copy, moved]() mutable {
             --m_savesHandedOver;
             m_targetsBeingWritten.erase(target);
+            if (copy) {
+                m_targetsBeingWritten.erase(*copy);
+                m_cacheCopiesPending.erase(address);
+            }
             ConnectionSlot* slot = slotAt(n);
             if (!slot || slot->http != sender) return;
             const TDownload& record = *slot->record;
             SaveOutcome saved = SaveOutcome::Failed;
             if (*moved) {
                 saved = SaveOutcome::Saved;
-                handOverCacheCopy(record.URL, target);
                 if (m_pageSaving && m_pageSaving->reportSavedFile) m_pageSaving->reportSavedFile(target);
                 if (m_pageSaving && completeCopy(*m_pageSaving)) copySaved(*m_pageSaving, planned, target, record.URL);
                 showImportDirectory(target);
             }
             done.savedByWorker = static_cast<int>(saved);
             finishHttp(*slot, sender, done, nullptr);
-        });
-}
-
-void DownloadEngine::handOverCacheCopy(const std::string& address, const std::string& savedFile) {
-    // A second copy of the same address replaces the first: the first is written before.
-    if (m_cacheCopiesPending.contains(address)) finishHandedOverSaves();
-    const std::optional<std::string> copy = m_cache.reserveFileCopy(address, nullptr, m_settings.languageFlag());
-    if (!copy) return;
-    // Both names are busy until the copy is made: neither is written by anyone else meanwhile.
-    m_targetsBeingWritten.insert(savedFile);
-    m_targetsBeingWritten.insert(*copy);
-    m_cacheCopiesPending.insert(address);
-    ++m_savesHandedOver;
-    m_workers->submit(
-        [savedFile, copy = *copy] {
-            const OneLookAtDirectories oneLook;
-            placeSecondCopy(savedFile, copy);
-        },
-        [this, address, savedFile, copy = *copy] {
-            --m_savesHandedOver;
-            m_targetsBeingWritten.erase(savedFile);
-            m_targetsBeingWritten.erase(copy);
-            m_cacheCopiesPending.erase(address);
-            // The last file of a run: the run may end now.
-            if (ActiveConnections() < 1) batchEnded();
         });
 }
 
