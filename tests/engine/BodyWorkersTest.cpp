@@ -17,13 +17,16 @@
 namespace pagoro {
 namespace {
 
-// Jobs that finish last to first: the first sleeps longest.
-void submitReversed(BodyWorkers& workers, int jobs, std::vector<int>& applied, std::vector<std::thread::id>& ran,
-                    std::atomic<int>& finishedFirst) {
+// Jobs handed in one after the other; with several threads the first one waits until another
+// has finished, so the threads surely finish them out of order.
+void submitJobs(BodyWorkers& workers, int jobs, std::vector<int>& applied, std::vector<std::thread::id>& ran,
+                std::atomic<int>& finishedFirst) {
+    const bool holdFirst = workers.count() > 1;
     for (int i = 0; i < jobs; ++i) {
         workers.submit(
-            [i, jobs, &ran, &finishedFirst] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5 * (jobs - i)));
+            [i, holdFirst, &ran, &finishedFirst] {
+                for (int waited = 0; i == 0 && holdFirst && finishedFirst.load() < 0 && waited < 5000; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 int none = -1;
                 finishedFirst.compare_exchange_strong(none, i);
                 ran[static_cast<std::size_t>(i)] = std::this_thread::get_id();
@@ -42,7 +45,7 @@ TEST(BodyWorkers, ResultsComeBackOnTheLoopInTheOrderTheJobsWereHandedIn) {
         std::vector<int> applied;
         std::vector<std::thread::id> ran(Jobs);
         std::atomic<int> finishedFirst{-1};
-        submitReversed(workers, Jobs, applied, ran, finishedFirst);
+        submitJobs(workers, Jobs, applied, ran, finishedFirst);
         if (count == 0) {
             // No threads: each job and its result at once, in the caller.
             EXPECT_EQ(workers.pending(), 0);
@@ -67,7 +70,7 @@ TEST(BodyWorkers, DrainAppliesEverythingAtOnceAndAReleasedPoolStartsAgain) {
     std::vector<int> applied;
     std::vector<std::thread::id> ran(6);
     std::atomic<int> finishedFirst{-1};
-    submitReversed(workers, 6, applied, ran, finishedFirst);
+    submitJobs(workers, 6, applied, ran, finishedFirst);
     workers.release();  // jobs are pending: the threads stay
     workers.drain();
     EXPECT_EQ(applied, (std::vector<int>{0, 1, 2, 3, 4, 5}));
