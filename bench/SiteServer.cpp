@@ -4,7 +4,9 @@
 //
 // Usage: site_server DIR [--latency-ms N] [--port P]
 //
-// The first line on standard output is the port number alone, printed once the server listens.
+// The first line on standard output is the port number alone, printed once the server listens;
+// then a line "+" for every connection accepted, so that a benchmark counts the connections a
+// client opened (the lines after the first).
 // GET and HEAD; "/" and directories give their index.html; escapes in the path are decoded, a path
 // that climbs out of DIR gets 404. HTTP/1.1 connections are kept unless the client says
 // "Connection: close"; HTTP/1.0 connections close after their answer. Runs until it is killed.
@@ -224,6 +226,8 @@ void accept(int listener) {
     while (true) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        std::fputs("+\n", stdout);
+        std::fflush(stdout);
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Connection& c = connections[fd];

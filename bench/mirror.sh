@@ -11,11 +11,15 @@
 # Usage: bench/mirror.sh            builds Pagoro in Release (build/release) first
 #   PAGORO_BIN=path               use this Pagoro binary instead of building one
 #   LATENCIES="0 20 50"           delays per request in milliseconds
-#   CONNECTIONS="5 20"            Pagoro's connections and Wget2's threads
+#   CONNECTIONS="5 20"            Pagoro's connections (to the one server: ServerConnections too) and
+#                                 Wget2's threads
 #   RUNS=1                        runs per measurement; the fastest one is shown
 #   LARGE=1                       the large site (SITE_SCALE=10: 2,001 pages, 10,726 addresses within
 #                                 three levels) at 20 ms and 20 connections, Pagoro against Wget2
 #   SITE_SCALE=n                  n times the sections of the site (8n sections)
+#   SIZES="10k 100k"              the named sizes of bench/site.py --size, one after the other in one
+#                                 run (10,726 and 100,774 addresses within three levels), instead of
+#                                 SITE_SCALE: the time per request should not grow with the size
 #   WGET=0  FLOORS=0              leave out GNU Wget, or the curl rows (both left out with LARGE=1)
 #   PYTHON=python3                the interpreter of the site generator and the link count
 #   SITE_SERVER=path              the site server (default: bench/SiteServer.cpp, built in build/release)
@@ -33,7 +37,8 @@
 # leaves out its robots.txt; Wget's log; Wget2's --stats-site, with the heads it asks for the large
 # pictures it rejects; curl's list: the site server keeps no count); files of the site in the
 # copy (not Pagoro's placeholder pages, Pagoro.lst and Pagoro.url, nor its cache/ folder); peak
-# memory (maximum resident set, KiB); the links of the saved pages that open a file of the copy
+# memory (maximum resident set, KiB); the connections the client opened (counted by the site
+# server); the wall time per request in microseconds; the links of the saved pages that open a file of the copy
 # (bench/fidelity_measure.py's count: links to the large pictures below the third level lead to the
 # server or to a placeholder page, and are not local).
 set -euo pipefail
@@ -51,21 +56,23 @@ wget2_bin="$(command -v wget2 || true)"
 [[ "$with_floors" == 1 ]] && ! command -v curl >/dev/null && with_floors=0
 [[ "$with_wget" == 1 ]] && [[ ! -x /usr/bin/wget ]] && with_wget=0
 make_work_dir mirror
+sizes=${SIZES:-}
 
-read -r site_pages site_files site_bytes addresses < <("$python" "$bench_dir/site.py" "$work/site" --scale "$scale")
-
-# Runs one client command in a fresh directory; sets wall and memory.
+# Runs one client command in a fresh directory; sets wall, memory and opened (the connections the
+# site server accepted: a line each after its port).
 measure() {  # out-dir command...
     local out=$1; shift
     rm -rf "$out"; mkdir -p "$out"
     timed "$out" "$@"
+    opened=$(($(wc -l <"$work/port") - 1))
 }
-best_vars="memory requests"
+best_vars="memory requests opened"
 notes=()
 
 run_pagoro() {  # connections latency cache [archive]
     local out="$work/pagoro"
-    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "Cache=$3" "ArchiveCopy=${4:-0}"
+    # The site is one server: ServerConnections lets all the connections go to it, as Wget2's threads do.
+    write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "ServerConnections=$1" "Cache=$3" "ArchiveCopy=${4:-0}"
     HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" \
         "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" --title site --no-gui
     # Lines of transfers that asked the server (not those answered from the cache or left out).
@@ -119,16 +126,23 @@ row() {  # latency label floor-connections ratio-base ratio-name command...
         files=${links##* }
         share=$(share_text $links)
     fi
-    printf '%-7s %-20s %8.2f %12s %8s %7s %9s  %s\n' "${latency}ms" "$label" "$wall" "$ratio" "$requests" "$files" \
-        "$memory" "$share"
+    local per_request="-"
+    (( requests > 0 )) && per_request=$(echo "$wall * 1000000 / $requests" | bc)
+    printf '%-7s %-20s %8.2f %12s %8s %7s %9s %6s %7s  %s\n' "${latency}ms" "$label" "$wall" "$ratio" "$requests" "$files" \
+        "$memory" "$opened" "$per_request" "$share"
 }
 
-echo "site: $site_pages pages, $site_files files, $site_bytes bytes; $addresses addresses within three levels"
 versions="$(/usr/bin/wget --version 2>/dev/null | head -n 1 | cut -d' ' -f1-3)"
 [[ -z "$wget2_bin" ]] || versions+="; $("$wget2_bin" --version | head -n 1 | cut -d' ' -f1-3)"
 echo "Pagoro: $PAGORO_BIN; $versions; $(nproc) cores; runs: ${RUNS:-1}"
-printf '%-7s %-20s %8s %12s %8s %7s %9s  %s\n' latency client wall ratio requests files "peak KiB" "local links"
 cache_lines=()
+for size in ${sizes:-"scale $scale"}; do
+if [[ -n "$sizes" ]]; then site_size=(--size "$size"); else site_size=(--scale "$scale"); fi
+rm -rf "$work/site"
+read -r site_pages site_files site_bytes addresses < <("$python" "$bench_dir/site.py" "$work/site" "${site_size[@]}")
+echo "site ${site_size[*]}: $site_pages pages, $site_files files, $site_bytes bytes; $addresses addresses within three levels"
+printf '%-7s %-20s %8s %12s %8s %7s %9s %6s %7s  %s\n' latency client wall ratio requests files "peak KiB" conns "us/req" \
+    "local links"
 for latency in $latencies; do
     start_server "$work/site" "$latency"
     if [[ "$with_wget" == 1 ]]; then row "$latency" wget 1 "" "" run_wget; fi
@@ -160,6 +174,8 @@ for latency in $latencies; do
     done
     stop_server
 done
+done
+rm -rf "$work/site"
 for line in "${cache_lines[@]}"; do echo "$line"; done
 [[ -n "$wget2_bin" ]] || echo "(wget2 is not installed: no Wget2 rows)"
 for note in "${notes[@]}"; do echo "note: $note"; done

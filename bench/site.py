@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the generated site of bench/mirror.sh and bench/netns.sh.
 
-Usage: site.py DIR [--scale N] [--level L]
+Usage: site.py DIR [--scale N | --size NAME] [--level L]
 
 index.html -> 8*N sections -> 8 topics each -> 2 leaves each (201 pages at N=1, 2,001 at N=10);
 every page shows four pictures of its own and links to one large picture. Sizes vary, contents are
@@ -9,19 +9,29 @@ random bytes from a fixed seed, so N=1 writes the same site every time. Prints o
 "pages files bytes addresses", where addresses counts what a mirror L levels deep (default 3) with
 the pictures of its pages must fetch: the pages up to level L with their pictures, and the large
 pictures linked from the pages above level L (1,078 at N=1, 10,726 at N=10).
+
+--size names the scales that the mirror benchmark compares: "1k" (N=1), "10k" (N=10, 10,726
+addresses) and "100k" (N=94, 100,774 addresses within three levels; about 2.9 GB on disk).
 """
 
 import argparse
 import os
 import random
 
+# The named sizes of --size: the scale that gives about that many addresses within three levels.
+SIZES = {"1k": 1, "10k": 10, "100k": 94}
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("dir")
-    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--scale", type=int, default=None)
+    parser.add_argument("--size", choices=sorted(SIZES))
     parser.add_argument("--level", type=int, default=3)
     arguments = parser.parse_args()
+    if arguments.scale is not None and arguments.size:
+        parser.error("give --scale or --size, not both")
+    arguments.scale = SIZES[arguments.size] if arguments.size else (arguments.scale or 1)
     if arguments.scale < 1 or arguments.level < 0:
         parser.error("--scale must be 1 or more, --level 0 or more")
     site = arguments.dir

@@ -171,6 +171,17 @@ bool DownloadCache::storeFileInCache(std::string_view address, const std::string
     return true;
 }
 
+std::optional<std::string> DownloadCache::reserveFileCopy(std::string_view address, Dialogs* dialogs,
+                                                          char languageFlag) {
+    if (!m_settings.boolean(Setting::Cache)) return std::nullopt;
+    std::optional<std::string> reserved;
+    store(address, dialogs, languageFlag, [&reserved](const std::string& path) {
+        reserved = path;
+        return true;
+    });
+    return reserved;
+}
+
 void DownloadCache::store(std::string_view address, Dialogs* dialogs, char languageFlag,
                           const std::function<bool(const std::string& path)>& writeCopy) {
     if (!fitsIntoListLine(address)) return;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +53,11 @@ public:
     // to nothing; the file must be replaced by renaming, never written in place, afterwards.
     bool storeFileInCache(std::string_view address, const std::string& sourceFile, Dialogs* dialogs,
                           char languageFlag);
+    // As storeFileInCache, but the copy itself is left to the caller: the copy is named and listed
+    // now, and the path it must be written to (with placeSecondCopy, on any thread) is returned;
+    // none when the cache is off or the address is not stored. A copy not written is missing from
+    // the cache as one deleted by hand is.
+    std::optional<std::string> reserveFileCopy(std::string_view address, Dialogs* dialogs, char languageFlag);
 
     // With the cache off both values stay as they are. Otherwise the mode becomes the entry's date
     // text and the file its name when the address has a copy on disk, else "0" and empty.

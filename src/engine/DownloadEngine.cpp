@@ -3,6 +3,7 @@
 
 #include "archive/RunArchives.h"
 #include "config/ConfigSettings.h"
+#include "engine/BodyWorkers.h"
 #include "engine/DownloadCache.h"
 #include "engine/EngineTexts.h"
 #include "engine/FtpTransfer.h"
@@ -40,6 +41,7 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
       m_observer(observer),
       m_openedDirectories(openedDirectories),
       m_archives(std::make_unique<RunArchives>(settings)) {
+    m_workers = std::make_unique<BodyWorkers>();
     m_maxConnections = m_settings.integer(Setting::Connections);
     m_subscription = m_settings.subscribe([this](Setting changed) {
         if (changed == Setting::Connections) takeConnectionsSetting();
@@ -60,6 +62,8 @@ DownloadEngine::DownloadEngine(ConfigSettings& settings, CurlMulti& multi, Downl
 
 DownloadEngine::~DownloadEngine() {
     m_settings.unsubscribe(m_subscription);
+    // A save a worker does ends before its body goes; the completions of saves end with the engine.
+    m_workers.reset();
     // A page being drawn ends without its completion as well.
     if (m_renderer) m_renderer->forgetAll();
     // Running transfers end without their completion: nothing may reach the engine any more.
@@ -319,6 +323,7 @@ void DownloadEngine::batchEnded() {
     // arrived before anyone looks at them.
     if (ActiveConnections() < 1 && DownloadQueue.empty() && m_pageSaving) finishImports(*m_pageSaving);
     if (ActiveConnections() < 1 && DownloadQueue.empty()) m_archives->finish();
+    if (ActiveConnections() < 1 && DownloadQueue.empty()) m_workers->release();  // no idle threads between runs
     m_batchTimer.start(BatchPauseMs);
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ConnectionSlot.h"
@@ -30,6 +31,7 @@
 
 namespace pagoro {
 
+class BodyWorkers;
 class ConfigSettings;
 class RunArchives;
 class CurlMulti;
@@ -94,8 +96,11 @@ public:
     bool ReportShown = false;
     bool HaltNewTransfers = false;
 
-    // Transfers running and pages being drawn: the run has work while either has some.
-    int ActiveConnections() const { return m_activeConnections + m_drawing; }
+    // Transfers running, pages being drawn and files a worker saves: the run has work while any
+    // has some.
+    int ActiveConnections() const { return m_activeConnections + m_drawing + m_savesHandedOver; }
+    // The transfers alone: what the connection limit holds.
+    int RunningTransfers() const { return m_activeConnections; }
     int MaxConnections() const { return m_maxConnections; }
     int PanelCount() const { return m_panelCount; }
     const std::string& title() const { return m_title; }
@@ -180,6 +185,11 @@ private:
         int tryAgain = 0;
         bool unscanned = false;
         int retryWait = 0;  // seconds a Retry-After asks the retry to wait
+        // A save a worker did (BodyWorkers): its outcome (a SaveOutcome; -1 while none) and what
+        // the body was before it went.
+        int savedByWorker = -1;
+        bool dataArrived = false;
+        std::int64_t bodySize = 0;
     };
     // The completion from saving on; rendered: how drawing the page ended, nullptr when it was not drawn.
     void finishHttp(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion& done, const RenderResult* rendered);
@@ -192,8 +202,9 @@ private:
     void archiveDrawing(const std::string& target, const HttpTransfer& transfer, const std::string& document);
     // The script-routed views drawn with the page saved at path, each a page of its own.
     void saveViews(ConnectionSlot& slot, const std::string& path, const RenderResult& drawn);
-    // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache.
-    enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed };
+    // SavedBroken: a broken transfer kept as it came (SaveBroken), outside the cache. HandedOver:
+    // a file is saved by a worker, and the completion goes on when it is (handOverSave).
+    enum class SaveOutcome { NotSaved, Saved, SavedBroken, Skipped, Failed, HandedOver };
     // cut: the transfer's outcome is broken, whatever the lengths say; keepable: it is shorter
     // than its announced length, the only broken transfer SaveBroken keeps.
     SaveOutcome saveReceived(ConnectionSlot& slot, ReceivedBody& body, std::int64_t received,
@@ -205,6 +216,13 @@ private:
     void askForTheRest(const TDownload& record, HttpRequest& request) const;
     // A cache copy and the target file; false when the target could not be written.
     bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);
+    // Workers (DownloadEngineWorkers.cpp): whether a file that arrived whole is moved onto its
+    // target by a worker; the move (and the cache's copy), after which the completion goes on;
+    // every move handed over so far is done and applied (before a page is scanned, or a target is
+    // written twice).
+    bool mayHandOverSave(const std::string& target, std::string_view drawnPage) const;
+    void handOverSave(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion done);
+    void finishHandedOverSaves();
 
     // The import's address book (DownloadEngineBook.cpp): a line whose copy an earlier run saved
     // asks whether it changed (its validators go into values); the import's own page asked for
@@ -249,6 +267,12 @@ private:
     std::array<std::unique_ptr<ConnectionSlot>, SlotCount + 1> m_slots;  // 1 to 50
     int m_activeConnections = 0;
     int m_drawing = 0;  // pages the browser draws, their transfers done
+    std::unique_ptr<BodyWorkers> m_workers;
+    int m_savesHandedOver = 0;  // files a worker saves, their transfers done
+    // Targets a worker is writing: taken, for the names given meanwhile, as if they were written.
+    std::unordered_set<std::string> m_targetsBeingWritten;
+    std::string m_plannedOfHandedOver;  // saveReceived's planned name of the save it hands over
+    std::unordered_set<std::string> m_cacheCopiesPending;  // addresses whose cache copy a worker writes
     int m_maxConnections = 5;
     int m_panelCount = 0;
     int m_subscription = 0;

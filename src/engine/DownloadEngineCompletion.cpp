@@ -14,6 +14,7 @@
 #include "import/LocalNaming.h"
 #include "import/OwnNames.h"
 #include "import/PageSaving.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
@@ -153,8 +154,11 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         const std::string extension = asciiLower(getExtension(fileNamePart(target)));
         if (extension != ".html" && extension != ".htm") target += ".html";
     }
+    // A target a worker is still writing is taken already; one written twice is written in turn.
     if (!record.OverwriteExisting) {
-        while (pathExists(target)) target = nextNumberedName(target);
+        while (pathExists(target) || m_targetsBeingWritten.contains(target)) target = nextNumberedName(target);
+    } else if (m_targetsBeingWritten.contains(target)) {
+        finishHandedOverSaves();
     }
     record.SavePath = target;
     // Only a transfer shorter than its announced length is kept as broken: without a length, or
@@ -196,10 +200,12 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
                (!body.inFile() || (mappedSheet = mappedBody(body)))) {
         // A stylesheet that waited in its partial file is read through a mapping of it.
         setColour(slot, PanelColour::Aqua);
+        finishHandedOverSaves();
         const std::string_view sheet = mappedSheet ? mappedSheet->view() : std::string_view(body.memory());
         if (!saveStylesheet(*m_pageSaving, sheet, record)) outcome = SaveOutcome::Failed;
     } else if (scanned) {
         setColour(slot, PanelColour::Aqua);
+        finishHandedOverSaves();  // the page's links find the copies of every file before it
         if (!drawnPage.empty())
             checkfollowinglinks(*m_pageSaving, drawnPage, record, slot.lists);
         else if (mappedPage)
@@ -207,6 +213,9 @@ DownloadEngine::SaveOutcome DownloadEngine::saveReceived(ConnectionSlot& slot, R
         else
             checkfollowinglinks(*m_pageSaving, body.memory(), record, slot.lists);
         if (!pathExists(target)) outcome = SaveOutcome::Failed;
+    } else if (mayHandOverSave(target, drawnPage)) {
+        m_plannedOfHandedOver = planned;
+        return SaveOutcome::HandedOver;  // the rest follows when the file is in place
     } else if (!storeAndWrite(record, body, target)) {
         outcome = SaveOutcome::Failed;
     } else if (m_pageSaving && m_pageSaving->reportSavedFile) {
@@ -301,6 +310,8 @@ void DownloadEngine::reqdone(HttpTransfer* sender) {
 
 void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, HttpCompletion& done,
                                 const RenderResult* rendered) {
+    // The saving below reaches the target's directories several times: each is looked at once.
+    const OneLookAtDirectories oneLook;
     const int n = slot.number;
     TDownload& record = *slot.record;
     const int status = done.status;
@@ -319,14 +330,23 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
     if (drawn) archiveDrawing(done.plannedTarget, *sender, rendered->html);
 
     SaveOutcome saved = SaveOutcome::NotSaved;
-    const bool dataArrived = !body.empty();
-    const std::int64_t bodySize = body.size();
-    if (dataArrived) {
+    const bool savedByWorker = done.savedByWorker >= 0;
+    const bool dataArrived = savedByWorker ? done.dataArrived : !body.empty();
+    const std::int64_t bodySize = savedByWorker ? done.bodySize : body.size();
+    if (savedByWorker) {
+        saved = static_cast<SaveOutcome>(done.savedByWorker);
+    } else if (dataArrived) {
         try {
             saved = saveReceived(slot, body, received, announced, broken || stalled, outcome.keepable(), target,
                                  sender->contentType(), drawn ? std::string_view(rendered->html) : std::string_view());
         } catch (const std::exception&) {
             saved = SaveOutcome::Failed;  // ends like any other completion
+        }
+        if (saved == SaveOutcome::HandedOver) {
+            done.dataArrived = dataArrived;
+            done.bodySize = bodySize;
+            handOverSave(slot, sender, std::move(done));
+            return;
         }
     }
     if (unscanned && saved == SaveOutcome::Saved) noteNotScanned(n, target, bodySize);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ContainedPath.h"
 #include "text/StringHelpers.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,7 @@ bool deleteTree(const std::string& wanted) {
     const fs::file_status status = fs::symlink_status(path, error);
     if (error || !fs::exists(status)) return false;
     if (!fs::is_directory(status)) return fs::remove(path, error) && !error;  // a link goes as a link
+    forgetDirectory(path);
     bool complete = true;
     std::vector<std::string> entries;
     fs::directory_iterator it(path, error);

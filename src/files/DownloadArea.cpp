@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/DirectoryOperations.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "text/StringHelpers.h"
 
@@ -46,6 +47,7 @@ bool DownloadArea::removeEmptyDirectory(const std::string& path) const {
     std::error_code error;
     const std::string entry = withoutTrailingSlash(path);
     if (!fs::is_directory(fs::symlink_status(entry, error)) || !isDirEmpty(entry)) return false;
+    forgetDirectory(entry);
     return fs::remove(entry, error) && !error;
 }
 
@@ -56,6 +58,8 @@ bool DownloadArea::deleteTree(const std::string& path) const {
 bool DownloadArea::rename(const std::string& from, const std::string& to) const {
     if (!holds(from) || !holds(to)) return false;
     std::error_code error;
+    forgetDirectory(withoutTrailingSlash(from));
+    forgetDirectory(withoutTrailingSlash(to));
     fs::rename(withoutTrailingSlash(from), withoutTrailingSlash(to), error);
     return !error;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace pagoro {
@@ -25,6 +26,14 @@ struct Registry {
     std::set<std::string> reported;
     std::function<void(const std::string&)> reporter;
 };
+
+// Directories below a root seen to be real directories (no link) since the outermost
+// OneLookAtDirectories of this thread began: the saving of one file reaches its directories a
+// handful of times (its temporary file, the rename, the cache's copy, the report), and looks at
+// each once. Nothing is kept outside such a scope, so a directory replaced by a link between two
+// files is seen.
+thread_local int lookScopes = 0;
+thread_local std::unordered_set<std::string> realDirectories;
 
 Registry& registry() {
     static Registry instance;
@@ -103,9 +112,27 @@ void clearContainedRoots() {
     std::lock_guard lock(reg.mutex);
     reg.roots.clear();
     reg.reported.clear();
+    realDirectories.clear();
 }
 
-// One look (lstat) per component below the download directory; realpath only for links, which a
+OneLookAtDirectories::OneLookAtDirectories() { ++lookScopes; }
+
+OneLookAtDirectories::~OneLookAtDirectories() {
+    if (--lookScopes == 0) realDirectories.clear();
+}
+
+bool knownRealDirectory(const std::string& path) {
+    return lookScopes > 0 && realDirectories.contains(withoutSlashes(absoluteOf(path)));
+}
+
+void forgetDirectory(const std::string& directory) {
+    if (realDirectories.empty()) return;
+    const std::string gone = withoutSlashes(absoluteOf(directory));
+    std::erase_if(realDirectories, [&](const std::string& known) { return isBelow(known, gone); });
+}
+
+// One look (lstat) per component below the download directory (once per directory within a
+// OneLookAtDirectories); realpath only for links, which a
 // download directory seldom holds, so a mirror of thousands of files pays a few system calls each.
 std::string linkLeadingOut(const std::string& path) {
     if (path.empty()) return {};
@@ -126,10 +153,15 @@ std::string linkLeadingOut(const std::string& path) {
         start = end;
         if (component == ".") continue;
         if (component == "..") climbed = true;
-        const std::string next = walked + "/" + std::string(component);
+        std::string next = walked + "/" + std::string(component);
+        if (component != ".." && knownRealDirectory(next)) {
+            walked = std::move(next);
+            continue;
+        }
         struct stat info {};
         if (::lstat(next.c_str(), &info) != 0) break;  // the rest is still to be made
-        walked = next;
+        walked = std::move(next);
+        if (S_ISDIR(info.st_mode) && !climbed && lookScopes > 0) realDirectories.insert(walked);
         if (!S_ISLNK(info.st_mode)) continue;
         const std::string target = canonicalOf(walked);
         if (target.empty() || !isBelow(target, root.canonical)) return walked;
@@ -159,6 +191,7 @@ bool removeInside(const std::string& path) {
     if (slash != std::string::npos && !usableInside(name.substr(0, slash))) return false;
     struct stat info {};
     if (::lstat(name.c_str(), &info) != 0) return errno == ENOENT;
+    if (S_ISDIR(info.st_mode)) forgetDirectory(absoluteOf(name));
     const int result = S_ISDIR(info.st_mode) ? ::rmdir(name.c_str()) : ::unlink(name.c_str());
     return result == 0 || errno == ENOENT;
 }

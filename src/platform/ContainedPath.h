@@ -27,6 +27,24 @@ std::string linkLeadingOut(const std::string& path);
 // link, and the refusal reporter hears of the link (once per link and run).
 bool usableInside(const std::string& path, std::string* error = nullptr);
 
+// While one lives on a thread, a directory below a registered one that was seen to be a real
+// directory (no link) is not looked at again on the way to its files: the saving of one file
+// reaches the same directories several times. Scopes nest; the last one to end forgets all.
+class OneLookAtDirectories {
+public:
+    OneLookAtDirectories();
+    ~OneLookAtDirectories();
+    OneLookAtDirectories(const OneLookAtDirectories&) = delete;
+    OneLookAtDirectories& operator=(const OneLookAtDirectories&) = delete;
+};
+
+// True inside a OneLookAtDirectories when the directory was seen to be a real directory.
+bool knownRealDirectory(const std::string& path);
+
+// The directory and everything below it are looked at again on the next way through them: it
+// is removed or renamed (removeInside does this by itself).
+void forgetDirectory(const std::string& directory);
+
 // Removes a file or an empty directory (a link itself, never what it leads to) after checking the
 // directories on the way; true when nothing of that name is left.
 bool removeInside(const std::string& path);

@@ -70,7 +70,9 @@ std::int64_t sizeOfFile(const std::string& path) {
 
 bool forceDirectories(const std::string& path) {
     if (path.empty() || !usableInside(path)) return false;
-    // Nearly always the directory is there already: one look answers that.
+    // Nearly always the directory is there already: the look on the way through it, or one look,
+    // answers that.
+    if (knownRealDirectory(path)) return true;
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
     std::error_code error;

@@ -34,7 +34,10 @@ std::string logoOfStartPage(const std::string& reportDirectory) {
 test::HeadlessResult runCopy(const UserDirectories& directories, const std::string& folder,
                              const std::vector<std::string>& besideIt, const std::vector<std::string>& arguments) {
     fs::create_directories(folder);
-    fs::copy_file(PAGORO_BINARY, folder + "Pagoro", fs::copy_options::overwrite_existing);
+    // Placed under another name and renamed: the program of the run before may not have let go of
+    // its file yet, which cannot be written then (ETXTBSY), but may be replaced.
+    fs::copy_file(PAGORO_BINARY, folder + "Pagoro.new", fs::copy_options::overwrite_existing);
+    fs::rename(folder + "Pagoro.new", folder + "Pagoro");
     const std::string programDir = fs::path(PAGORO_BINARY).parent_path().string() + "/";
     for (const std::string& file : besideIt)
         fs::copy_file(programDir + file, folder + file, fs::copy_options::overwrite_existing);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ContainedPath.h"
 #include "platform/DateTimeText.h"
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDirectory.h"
 #include "support/TreeSnapshot.h"
@@ -131,6 +133,30 @@ TEST_F(DownloadCacheTest, CopiesOfSavedFilesStayApartFromTheFilesSavedLater) {
     EXPECT_EQ(test::readFile(target), "second");
     EXPECT_EQ(cached("b.jpg"), "b picture");
     EXPECT_EQ(test::readFile(elsewhere), "b picture");
+}
+
+// A copy named now and written later (by a worker): its name is taken from the moment it is
+// listed, so a copy of another address with the same name is numbered before either is written.
+TEST_F(DownloadCacheTest, ACopyReservedBeforeItIsWrittenHoldsItsName) {
+    const std::string saved = temp.write("dl/a/pic.jpg", "first picture");
+    const std::string other = temp.write("dl/b/pic.jpg", "second picture");
+    const std::optional<std::string> first = cache.reserveFileCopy("http://h/a/pic.jpg", &dialogs, 'e');
+    const std::optional<std::string> second = cache.reserveFileCopy("http://h/b/pic.jpg", &dialogs, 'e');
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, cacheDir + "pic.jpg");
+    EXPECT_EQ(*second, cacheDir + "pic-00001.jpg");
+    EXPECT_FALSE(inCache("pic.jpg"));  // nothing is written yet
+    EXPECT_EQ(cache.CacheList().size(), 2u);
+    ASSERT_TRUE(placeSecondCopy(other, *second));
+    ASSERT_TRUE(placeSecondCopy(saved, *first));
+    EXPECT_EQ(cached("pic.jpg"), "first picture");
+    EXPECT_EQ(cached("pic-00001.jpg"), "second picture");
+    EXPECT_EQ(nameOf("http://h/a/pic.jpg"), "pic.jpg");
+    EXPECT_EQ(nameOf("http://h/b/pic.jpg"), "pic-00001.jpg");
+
+    settings.setBool(Setting::Cache, false);
+    EXPECT_FALSE(cache.reserveFileCopy("http://h/c/pic.jpg", &dialogs, 'e'));
+    EXPECT_EQ(cache.CacheList().size(), 2u);
 }
 
 TEST_F(DownloadCacheTest, NamesComeFromTheAddressAndAreNumberedWhenTaken) {

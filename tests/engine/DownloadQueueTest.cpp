@@ -63,7 +63,8 @@ TEST_F(DownloadQueueTest, RaisingTheLimitStartsLinesAtOnceAndLoweringOnlyHoldsNe
     EXPECT_EQ(engine.DownloadQueue.size(), 2u);
 
     std::vector<int> activeAtLaterStarts;
-    observer.onAppeared = [&](int) { activeAtLaterStarts.push_back(engine.ActiveConnections()); };
+    // Files of finished transfers may still be being saved: the limit holds the transfers.
+    observer.onAppeared = [&](int) { activeAtLaterStarts.push_back(engine.RunningTransfers()); };
     settings.setInteger(Setting::Connections, 1);
     EXPECT_EQ(engine.ActiveConnections(), 3);  // nothing running is stopped
     ASSERT_TRUE(waitFinished(5));

@@ -137,6 +137,51 @@ TEST(ContainedPath, LinksThatStayInsideAndPlacesOutsideEveryRootWorkAsBefore) {
               world.dl + "/out-dir");  // its real name is checked too
 }
 
+// The saving of one file looks at each directory on its way once; a directory that became a link
+// leading out is refused as soon as that saving is over, and at once when it was removed through
+// removeInside or forgotten.
+TEST(ContainedPath, ADirectoryIsLookedAtOncePerSavingAndALinkInItsPlaceIsSeenAfterwards) {
+    World world;
+    const std::string dir = world.dl + "/real/dir";
+    const std::string file = dir + "/new.txt";
+    const auto plantLink = [&] {
+        fs::rename(dir, world.dl + "/real/moved-" + std::to_string(world.reported.size()));
+        fs::create_symlink(world.outside, dir);
+    };
+    const auto putBack = [&] {
+        fs::remove(dir);
+        fs::create_directories(dir);
+    };
+    {
+        OneLookAtDirectories saving;
+        EXPECT_FALSE(knownRealDirectory(dir));
+        ASSERT_TRUE(usableInside(file));
+        EXPECT_TRUE(knownRealDirectory(dir));
+        EXPECT_TRUE(knownRealDirectory(world.dl + "/real/"));
+        EXPECT_FALSE(knownRealDirectory(world.dl + "/in-dir"));  // a link is never taken for one
+        {
+            OneLookAtDirectories nested;
+        }
+        EXPECT_TRUE(knownRealDirectory(dir));  // the outer scope still holds
+        forgetDirectory(world.dl + "/real");
+        EXPECT_FALSE(knownRealDirectory(dir));
+        ASSERT_TRUE(usableInside(file));
+        ASSERT_TRUE(removeInside(dir + "/"));
+        EXPECT_FALSE(knownRealDirectory(dir));
+        fs::create_symlink(world.outside, dir);
+        EXPECT_FALSE(usableInside(file));
+        putBack();
+        ASSERT_TRUE(usableInside(file));
+    }
+    EXPECT_FALSE(knownRealDirectory(dir));
+    plantLink();
+    EXPECT_FALSE(usableInside(file));
+    EXPECT_FALSE(replaceFileAtomically(file, "escaped", nullptr));
+    EXPECT_FALSE(forceDirectories(dir + "/deeper"));
+    EXPECT_FALSE(fs::exists(world.outside + "/new.txt"));
+    EXPECT_FALSE(fs::exists(world.outside + "/deeper"));
+}
+
 TEST(RealDirectory, DeletesOnlyRegularFilesOfItsOwnAndNeverOpensALink) {
     World world;
     const test::TreeSnapshot before = test::snapshotOf(world.outside);
