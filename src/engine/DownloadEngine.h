@@ -213,6 +213,9 @@ private:
     // Where the answer of the record's transfer goes, before any numbering.
     std::string httpTarget(const TDownload& record, const HttpTransfer& transfer) const;
     std::string httpTargetOf(const TDownload& record, const std::string& url) const;
+    // What every request of the run takes from the settings: protocol, certificates, agent,
+    // cookie file, proxy.
+    void withRunSettings(HttpRequest& request) const;
     void askForTheRest(const TDownload& record, HttpRequest& request) const;
     // A cache copy and the target file; false when the target could not be written.
     bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);

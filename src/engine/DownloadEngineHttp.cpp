@@ -50,6 +50,17 @@ bool pathExists(const std::string& path) {
 
 }  // namespace
 
+void DownloadEngine::withRunSettings(HttpRequest& request) const {
+    request.http10 = m_settings.boolean(Setting::Http10);
+    request.caCertificates = m_settings.text(Setting::CACertificates);
+    request.userAgent = userAgentFor(m_settings);
+    request.cookieFile = m_settings.text(Setting::CookieFile);
+    if (m_settings.boolean(Setting::Proxies)) {
+        request.proxyHost = m_settings.text(Setting::HTTPProxy);
+        request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
+    }
+}
+
 void DownloadEngine::startHttp(ConnectionSlot& slot) {
     const TDownload& record = *slot.record;
     HttpRequest request;
@@ -68,14 +79,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
     request.modifiedSinceUtc = modifiedSinceUtc(record.ModifiedMode);
     request.ifNoneMatch = record.IfNoneMatch;
     request.ifModifiedSince = record.IfModifiedSince;
-    request.http10 = m_settings.boolean(Setting::Http10);
-    request.caCertificates = m_settings.text(Setting::CACertificates);
-    request.userAgent = userAgentFor(m_settings);
-    request.cookieFile = m_settings.text(Setting::CookieFile);
-    if (m_settings.boolean(Setting::Proxies)) {
-        request.proxyHost = m_settings.text(Setting::HTTPProxy);
-        request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
-    }
+    withRunSettings(request);
     slot.checkHeader = record.ModifiedMode == "1";
 
     if (!isWebAddress(url)) {

@@ -153,14 +153,7 @@ void DownloadEngine::robotsFetch(const std::string& server, const std::string& u
                                  const std::string& archivedWith) {
     HttpRequest request;
     request.url = url;
-    request.http10 = m_settings.boolean(Setting::Http10);
-    request.caCertificates = m_settings.text(Setting::CACertificates);
-    request.userAgent = userAgentFor(m_settings);
-    request.cookieFile = m_settings.text(Setting::CookieFile);
-    if (m_settings.boolean(Setting::Proxies)) {
-        request.proxyHost = m_settings.text(Setting::HTTPProxy);
-        request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
-    }
+    withRunSettings(request);
     auto* transfer = new HttpTransfer(m_multi, request, this);
     // Decoded as it streams and cut at the limit inside the transfer, so a compressed answer that
     // unpacks to gigabytes costs no more than the limit.

@@ -80,14 +80,7 @@ void DownloadEngine::sitemapFetch(SitemapSearch& search, const std::string& url,
     }
     HttpRequest request;
     request.url = url;
-    request.http10 = m_settings.boolean(Setting::Http10);
-    request.caCertificates = m_settings.text(Setting::CACertificates);
-    request.userAgent = userAgentFor(m_settings);
-    request.cookieFile = m_settings.text(Setting::CookieFile);
-    if (m_settings.boolean(Setting::Proxies)) {
-        request.proxyHost = m_settings.text(Setting::HTTPProxy);
-        request.proxyPort = m_settings.text(Setting::HTTPProxyPort);
-    }
+    withRunSettings(request);
     auto* transfer = new HttpTransfer(m_multi, request, this);
     transfer->setKeepLimit(kind == SitemapFile::Robots ? RobotsSizeLimit : SitemapSizeLimit);
     transfer->onDone = [this, &search, transfer, kind, redirects] {
