@@ -311,6 +311,55 @@ TEST_F(E2eTest, TheViewsOfAScriptRoutedSiteAreSavedAsPagesOfTheirOwn) {
     EXPECT_FALSE(std::filesystem::exists(dl() + "Shallow/Docs/index.html-links/a.html"));
 }
 
+// A menu page whose script links the routes of another page ("docs.html#/a", "docs.html#!/b"):
+// those are views of docs.html, drawn when it is drawn, saved beside its own views, and the menu's
+// links lead to them, though the menu was saved before they existed. A plain link to docs.html
+// still leads to the page itself.
+TEST_F(E2eTest, ARouteLinkToAnotherPageLeadsToThatPagesView) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    serveMarkdownSite(*site);
+    site->serve("/md/menu.html",
+                HttpResponse::ok("<!DOCTYPE html><html><head><title>Menu</title><script>\n"
+                                 "addEventListener('DOMContentLoaded', function () {\n"
+                                 "  document.getElementById('menu').innerHTML = '<a href=\"index.html#/a\">Alpha</a> ' +\n"
+                                 "    '<a href=\"index.html#!/b\">Beta</a> <a href=\"index.html\">Home</a>';\n"
+                                 "});\n"
+                                 "</script></head><body><nav id=\"menu\"></nav></body></html>"));
+
+    const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/md/menu.html"), "--title", "Menu", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    site.reset();
+
+    const std::set<std::string> files = test::filesBelow(dl() + "Menu");
+    const std::string menu = test::readFile(dl() + "Menu/menu.html");
+    // The views are index.html's own, named from their routes beside its copy.
+    const std::string indexName = "menu.html-links/index.html";
+    ASSERT_TRUE(files.contains(indexName)) << ::testing::PrintToString(files);
+    struct Link {
+        std::string href, text;
+    };
+    for (const Link& link : {Link{indexName + "-links/a.html", "Page AlphaText of alpha"},
+                             Link{indexName + "-links/b.html", "Page BetaText of beta"},
+                             Link{indexName, "Page HomeWelcome."}}) {
+        SCOPED_TRACE(link.href);
+        EXPECT_NE(menu.find("href=\"" + link.href + "\""), std::string::npos) << menu;
+        const std::string log = offlineLog(dir, dl() + "Menu/" + link.href);
+        for (const std::string& expected : {std::string("done"), link.text, std::string("scripts 0")})
+            EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+        for (const char* unexpected : {"remote", "failed", "Loading"})
+            EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    }
+    const std::string log = offlineLog(dir, dl() + "Menu/menu.html");
+    for (const char* expected : {"link Alpha local", "link Beta local", "link Home local", "done"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    EXPECT_EQ(log.find("remote"), std::string::npos) << log;
+}
+
 // A real script-built site: the HTML of Doxygen for a tiny project, whose navigation tree is filled
 // by scripts from script files it loads on demand, copied at level 1: offline the tree is there.
 TEST_F(E2eTest, DoxygensNavigationTreeShowsOffline) {
