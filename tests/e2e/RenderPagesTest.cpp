@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "E2eFixture.h"
+#include "render/DevToolsClient.h"
+#include "render/DevToolsConnection.h"
 #include "support/EventLoop.h"
 #include "support/HeadlessChromium.h"
 #include "support/TestPictures.h"
@@ -432,6 +434,63 @@ TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {
     EXPECT_NE(result.err.find("index.html: not rendered: not settled within 2 s"), std::string::npos) << result.err;
     const std::string page = test::readFile(dl() + "Busy/index.html");
     EXPECT_NE(page.find("<script>fetch('wait'); document.title = 'busy';</script>"), std::string::npos) << page;
+}
+
+// A tab that crashes while its page is drawn (the test sends Page.crash to it over the DevTools
+// port of the run's private browser): the page is saved as fetched, the reason on its line, long
+// before RenderWait runs out.
+TEST_F(E2eTest, APageWhoseTabCrashesIsSavedAsFetchedWithTheReason) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    const std::string body = "<html><head><script>fetch('wait');</script></head><body>As fetched</body></html>";
+    site->serve("/busy/index.html", HttpResponse::ok(body));
+    HttpResponse never;
+    never.fault = test::HttpFault::Hang;
+    site->serve("/busy/wait", never);
+    const std::string temporary = dir.path() + "tmp/";
+    dir.write("tmp/.keep", "");
+    test::ScopedEnvVar tmp("TMPDIR", temporary);
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
+    test::HeadlessProcess process(userDirectories());
+    process.start({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"});
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (const auto& asked : site->requests())
+                if (asked.target == "/busy/wait") return true;
+            return false;
+        },
+        30000));
+    // The private browser's port, from its profile.
+    std::string port;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0)
+            port = test::readFile(entry.path().string() + "/DevToolsActivePort");
+    port = port.substr(0, port.find('\n'));
+    ASSERT_FALSE(port.empty());
+    const DevToolsClient client(*loopbackDebugAddress("127.0.0.1:" + port));
+    std::optional<DevToolsTarget> tab;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (const auto pages = client.pages(500))
+                for (const DevToolsTarget& page : *pages)
+                    if (page.url.find("/busy/index.html") != std::string::npos) tab = page;
+            return tab.has_value();
+        },
+        10000));
+    DevToolsConnection tabSocket;
+    bool opened = false;
+    tabSocket.open(static_cast<quint16>(std::stoi(port)), QString::fromStdString(tab->webSocketPath),
+                   [&](bool ok) { opened = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return opened; }, 10000));
+    tabSocket.send(QStringLiteral("Page.crash"), {}, {}, nullptr);
+
+    const auto result = process.wait(30000);
+    ASSERT_TRUE(result.ended) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("index.html: not rendered: the browser's tab crashed"), std::string::npos) << result.err;
+    EXPECT_EQ(test::readFile(dl() + "Busy/index.html"), body);
 }
 
 // A run ended by SIGTERM while a page is being drawn ends its browser, every process of it, and
