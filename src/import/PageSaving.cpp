@@ -277,10 +277,15 @@ void linkOtherPagesViews(PageSavingContext& context, ImportCopies::Import& impor
     if (context.settings.integer(Setting::RenderPages) == 0) return;
     const std::vector<std::string> texts = routeLinkTexts(data);
     if (texts.empty()) return;
+    // Page links followed, and links not followed (beyond the level: made absolute or given a
+    // placeholder) to a page the import has.
     std::unordered_map<std::string, std::size_t> entryOf;
     for (std::size_t i = 0; i + 1 < lists.size(); ++i) {
         const std::string& save = lists.savelinks[i];
-        if (save.empty() || save == "Z" || startsWith(lists.loadinglinks[i], "o")) continue;
+        if (save.empty() || startsWith(save, "../")) continue;
+        if ((save == "Z" || startsWith(lists.loadinglinks[i], "o")) &&
+            !context.copies->copyOf(import, addressKey(lists.loadinglinks[i])))
+            continue;
         entryOf.emplace(lists.pagelinks[i], i);
     }
     for (const std::string& text : texts) {

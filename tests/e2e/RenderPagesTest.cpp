@@ -326,9 +326,12 @@ TEST_F(E2eTest, ARouteLinkToAnotherPageLeadsToThatPagesView) {
                 HttpResponse::ok("<!DOCTYPE html><html><head><title>Menu</title><script>\n"
                                  "addEventListener('DOMContentLoaded', function () {\n"
                                  "  document.getElementById('menu').innerHTML = '<a href=\"index.html#/a\">Alpha</a> ' +\n"
-                                 "    '<a href=\"index.html#!/b\">Beta</a> <a href=\"index.html\">Home</a>';\n"
+                                 "    '<a href=\"index.html#!/b\">Beta</a> <a href=\"index.html\">Home</a> ' +\n"
+                                 "    '<a href=\"more.html\">More</a>';\n"
                                  "});\n"
                                  "</script></head><body><nav id=\"menu\"></nav></body></html>"));
+    // One level further: its link to a route is not followed, but the view is the import's.
+    site->serve("/md/more.html", HttpResponse::ok("<html><body>Page more <a href=\"index.html#/a\">Alpha</a></body></html>"));
 
     const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
     const auto result = run({job, "--import", site->url("/md/menu.html"), "--title", "Menu", "--no-gui"}, 60000);
@@ -357,9 +360,11 @@ TEST_F(E2eTest, ARouteLinkToAnotherPageLeadsToThatPagesView) {
             EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
     }
     const std::string log = offlineLog(dir, dl() + "Menu/menu.html");
-    for (const char* expected : {"link Alpha local", "link Beta local", "link Home local", "done"})
+    for (const char* expected : {"link Alpha local", "link Beta local", "link Home local", "link More local", "done"})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     EXPECT_EQ(log.find("remote"), std::string::npos) << log;
+    const std::string more = test::readFile(dl() + "Menu/menu.html-links/more.html");
+    EXPECT_NE(more.find("href=\"index.html-links/a.html\""), std::string::npos) << more;
 }
 
 // A real script-built site: the HTML of Doxygen for a tiny project, whose navigation tree is filled
