@@ -79,7 +79,7 @@ TEST_F(WindowsRenderTest, ADroppedPageIsSavedAsTheBrowserDrewIt) {
 }
 
 // Without a browser on the PATH (and none configured): one message for the run, however many pages
-// wanted drawing, and each page saved as it came, its links followed.
+// wanted drawing, each page's reason kept by the window, and each page saved as it came, its links followed.
 TEST_F(WindowsRenderTest, WithoutABrowserTheRunSaysSoOnceAndSavesThePagesAsFetched) {
     TestHttpServer server;
     ASSERT_TRUE(server.start());
@@ -107,6 +107,10 @@ TEST_F(WindowsRenderTest, WithoutABrowserTheRunSaysSoOnceAndSavesThePagesAsFetch
     const std::string page = dir.read(copy.substr(dir.path().size()));
     EXPECT_NE(page.find("Loading..."), std::string::npos) << page;
     EXPECT_EQ(page.find("Drawn by script"), std::string::npos) << page;
+    // The panels are gone; the window's tooltip keeps each page's reason.
+    const std::string recent = window->toolTip().toStdString();
+    for (const std::string& file : {copy, dl() + "App/index.html-links/one.html"})
+        EXPECT_NE(recent.find(file + ": not rendered: no browser"), std::string::npos) << file << "\n" << recent;
 }
 
 }  // namespace
