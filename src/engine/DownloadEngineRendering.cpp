@@ -135,7 +135,9 @@ void DownloadEngine::startRendering(ConnectionSlot& slot, HttpTransfer& transfer
     // other pages of the import link are drawn with the page.
     const int level = record.LinkLevel;
     std::vector<std::string> linked;
-    if (m_pageSaving->copies) linked = m_pageSaving->copies->routesLinked(record.SavePath, record.URL.substr(0, record.URL.find('#')));
+    if (m_pageSaving->copies)
+        linked =
+            m_pageSaving->copies->routesLinked(record.SavePath, record.URL.substr(0, record.URL.find('#')));
     m_renderer->render(request, [this, n, sender, request, level, linked = std::move(linked),
                                  resume = std::move(resume)](RenderResult result) mutable {
         ConnectionSlot* slot = slotAt(n);

@@ -20,7 +20,8 @@ std::optional<std::string> replaced(std::string_view written, const AddressLooku
     if (address.empty() || address.front() == '#') return std::nullopt;
     const std::size_t hash = address.find('#');
     // A route ("page.html#/docs/api") may be a view of its own, saved as a file of its own.
-    if (hash != std::string::npos && hash + 1 < address.size() && (address[hash + 1] == '/' || address[hash + 1] == '!'))
+    if (hash != std::string::npos && hash + 1 < address.size() &&
+        (address[hash + 1] == '/' || address[hash + 1] == '!'))
         if (const auto view = lookup(address)) return *view;
     const auto found = lookup(address.substr(0, hash));
     if (!found) return std::nullopt;

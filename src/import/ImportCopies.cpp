@@ -407,7 +407,8 @@ std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addres
             case LinkKind::Placeholder: written.emplace(import.placeholderTexts[link.placeholderText], address); break;
             case LinkKind::Address: break;  // written as the address itself
             case LinkKind::Route:
-                if (const auto text = routeLinkText(import, directory, address)) written.emplace(*text, address);
+                if (const auto text = routeLinkText(import, directory, address))
+                    written.emplace(*text, address);
                 break;
         }
     }
@@ -456,7 +457,8 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
         if (link.kind != LinkKind::Route) continue;
         auto [page, route] = pageAndRoute(link.address);
         std::vector<std::string>& routes = import.linkedRoutes[page];
-        if (std::find(routes.begin(), routes.end(), route) == routes.end()) routes.push_back(std::move(route));
+        if (std::find(routes.begin(), routes.end(), route) == routes.end())
+            routes.push_back(std::move(route));
     }
     if (Import::WrittenFile* earlier = import.file(path)) {
         *earlier = std::move(file);
@@ -482,7 +484,8 @@ std::optional<std::string> ImportCopies::placeholderOf(Import& import, const std
     return import.placeholders[found->second].first;
 }
 
-std::vector<std::string> ImportCopies::routesLinked(const std::string& path, const std::string& address) const {
+std::vector<std::string> ImportCopies::routesLinked(const std::string& path,
+                                                    const std::string& address) const {
     const Import* import = importHolding(path);
     if (!import) return {};
     const auto found = import->linkedRoutes.find(address);
@@ -506,7 +509,8 @@ void ImportCopies::finish() {
                     continue;
                 }
                 switch (link.kind) {
-                    case LinkKind::Route: continue;
+                    case LinkKind::Route:
+                        continue;
                     case LinkKind::Copy:
                         if (copy.plannedPath.empty()) continue;
                         written = relativePath(directory, copy.plannedPath);

@@ -22,9 +22,9 @@
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
-#include "text/TagAttributes.h"
 #include "text/Patterns.h"
 #include "text/StringHelpers.h"
+#include "text/TagAttributes.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {
@@ -302,8 +302,8 @@ void linkOtherPagesViews(PageSavingContext& context, ImportCopies::Import& impor
     }
 }
 
-bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists, std::vector<char>& queued,
-                   const std::function<void()>& trimPage,
+bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists,
+                   std::vector<char>& queued, const std::function<void()>& trimPage,
                    std::unordered_map<std::string, std::string> replacements = {}) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const std::string& text = lists.pagelinks[i];

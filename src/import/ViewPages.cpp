@@ -5,13 +5,13 @@
 #include <set>
 
 #include "import/ImportCopies.h"
+#include "import/LocalNaming.h"
 #include "import/OwnNames.h"
 #include "import/SavedFile.h"
-#include "import/LocalNaming.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
-#include "text/TagAttributes.h"
 #include "text/StringHelpers.h"
+#include "text/TagAttributes.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {
@@ -89,7 +89,8 @@ std::vector<std::string> routeLinkTexts(std::string_view page) {
     forEachHtmlPiece(page, [&](std::string_view piece) {
         const std::string tag = tagNameOf(piece);
         if (tag != "a" && tag != "area") return;
-        const std::string href = trim(tagAttributeValue(piece, parseTagAttributes(piece), "href").value_or(""));
+        const std::string href =
+            trim(tagAttributeValue(piece, parseTagAttributes(piece), "href").value_or(""));
         const std::size_t hash = href.find('#');
         if (hash == 0 || hash == std::string::npos || hash + 1 >= href.size()) return;
         if (href[hash + 1] != '/' && href[hash + 1] != '!') return;
