@@ -22,9 +22,9 @@
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
+#include "text/TagAttributes.h"
 #include "text/Patterns.h"
 #include "text/StringHelpers.h"
-#include "text/TagAttributes.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {

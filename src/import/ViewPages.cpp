@@ -5,9 +5,9 @@
 #include <set>
 
 #include "import/ImportCopies.h"
-#include "import/LocalNaming.h"
 #include "import/OwnNames.h"
 #include "import/SavedFile.h"
+#include "import/LocalNaming.h"
 #include "platform/MappedFile.h"
 #include "text/HtmlPieces.h"
 #include "text/StringHelpers.h"
