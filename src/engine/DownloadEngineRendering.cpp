@@ -15,6 +15,7 @@
 #include "engine/HttpTransfer.h"
 #include "engine/PageRendering.h"
 #include "engine/ReceivedBody.h"
+#include "import/ImportCopies.h"
 #include "import/PageSaving.h"
 #include "import/ViewPages.h"
 #include "platform/MappedFile.h"
@@ -63,16 +64,20 @@ void drawView(const std::shared_ptr<ViewDrawing>& drawing, PageRendering& render
     });
 }
 
-// Draws the views the page's links name, then hands the page on with them.
+// Draws the views the page's links name (while the level allows) and those that other pages link
+// (linked: as far as the page itself is followed), then hands the page on with them.
 void drawViews(PageRendering& renderer, const RenderRequest& page, int level, RenderResult drawn,
-               std::function<void(RenderResult)> finished) {
+               const std::vector<std::string>& linked, std::function<void(RenderResult)> finished) {
     auto drawing = std::make_shared<ViewDrawing>();
     drawing->page = page;
     drawing->level = level;
     drawing->finished = std::move(finished);
     const std::vector<std::string> routes = drawn.routes;
     drawing->result = std::move(drawn);
-    takeRoutes(drawing, renderer, routes, 1);
+    ++drawing->running;  // until every first view is asked for
+    takeRoutes(drawing, renderer, linked, 0);
+    if (level >= 1) takeRoutes(drawing, renderer, routes, 1);
+    if (--drawing->running == 0) drawing->finished(std::move(drawing->result));
 }
 
 bool isHtmlType(const std::string& contentType) {
@@ -126,14 +131,20 @@ void DownloadEngine::startRendering(ConnectionSlot& slot, HttpTransfer& transfer
         if (!slot || slot->http != sender) return;  // the engine let go of the transfer
         finishHttp(*slot, sender, done, &result);
     };
-    // The views its links name are links of the page: drawn while the level allows.
+    // The views its links name are links of the page: drawn while the level allows. Views that
+    // other pages of the import link are drawn with the page.
     const int level = record.LinkLevel;
-    m_renderer->render(request, [this, n, sender, request, level, resume = std::move(resume)](RenderResult result) mutable {
+    std::vector<std::string> linked;
+    if (m_pageSaving->copies)
+        linked =
+            m_pageSaving->copies->routesLinked(record.SavePath, record.URL.substr(0, record.URL.find('#')));
+    m_renderer->render(request, [this, n, sender, request, level, linked = std::move(linked),
+                                 resume = std::move(resume)](RenderResult result) mutable {
         ConnectionSlot* slot = slotAt(n);
-        if (!slot || slot->http != sender || result.status != RenderResult::Status::Rendered || level < 1 ||
-            result.routes.empty())
+        if (!slot || slot->http != sender || result.status != RenderResult::Status::Rendered ||
+            ((level < 1 || result.routes.empty()) && linked.empty()))
             return resume(std::move(result));
-        drawViews(*m_renderer, request, level, std::move(result), std::move(resume));
+        drawViews(*m_renderer, request, level, std::move(result), linked, std::move(resume));
     });
 }
 

@@ -19,6 +19,10 @@ std::optional<std::string> replaced(std::string_view written, const AddressLooku
     const std::string address = trim(written);
     if (address.empty() || address.front() == '#') return std::nullopt;
     const std::size_t hash = address.find('#');
+    // A route ("page.html#/docs/api") may be a view of its own, saved as a file of its own.
+    if (hash != std::string::npos && hash + 1 < address.size() &&
+        (address[hash + 1] == '/' || address[hash + 1] == '!'))
+        if (const auto view = lookup(address)) return *view;
     const auto found = lookup(address.substr(0, hash));
     if (!found) return std::nullopt;
     return hash == std::string::npos ? *found : *found + address.substr(hash);

@@ -14,7 +14,9 @@
 namespace pagoro {
 
 // For an address as written (blanks trimmed, without its "#" fragment), the text that replaces
-// it, or none to leave it. A fragment the page wrote stays behind the replacement.
+// it, or none to leave it. A fragment the page wrote stays behind the replacement. An address
+// whose fragment is a route ("/" or "!") is asked with its fragment first, and its replacement
+// takes the fragment's place.
 using AddressLookup = std::function<std::optional<std::string>(const std::string& address)>;
 
 std::string rewritePageAddresses(std::string_view page, const AddressLookup& lookup);

@@ -1,5 +1,6 @@
 #include "import/ImportCopies.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -89,6 +90,8 @@ public:
     // later links point at.
     std::vector<std::pair<std::string, std::uint32_t>> placeholders;
     std::unordered_map<std::uint32_t, std::uint32_t> firstPlaceholder;
+    // Routes that Route links name, by the address of their page.
+    std::unordered_map<std::string, std::vector<std::string>> linkedRoutes;
 
     std::uint32_t number(const std::string& address) {
         if (const auto found = numbers.find(address); found != numbers.end()) return found->second;
@@ -114,6 +117,23 @@ public:
 };
 
 namespace {
+
+// The page part and the route of a view's address ("http://h/docs.html#/api").
+std::pair<std::string, std::string> pageAndRoute(const std::string& address) {
+    const std::size_t hash = address.find('#');
+    if (hash == std::string::npos) return {address, {}};
+    return {address.substr(0, hash), address.substr(hash + 1)};
+}
+
+// The text a Route link was written as (the page's planned copy with the route as fragment), or
+// nothing when the page has no copy.
+std::optional<std::string> routeLinkText(const ImportCopies::Import& import, const std::string& directory,
+                                         const std::string& address) {
+    const auto [page, route] = pageAndRoute(address);
+    const ImportCopies::Import::Copy* copy = import.copy(page);
+    if (!copy || route.empty()) return std::nullopt;
+    return relativePath(directory, copy->plannedPath) + "#" + route;
+}
 
 std::string inImport(const ImportCopies::Import& import, const std::string& path) {
     if (!path.starts_with(import.root) || path.size() == import.root.size()) return {};
@@ -436,6 +456,10 @@ std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addres
                 break;
             case LinkKind::Placeholder: written.emplace(import.placeholderTexts[link.placeholderText], address); break;
             case LinkKind::Address: break;  // written as the address itself
+            case LinkKind::Route:
+                if (const auto text = routeLinkText(import, directory, address))
+                    written.emplace(*text, address);
+                break;
         }
     }
     return written;
@@ -479,6 +503,13 @@ void ImportCopies::fileWritten(Import& import, const std::string& path, bool sty
         const std::uint32_t text = link.kind == LinkKind::Placeholder ? import.placeholderText(link.text) : 0;
         file.links.push_back({import.number(link.address), link.kind, text});
     }
+    for (const Link& link : links) {
+        if (link.kind != LinkKind::Route) continue;
+        auto [page, route] = pageAndRoute(link.address);
+        std::vector<std::string>& routes = import.linkedRoutes[page];
+        if (std::find(routes.begin(), routes.end(), route) == routes.end())
+            routes.push_back(std::move(route));
+    }
     if (Import::WrittenFile* earlier = import.file(path)) {
         *earlier = std::move(file);
         return;
@@ -503,6 +534,14 @@ std::optional<std::string> ImportCopies::placeholderOf(Import& import, const std
     return import.placeholders[found->second].first;
 }
 
+std::vector<std::string> ImportCopies::routesLinked(const std::string& path,
+                                                    const std::string& address) const {
+    const Import* import = importHolding(path);
+    if (!import) return {};
+    const auto found = import->linkedRoutes.find(address);
+    return found == import->linkedRoutes.end() ? std::vector<std::string>() : found->second;
+}
+
 void ImportCopies::finish() {
     for (const auto& import : m_imports) {
         repointEarlierFiles(*import);
@@ -513,7 +552,15 @@ void ImportCopies::finish() {
                 const Import::Copy& copy = import->copies[link.address];
                 const std::string& address = import->addresses[link.address];
                 std::string written;
+                if (link.kind == LinkKind::Route) {
+                    // Left at the page when the view never arrived.
+                    const auto text = routeLinkText(*import, directory, address);
+                    if (text && copy.saved) changes.emplace(*text, relativePath(directory, copy.path));
+                    continue;
+                }
                 switch (link.kind) {
+                    case LinkKind::Route:
+                        continue;
                     case LinkKind::Copy:
                         if (copy.plannedPath.empty()) continue;
                         written = relativePath(directory, copy.plannedPath);

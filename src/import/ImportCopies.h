@@ -31,8 +31,10 @@ namespace pagoro {
 class ImportCopies {
 public:
     // How a saved file's link was written: at a copy planned when the file was saved, at the
-    // address itself, or at a placeholder page.
-    enum class LinkKind : std::uint8_t { Copy, Address, Placeholder };
+    // address itself, at a placeholder page, or (Route) at the copy of a page with a route as its
+    // fragment ("docs.html#/api"), whose address is the page's address with that route: once the
+    // view of that route is saved, the link leads to the view's file.
+    enum class LinkKind : std::uint8_t { Copy, Address, Placeholder, Route };
 
     class Import;
 
@@ -76,6 +78,9 @@ public:
     // A placeholder page was written for the address; later links to it point at this one.
     void placeholderWritten(Import& import, const std::string& path, const std::string& address);
     std::optional<std::string> placeholderOf(Import& import, const std::string& address) const;
+    // The routes that files of the import holding path link on the page of address (Route links),
+    // in the order first written: the views to draw with that page.
+    std::vector<std::string> routesLinked(const std::string& path, const std::string& address) const;
 
     // The imports ended: their files are made to point at what arrived, their books are written
     // whole, and they are forgotten.

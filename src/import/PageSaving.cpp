@@ -17,6 +17,7 @@
 #include "import/QueueRecord.h"
 #include "import/SavedFile.h"
 #include "import/StoredLogin.h"
+#include "import/ViewPages.h"
 #include "platform/ContainedPath.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
@@ -266,9 +267,44 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
 // The page written with every address of the lists replaced by its local name (or its absolute
 // address, for links only made absolute), piece by piece as it is rewritten; afterwards those
 // made-absolute entries leave the lists, as the page rewriter does, and the queued flags follow.
-bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists, std::vector<char>& queued,
-                   const std::function<void()>& trimPage) {
-    std::unordered_map<std::string, std::string> replacements;
+// Links to a route of another page of the lists ("docs.html#/api", with rendering on): the route's
+// view is an address of its own (the page's address with the route). A view saved already is
+// linked at once (its text goes into replacements); else the link is a Route link, which the view's
+// page draws with its own views and the after-crawl pass points at the view's file.
+void linkOtherPagesViews(PageSavingContext& context, ImportCopies::Import& import, const LinkLists& lists,
+                         const std::string& pageDir, std::string_view data, CompleteEntries& entries,
+                         std::unordered_map<std::string, std::string>& replacements) {
+    if (context.settings.integer(Setting::RenderPages) == 0) return;
+    const std::vector<std::string> texts = routeLinkTexts(data);
+    if (texts.empty()) return;
+    // Page links followed, and links not followed (beyond the level: made absolute or given a
+    // placeholder) to a page the import has.
+    std::unordered_map<std::string, std::size_t> entryOf;
+    for (std::size_t i = 0; i + 1 < lists.size(); ++i) {
+        const std::string& save = lists.savelinks[i];
+        if (save.empty() || startsWith(save, "../")) continue;
+        if ((save == "Z" || startsWith(lists.loadinglinks[i], "o")) &&
+            !context.copies->copyOf(import, addressKey(lists.loadinglinks[i])))
+            continue;
+        entryOf.emplace(lists.pagelinks[i], i);
+    }
+    for (const std::string& text : texts) {
+        const std::size_t hash = text.find('#');
+        const auto entry = entryOf.find(text.substr(0, hash));
+        if (entry == entryOf.end() || replacements.contains(text)) continue;
+        const std::string address = addressKey(lists.loadinglinks[entry->second]) + text.substr(hash);
+        if (const auto view = context.copies->copyOf(import, address)) {
+            replacements.emplace(text, relativePath(pageDir, *view));
+            entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+        } else {
+            entries.links.push_back({ImportCopies::LinkKind::Route, address, {}});
+        }
+    }
+}
+
+bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists,
+                   std::vector<char>& queued, const std::function<void()>& trimPage,
+                   std::unordered_map<std::string, std::string> replacements = {}) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const std::string& text = lists.pagelinks[i];
         if (text.empty() || text == "Z") continue;
@@ -574,7 +610,9 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         entries = resolveCopies(context, *import, lists, pageDir, [&](std::size_t i) {
             return lineLevel(level, lists.loadinglinks[i], true);
         }, site);
-        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
+        std::unordered_map<std::string, std::string> views;
+        linkOtherPagesViews(context, *import, lists, pageDir, data, entries, views);
+        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage, std::move(views))) return false;
     } else if (!writeLocalized(pagePath, data, lists, context.serveEvents, trimPage)) {
         return false;
     }
@@ -685,7 +723,9 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         entries = resolveCopies(context, *import, lists, pageDir, [&](std::size_t i) {
             return lineLevel(level, lists.loadinglinks[i], mayBePage(pageFile, lists.savelinks[i]));
         }, site);
-        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage)) return false;
+        std::unordered_map<std::string, std::string> views;
+        linkOtherPagesViews(context, *import, lists, pageDir, data, entries, views);
+        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage, std::move(views))) return false;
         written = true;
     } else if (html) {
         const auto total = [](const LinkLists& l) {

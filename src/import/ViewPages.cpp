@@ -9,7 +9,9 @@
 #include "import/SavedFile.h"
 #include "import/LocalNaming.h"
 #include "platform/MappedFile.h"
+#include "text/HtmlPieces.h"
 #include "text/StringHelpers.h"
+#include "text/TagAttributes.h"
 #include "text/UrlHelpers.h"
 
 namespace pagoro {
@@ -79,6 +81,22 @@ std::string viewLocalName(std::string_view route) {
     const std::string lower = asciiLower(name);
     if (!lower.ends_with(".html") && !lower.ends_with(".htm")) name += ".html";
     return avoidingAnyOwnName(name);
+}
+
+std::vector<std::string> routeLinkTexts(std::string_view page) {
+    std::vector<std::string> texts;
+    std::set<std::string> seen;
+    forEachHtmlPiece(page, [&](std::string_view piece) {
+        const std::string tag = tagNameOf(piece);
+        if (tag != "a" && tag != "area") return;
+        const std::string href =
+            trim(tagAttributeValue(piece, parseTagAttributes(piece), "href").value_or(""));
+        const std::size_t hash = href.find('#');
+        if (hash == 0 || hash == std::string::npos || hash + 1 >= href.size()) return;
+        if (href[hash + 1] != '/' && href[hash + 1] != '!') return;
+        if (seen.insert(href).second) texts.push_back(href);
+    });
+    return texts;
 }
 
 bool saveViewPages(PageSavingContext& context, const TDownload& page, const std::string& pagePath,

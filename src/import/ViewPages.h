@@ -25,6 +25,10 @@ struct ViewPage {
 // The view's file name from its route: its parts joined by "-", made a safe local name, ".html".
 std::string viewLocalName(std::string_view route);
 
+// The links of a page's a and area tags, as written, to a route of another page
+// ("docs.html#/api", "other.html#!/pet/add"): views of that page, each once.
+std::vector<std::string> routeLinkTexts(std::string_view page);
+
 // page: the page's record, saved at pagePath. False when a file could not be written.
 bool saveViewPages(PageSavingContext& context, const TDownload& page, const std::string& pagePath,
                    const std::vector<ViewPage>& views, const LinkLists& lists);

@@ -349,9 +349,17 @@ void MainWindow::slotReason(int slot, const std::string& text) {
 
 void MainWindow::transferFinished(const std::string& address, const std::string&, TransferResult result,
                                   const TransferReason& reason) {
-    constexpr std::size_t Kept = 10;
     if (reason.text.empty() || result == TransferResult::Retried) return;
-    m_recentFailures.insert(m_recentFailures.begin(), displayURL(address) + ": " + reason.text);
+    keepRecent(displayURL(address) + ": " + reason.text);
+}
+
+void MainWindow::transferNote(const std::string& localPath, const std::string& text) {
+    keepRecent(localPath + ": " + text);
+}
+
+void MainWindow::keepRecent(const std::string& line) {
+    constexpr std::size_t Kept = 10;
+    m_recentFailures.insert(m_recentFailures.begin(), line);
     if (m_recentFailures.size() > Kept) m_recentFailures.resize(Kept);
     std::string tip;
     for (const std::string& line : m_recentFailures) tip += (tip.empty() ? "" : "\n") + line;

@@ -96,9 +96,11 @@ public:
     void titleChanged(const std::string& title) override;
     void busyChanged(bool busy) override;
     void runNote(const std::string& text) override;
-    // A failure's panel goes at once: the window's tooltip keeps the last ones with their reasons.
+    // A failure's panel goes at once: the window's tooltip keeps the last ones with their reasons,
+    // and the remarks about saved files (a page not rendered, not scanned) with them.
     void transferFinished(const std::string& address, const std::string& localPath, TransferResult result,
                           const TransferReason& reason) override;
+    void transferNote(const std::string& localPath, const std::string& text) override;
 
     // The Import button and its menu.
     void ImportClick();
@@ -246,7 +248,8 @@ private:
     QAction* m_help1 = nullptr;
 
     std::map<int, QPointer<ConnectionPanel>> m_panels;
-    std::vector<std::string> m_recentFailures;  // "address: reason", newest first
+    void keepRecent(const std::string& line);
+    std::vector<std::string> m_recentFailures;  // "address: reason" or "file: remark", newest first
     QTimer m_refreshTimer;
 };
 

@@ -219,6 +219,47 @@ TEST_F(BrowserBridgeTest, ImportTakesTheBrowsersCookiesForThePagesItFetches) {
     EXPECT_TRUE(filesHolding(dir.path(), "s3cr3t-v4lue").empty()) << "no list or log of the run holds it";
 }
 
+// With RenderInBrowser the pages an import from the running browser fetches are drawn in that
+// browser: the linked page's script sees the cookie the browser holds (a private browser has none),
+// its background tab is closed after, and the browser goes on running with the user's tab.
+TEST_F(BrowserBridgeTest, PagesOfABrowserImportAreDrawnInTheRunningBrowser) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    startBrowserOnMembersPage();
+    server.serve("/shop/linked.htm",
+                 HttpResponse::ok("<html><head><script>addEventListener('DOMContentLoaded', function () {"
+                                  " document.getElementById('who').textContent = document.cookie.indexOf('member=yes') >= 0"
+                                  " ? 'drawn for a member' : 'drawn for a stranger'; });</script></head>"
+                                  "<body><div id=\"who\">not drawn</div></body></html>"));
+
+    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
+    const std::string configuration =
+        dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
+                             "BrowserImport=1\r\nLoadFromNet=0\r\nLevel=1\r\nShowReport=0\r\nCompleteCopy=1\r\n"
+                             "RenderPages=1\r\nRenderWait=20\r\nRenderInBrowser=1\r\n");
+    NoShell shell;
+    TransferObserver observer;
+    {
+        Session session(SessionServices{dialogs, shell, observer, browser});
+        ASSERT_FALSE(session.startUp(parseCommandLine({configuration})).has_value());
+        session.settings.setText(Setting::Browser, test::HeadlessChromium::program());
+        session.settings.setText(Setting::BrowserDebugAddress, chromium.address());
+        browser.useSettings(session.settings);
+
+        getallClick(session.imports());
+        EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
+        ASSERT_TRUE(test::spinUntil([&] { return !filesHolding(dir.path() + "dl/", "drawn for a").empty(); }, 30000));
+        EXPECT_EQ(filesHolding(dir.path() + "dl/", "drawn for a member").size(), 1u);
+        EXPECT_TRUE(filesHolding(dir.path() + "dl/", "drawn for a stranger").empty());
+        EXPECT_TRUE(filesHolding(dir.path() + "dl/", "not drawn").empty());
+    }
+    const DevToolsClient client(*loopbackDebugAddress(chromium.address()));
+    const auto pages = client.pages(2000);
+    ASSERT_TRUE(pages) << "the browser goes on running";
+    EXPECT_TRUE(std::none_of(pages->begin(), pages->end(),
+                             [](const DevToolsTarget& t) { return t.url.find("/linked.htm") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(pages->begin(), pages->end(), [&](const DevToolsTarget& t) { return t.url == pageURL; }));
+}
+
 // Firefox tells only its page: the import fetches it from the net at once, without asking.
 TEST_F(BrowserBridgeTest, ImportOfAFirefoxPageFetchesItFromTheNet) {
     ASSERT_TRUE(server.start());

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "E2eFixture.h"
+#include "render/DevToolsClient.h"
+#include "render/DevToolsConnection.h"
 #include "support/EventLoop.h"
 #include "support/HeadlessChromium.h"
 #include "support/TestPictures.h"
@@ -311,6 +313,60 @@ TEST_F(E2eTest, TheViewsOfAScriptRoutedSiteAreSavedAsPagesOfTheirOwn) {
     EXPECT_FALSE(std::filesystem::exists(dl() + "Shallow/Docs/index.html-links/a.html"));
 }
 
+// A menu page whose script links the routes of another page ("docs.html#/a", "docs.html#!/b"):
+// those are views of docs.html, drawn when it is drawn, saved beside its own views, and the menu's
+// links lead to them, though the menu was saved before they existed. A plain link to docs.html
+// still leads to the page itself.
+TEST_F(E2eTest, ARouteLinkToAnotherPageLeadsToThatPagesView) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    serveMarkdownSite(*site);
+    site->serve("/md/menu.html",
+                HttpResponse::ok("<!DOCTYPE html><html><head><title>Menu</title><script>\n"
+                                 "addEventListener('DOMContentLoaded', function () {\n"
+                                 "  document.getElementById('menu').innerHTML = '<a href=\"index.html#/a\">Alpha</a> ' +\n"
+                                 "    '<a href=\"index.html#!/b\">Beta</a> <a href=\"index.html\">Home</a> ' +\n"
+                                 "    '<a href=\"more.html\">More</a>';\n"
+                                 "});\n"
+                                 "</script></head><body><nav id=\"menu\"></nav></body></html>"));
+    // One level further: its link to a route is not followed, but the view is the import's.
+    site->serve("/md/more.html", HttpResponse::ok("<html><body>Page more <a href=\"index.html#/a\">Alpha</a></body></html>"));
+
+    const std::string job = writeJob("Level=1\r\nCompleteCopy=1\r\nRenderPages=1\r\nRenderWait=20\r\n");
+    const auto result = run({job, "--import", site->url("/md/menu.html"), "--title", "Menu", "--no-gui"}, 60000);
+    ASSERT_TRUE(result.ended) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find("not rendered"), std::string::npos) << result.err;
+    site.reset();
+
+    const std::set<std::string> files = test::filesBelow(dl() + "Menu");
+    const std::string menu = test::readFile(dl() + "Menu/menu.html");
+    // The views are index.html's own, named from their routes beside its copy.
+    const std::string indexName = "menu.html-links/index.html";
+    ASSERT_TRUE(files.contains(indexName)) << ::testing::PrintToString(files);
+    struct Link {
+        std::string href, text;
+    };
+    for (const Link& link : {Link{indexName + "-links/a.html", "Page AlphaText of alpha"},
+                             Link{indexName + "-links/b.html", "Page BetaText of beta"},
+                             Link{indexName, "Page HomeWelcome."}}) {
+        SCOPED_TRACE(link.href);
+        EXPECT_NE(menu.find("href=\"" + link.href + "\""), std::string::npos) << menu;
+        const std::string log = offlineLog(dir, dl() + "Menu/" + link.href);
+        for (const std::string& expected : {std::string("done"), link.text, std::string("scripts 0")})
+            EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+        for (const char* unexpected : {"remote", "failed", "Loading"})
+            EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    }
+    const std::string log = offlineLog(dir, dl() + "Menu/menu.html");
+    for (const char* expected : {"link Alpha local", "link Beta local", "link Home local", "link More local", "done"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    EXPECT_EQ(log.find("remote"), std::string::npos) << log;
+    const std::string more = test::readFile(dl() + "Menu/menu.html-links/more.html");
+    EXPECT_NE(more.find("href=\"index.html-links/a.html\""), std::string::npos) << more;
+}
+
 // A real script-built site: the HTML of Doxygen for a tiny project, whose navigation tree is filled
 // by scripts from script files it loads on demand, copied at level 1: offline the tree is there.
 TEST_F(E2eTest, DoxygensNavigationTreeShowsOffline) {
@@ -383,6 +439,63 @@ TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {
     EXPECT_NE(result.err.find("index.html: not rendered: not settled within 2 s"), std::string::npos) << result.err;
     const std::string page = test::readFile(dl() + "Busy/index.html");
     EXPECT_NE(page.find("<script>fetch('wait'); document.title = 'busy';</script>"), std::string::npos) << page;
+}
+
+// A tab that crashes while its page is drawn (the test sends Page.crash to it over the DevTools
+// port of the run's private browser): the page is saved as fetched, the reason on its line, long
+// before RenderWait runs out.
+TEST_F(E2eTest, APageWhoseTabCrashesIsSavedAsFetchedWithTheReason) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    auto site = std::make_unique<test::TestHttpServer>();
+    ASSERT_TRUE(site->start());
+    const std::string body = "<html><head><script>fetch('wait');</script></head><body>As fetched</body></html>";
+    site->serve("/busy/index.html", HttpResponse::ok(body));
+    HttpResponse never;
+    never.fault = test::HttpFault::Hang;
+    site->serve("/busy/wait", never);
+    const std::string temporary = dir.path() + "tmp/";
+    dir.write("tmp/.keep", "");
+    test::ScopedEnvVar tmp("TMPDIR", temporary);
+
+    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
+    test::HeadlessProcess process(userDirectories());
+    process.start({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"});
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (const auto& asked : site->requests())
+                if (asked.target == "/busy/wait") return true;
+            return false;
+        },
+        30000));
+    // The private browser's port, from its profile.
+    std::string port;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0)
+            port = test::readFile(entry.path().string() + "/DevToolsActivePort");
+    port = port.substr(0, port.find('\n'));
+    ASSERT_FALSE(port.empty());
+    const DevToolsClient client(*loopbackDebugAddress("127.0.0.1:" + port));
+    std::optional<DevToolsTarget> tab;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (const auto pages = client.pages(500))
+                for (const DevToolsTarget& page : *pages)
+                    if (page.url.find("/busy/index.html") != std::string::npos) tab = page;
+            return tab.has_value();
+        },
+        10000));
+    DevToolsConnection tabSocket;
+    bool opened = false;
+    tabSocket.open(static_cast<quint16>(std::stoi(port)), QString::fromStdString(tab->webSocketPath),
+                   [&](bool ok) { opened = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return opened; }, 10000));
+    tabSocket.send(QStringLiteral("Page.crash"), {}, {}, nullptr);
+
+    const auto result = process.wait(30000);
+    ASSERT_TRUE(result.ended) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("index.html: not rendered: the browser's tab crashed"), std::string::npos) << result.err;
+    EXPECT_EQ(test::readFile(dl() + "Busy/index.html"), body);
 }
 
 // A run ended by SIGTERM while a page is being drawn ends its browser, every process of it, and

@@ -109,5 +109,63 @@ TEST(ViewPages, ARouteWithAnglesIsFoundEscapedOrNot) {
               "<html><body><a href=\"" + name + "\">1</a><a href=\"" + name + "\">2</a></body></html>");
 }
 
+// Route links to another page ("docs.html#/a"): the page's routes to draw are those linked, and
+// once its views are saved, the links lead to them: a page written before by the after-crawl pass,
+// a page written after at once. A route whose view was not drawn and a plain fragment stay at the
+// page's copy.
+TEST(ViewPages, ARouteLinkToAnotherPageLeadsToItsViewOnceThatIsSaved) {
+    test::TempDirectory dir;
+    ConfigSettings settings;
+    settings.setBool(Setting::CompleteCopy, true);
+    settings.setInteger(Setting::RenderPages, 1);
+    test::ScriptedDialogs dialogs;
+    ListSink sink;
+    ImportCopies copies;
+    PageSavingContext context{settings, dialogs, sink};
+    context.selectedPatterns = [] { return std::string(); };
+    context.copies = &copies;
+
+    TDownload menu;
+    menu.URL = "http://example.com/docs/menu.html";
+    menu.SavePath = dir.path() + "imp/menu.html";
+    menu.LinkLevel = 1;
+    const auto links = [](const std::string& to) {
+        return "<a href=\"" + to + "#/a\">A</a><a href=\"" + to + "#!/b\">B</a><a href=\"" + to + "#/c\">C</a><a href=\"" +
+               to + "#part\">P</a>";
+    };
+    checkfollowinglinks(context, "<html><body>" + links("docs.html") + "</body></html>", menu, {});
+    ASSERT_EQ(sink.queue.size(), 1u);
+    const QueueRecord line = readQueueRecord(sink.queue[0]);
+    EXPECT_EQ(line.URL(), "http://example.com/docs/docs.html");
+    EXPECT_EQ(copies.routesLinked(line.savePath, "http://example.com/docs/docs.html"),
+              (std::vector<std::string>{"/a", "!/b", "/c"}));
+    EXPECT_TRUE(copies.routesLinked(line.savePath, "http://example.com/docs/menu.html").empty());
+
+    TDownload docs;
+    docs.URL = line.URL();
+    docs.SavePath = line.savePath;
+    docs.Referer = menu.URL;
+    checkfollowinglinks(context, "<html><body>Docs</body></html>", docs, {});
+    ASSERT_TRUE(saveViewPages(context, docs, docs.SavePath,
+                              {{"/a", "<html><body>View A</body></html>", 0}, {"!/b", "<html><body>View B</body></html>", 0}},
+                              {}));
+    // Written once the views are there.
+    TDownload late = menu;
+    late.URL = "http://example.com/docs/late.html";
+    late.SavePath = dir.path() + "imp/late.html";
+    late.Referer = menu.URL;
+    checkfollowinglinks(context, "<html><body>" + links("docs.html") + "</body></html>", late, {});
+    const std::string page = relativePath(dir.path() + "imp/", docs.SavePath);
+    const std::string expected = "<html><body><a href=\"" + page + "-links/a.html\">A</a><a href=\"" + page +
+                                 "-links/b.html\">B</a><a href=\"" + page + "#/c\">C</a><a href=\"" + page +
+                                 "#part\">P</a></body></html>";
+    EXPECT_EQ(dir.read("imp/late.html"), expected);
+    EXPECT_NE(dir.read("imp/menu.html"), expected);
+    copies.finish();
+    EXPECT_EQ(dir.read("imp/menu.html"), expected);
+    EXPECT_EQ(dir.read("imp/late.html"), expected);
+    EXPECT_EQ(dir.read(docs.SavePath.substr(dir.path().size()) + "-links/a.html"), "<html><body>View A</body></html>");
+}
+
 }  // namespace
 }  // namespace pagoro

@@ -12,6 +12,8 @@
 
 #include "render/BrowserSession.h"
 #include "render/ChromiumRenderer.h"
+#include "render/DevToolsClient.h"
+#include "render/DevToolsConnection.h"
 #include "support/EventLoop.h"
 #include "support/HeadlessChromium.h"
 #include "support/ScopedEnvVar.h"
@@ -147,6 +149,58 @@ TEST(ChromiumRenderer, TheDrawnPageLosesWhatWouldRebuildItAndTheLoginGoesToItsOw
     if (::geteuid() == 0) {
         EXPECT_NE(said.find("--no-sandbox"), std::string::npos) << said;
     }
+}
+
+// A tab that crashes while its page is drawn (Page.crash, sent by the test over the tab's own
+// socket) ends the page as Crashed at once, not when RenderWait runs out; the next page draws.
+TEST(ChromiumRenderer, ATabThatCrashesEndsItsPageAsCrashed) {
+    PAGORO_SKIP_WITHOUT_CHROMIUM();
+    test::ensureCoreApplication();
+    test::TestHttpServer site;
+    ASSERT_TRUE(site.start());
+    // Never settles: the page asks for more every 50 ms.
+    site.serve("/busy.html",
+               HttpResponse::ok("<html><head><script>setInterval(function () { fetch('tick.txt?' + Date.now()); }, 50);"
+                                "</script></head><body>busy</body></html>"));
+    site.serve("/tick.txt", HttpResponse::ok("tick", "text/plain"));
+    site.serve("/calm.html", HttpResponse::ok("<html><head><script></script></head><body>calm page</body></html>"));
+    test::DebuggedChromium browser;
+    ASSERT_TRUE(browser.start("about:blank")) << browser.log();
+    const DevToolsClient client(*loopbackDebugAddress(browser.address()));
+
+    ChromiumRenderer renderer([] { return std::string(); }, nullptr, [] { return 'e'; });
+    renderer.setRunningBrowser([&] { return loopbackDebugAddress(browser.address()); });
+    RenderRequest request;
+    request.url = site.url("/busy.html");
+    request.waitSeconds = 60;
+    std::optional<RenderResult> answer;
+    renderer.render(request, [&](RenderResult result) { answer = std::move(result); });
+    std::optional<DevToolsTarget> tab;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (const auto pages = client.pages(500))
+                for (const DevToolsTarget& page : *pages)
+                    if (page.url.find("/busy.html") != std::string::npos) tab = page;
+            return tab.has_value();
+        },
+        30000));
+    DevToolsConnection tabSocket;
+    bool opened = false;
+    tabSocket.open(static_cast<quint16>(browser.port()), QString::fromStdString(tab->webSocketPath),
+                   [&](bool ok) { opened = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return opened; }, 10000));
+    tabSocket.send(QStringLiteral("Page.crash"), {}, {}, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return answer.has_value(); }, 20000)) << "still drawing after the crash";
+    EXPECT_EQ(answer->status, RenderResult::Status::Crashed) << answer->detail;
+    EXPECT_TRUE(answer->html.empty());
+
+    RenderRequest calm;
+    calm.url = site.url("/calm.html");
+    calm.waitSeconds = 20;
+    const auto drawn = renderOnce(renderer, calm);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->status, RenderResult::Status::Rendered) << drawn->detail;
+    EXPECT_NE(drawn->html.find("calm page"), std::string::npos) << drawn->html;
 }
 
 }  // namespace
