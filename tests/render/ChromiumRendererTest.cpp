@@ -158,11 +158,13 @@ TEST(ChromiumRenderer, ATabThatCrashesEndsItsPageAsCrashed) {
     test::ensureCoreApplication();
     test::TestHttpServer site;
     ASSERT_TRUE(site.start());
-    // Never settles: the page asks for more every 50 ms.
+    // Never settles: its fetch is never answered. (A page that asks again and again settles in a
+    // background tab, whose timers the browser slows to one a second.)
     site.serve("/busy.html",
-               HttpResponse::ok("<html><head><script>setInterval(function () { fetch('tick.txt?' + Date.now()); }, 50);"
-                                "</script></head><body>busy</body></html>"));
-    site.serve("/tick.txt", HttpResponse::ok("tick", "text/plain"));
+               HttpResponse::ok("<html><head><script>fetch('tick.txt');</script></head><body>busy</body></html>"));
+    HttpResponse never = HttpResponse::ok("tick", "text/plain");
+    never.fault = test::HttpFault::Hang;
+    site.serve("/tick.txt", never);
     site.serve("/calm.html", HttpResponse::ok("<html><head><script></script></head><body>calm page</body></html>"));
     test::DebuggedChromium browser;
     ASSERT_TRUE(browser.start("about:blank")) << browser.log();
@@ -189,6 +191,14 @@ TEST(ChromiumRenderer, ATabThatCrashesEndsItsPageAsCrashed) {
     tabSocket.open(static_cast<quint16>(browser.port()), QString::fromStdString(tab->webSocketPath),
                    [&](bool ok) { opened = ok; });
     ASSERT_TRUE(test::spinUntil([&] { return opened; }, 10000));
+    // The page runs: its fetch came.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (const auto& asked : site.requests())
+                if (asked.target == "/tick.txt") return true;
+            return false;
+        },
+        30000));
     tabSocket.send(QStringLiteral("Page.crash"), {}, {}, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return answer.has_value(); }, 20000)) << "still drawing after the crash";
     EXPECT_EQ(answer->status, RenderResult::Status::Crashed) << answer->detail;
