@@ -362,6 +362,11 @@ std::optional<std::string> ImportCopies::copyOf(Import& import, const std::strin
     return copy->saved ? copy->path : copy->plannedPath;
 }
 
+bool ImportCopies::copySaved(Import& import, const std::string& address) const {
+    const Import::Copy* copy = import.copy(address);
+    return copy && copy->saved;
+}
+
 void ImportCopies::planned(Import& import, const std::string& address, const std::string& path,
                            std::optional<int> level) {
     const std::uint32_t n = import.number(address);
