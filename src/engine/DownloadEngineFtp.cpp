@@ -77,9 +77,11 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     request.localFile = localFile;
     request.passive = m_settings.boolean(Setting::FtpPassive);
     // A file waits in its partial file, and continues one an earlier attempt left.
-    if (!listing) {
+    slot.partialPath.clear();
+    if (!listing && !partialTaken(partialPathFor(localFile), slot)) {
         request.partialFile = partialPathFor(localFile);
         request.partialURL = slot.ftpAddress;
+        slot.partialPath = request.partialFile;
         if (const auto point = resumePointFor(request.partialFile, request.partialURL)) {
             request.resumeFrom = point->from;
             request.resumeValidator = point->validator;
