@@ -237,6 +237,7 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     ConnectionSlot& slot = *owned;
     slot.busy = true;
     slot.partialPath.clear();
+    slot.putAside = false;
     slot.state = TransferState::Connecting;
     slot.http = nullptr;
     slot.ftp = nullptr;

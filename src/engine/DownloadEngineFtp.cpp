@@ -251,6 +251,7 @@ void DownloadEngine::finishFtp(ConnectionSlot& slot, TransferResult result, cons
                       : reason.kind.empty()       ? std::string()
                                                   : "FTP " + reason.kind;
     }
+    reason.putAside = slot.putAside && result == TransferResult::Cancelled;
     if (!slot.superseded) m_observer.transferFinished(slot.record->URL, localPath, result, reason);
     batchEnded();
 }
