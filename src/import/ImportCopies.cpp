@@ -41,6 +41,9 @@ struct ImportBook {
 // Changed entries wait for a batch of this many, or this long.
 constexpr std::size_t BookBatch = 256;
 constexpr auto BookBatchTime = std::chrono::seconds(1);
+// A copy this large has its saved record written at once: after a kill the next run asks only
+// whether it changed, instead of fetching it whole again.
+constexpr std::int64_t LargeCopyBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -684,6 +687,7 @@ void ImportCopies::validatorsOf(const std::string& path, const std::string& enti
     entry.entityTag = tag;
     entry.lastModified = date;
     bookChanged(*import, *n);
+    if (entry.state == BookEntry::State::Saved && sizeOfFile(path) >= LargeCopyBytes) writeBookChanges(*import);
 }
 
 std::optional<ImportCopies::KnownCopy> ImportCopies::knownCopy(const std::string& plannedPath) {

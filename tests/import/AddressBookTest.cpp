@@ -229,6 +229,31 @@ TEST(AddressBookFile, AKilledRunsPagesLeadToTheCopiesThereAndToTheAddressesOfThe
               "body { background: url(c.png) } p { background: url(http://h.de/gone.png) }");
 }
 
+// A large copy's saved record, with its validators, is written at once, not with the next batch:
+// after a kill the next run asks whether it changed instead of fetching it whole.
+TEST(AddressBookFile, ALargeCopysSavedRecordIsWrittenAtOnce) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "dl/T/";
+    const std::string target = root + "index.html-img/big.bin";
+    ImportCopies copies;
+    ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+    copies.saved(root + "index.html", root + "index.html", "http://h.de/");
+    copies.planned(import, "http://h.de/big.bin", target);
+    copies.lineQueued(target, "\"http://h.de/big.bin\";\"http://h.de/\";;\"" + target + "\";0;0;0;", 0);
+    copies.flushBooks();
+    dir.write("dl/T/index.html-img/big.bin", std::string(2 * 1024 * 1024, 'b'));
+    copies.saved(target, target, "http://h.de/big.bin");
+    copies.validatorsOf(target, "\"big1\"", "", false);
+    // Killed here: what is on disk counts.
+    const auto book = readBook(dir.read("dl/T/Pagoro.book"));
+    ASSERT_TRUE(book.has_value());
+    const auto big = std::find_if(book->begin(), book->end(),
+                                  [](const BookEntry& entry) { return entry.address == "http://h.de/big.bin"; });
+    ASSERT_NE(big, book->end());
+    EXPECT_EQ(big->state, BookEntry::State::Saved);
+    EXPECT_EQ(big->entityTag, "\"big1\"");
+}
+
 // An import moved by hand (not through the file manager) keeps its lines: they fetch into where
 // it is now, for the next start after a killed run and for a repeat alike.
 TEST(AddressBookFile, AnImportMovedByHandFetchesIntoWhereItIsNow) {
