@@ -44,41 +44,48 @@ bool isWebAddress(std::string_view text) {
 // always whole (its bytes waited in its partial file), so a copy is there when its file is, even
 // when the kill came before the book said it was saved.
 void pointPagesAtCopies(const std::string& directory, const std::vector<BookEntry>& entries) {
-    std::unordered_map<std::string, const BookEntry*> byAddress, byLocal;
+    // By address the entries whose copy is there; by local name (the copy's, or its placeholder
+    // page's) every entry, and whether the text names its copy.
+    struct Named {
+        const BookEntry* entry;
+        bool copy;
+    };
+    std::unordered_map<std::string, const BookEntry*> byAddress;
+    std::unordered_map<std::string, Named> byLocal;
+    std::unordered_map<const BookEntry*, bool> there;
     std::vector<const BookEntry*> scanned;
     for (const BookEntry& entry : entries) {
-        if (entry.localName.empty()) continue;
-        const bool there = sizeOfFile(directory + entry.localName) >= 0;
-        if (there) byAddress.emplace(entry.address, &entry);
-        byLocal.emplace(directory + entry.localName, &entry);
-        if (!entry.placeholder.empty()) byLocal.emplace(directory + entry.placeholder, &entry);
-        if (there && entry.kind != BookEntry::Kind::File) scanned.push_back(&entry);
+        const bool copyThere = !entry.localName.empty() && sizeOfFile(directory + entry.localName) >= 0;
+        there.emplace(&entry, copyThere);
+        if (copyThere) byAddress.emplace(entry.address, &entry);
+        if (!entry.localName.empty()) byLocal.emplace(directory + entry.localName, Named{&entry, true});
+        if (!entry.placeholder.empty()) byLocal.emplace(directory + entry.placeholder, Named{&entry, false});
+        if (copyThere && entry.kind != BookEntry::Kind::File) scanned.push_back(&entry);
     }
     for (const BookEntry* file : scanned) {
         const std::string path = directory + file->localName;
         const std::string fileDirectory = withTrailingSlash(directoryPart(path));
         const AddressLookup lookup = [&](const std::string& written) -> std::optional<std::string> {
             const std::string text = trim(written);
-            const BookEntry* entry = nullptr;
-            bool named = false;  // the text names the entry's copy itself
             if (isWebAddress(text)) {
-                if (const auto hit = byAddress.find(text); hit != byAddress.end()) entry = hit->second;
-            } else if (!text.empty() && text.find(':') == std::string::npos && text.front() != '/') {
-                const std::string local = std::filesystem::path(fileDirectory + text.substr(0, text.find('?')))
-                                              .lexically_normal()
-                                              .generic_string();
-                if (const auto hit = byLocal.find(local); hit != byLocal.end()) {
-                    entry = hit->second;
-                    named = local == directory + entry->localName;
-                }
+                const auto hit = byAddress.find(text);
+                if (hit == byAddress.end()) return std::nullopt;
+                return relativePath(fileDirectory, directory + hit->second->localName);
             }
-            if (!entry) return std::nullopt;
-            const std::string copy = directory + entry->localName;
-            if (sizeOfFile(copy) >= 0) {
-                if (named) return std::nullopt;
-                return relativePath(fileDirectory, copy);
+            if (text.empty() || text.find(':') != std::string::npos || text.front() == '/') return std::nullopt;
+            const std::string local = std::filesystem::path(fileDirectory + text.substr(0, text.find('?')))
+                                          .lexically_normal()
+                                          .generic_string();
+            const auto hit = byLocal.find(local);
+            if (hit == byLocal.end()) return std::nullopt;
+            const BookEntry& entry = *hit->second.entry;
+            if (there.at(&entry)) {
+                if (hit->second.copy) return std::nullopt;
+                return relativePath(fileDirectory, directory + entry.localName);  // a placeholder of a saved address
             }
-            return entry->address;  // the copy never arrived: the link leads to the original
+            // A placeholder page stays while it is there; a copy that never arrived leads to the original.
+            if (!hit->second.copy && sizeOfFile(local) >= 0) return std::nullopt;
+            return entry.address;
         };
         const auto content = MappedFile::open(path);
         if (!content) continue;

@@ -198,10 +198,13 @@ TEST(AddressBookFile, AKilledRunsPagesLeadToTheCopiesThereAndToTheAddressesOfThe
     };
     // The page as an earlier version wrote it (at a copy planned), and with an address.
     const std::string page = "<link rel=\"stylesheet\" href=\"index.html-img/s.css\"><img src=\"index.html-img/a.png\">"
-                             "<img src=\"http://h.de/b.png#x\"><a href=\"http://h.de/other.html\">o</a>";
+                             "<img src=\"http://h.de/b.png#x\"><a href=\"http://h.de/other.html\">o</a>"
+                             "<a href=\"index.html-links/far.html\">f</a><a href=\"index.html-links/c.png.html\">c</a>";
     const std::string sheet = "body { background: url(http://h.de/c.png) } p { background: url(gone.png) }";
     dir.write("dl/T/index.html", page);
     dir.write("dl/T/index.html-img/s.css", sheet);
+    dir.write("dl/T/index.html-links/far.html", "placeholder");
+    dir.write("dl/T/index.html-links/c.png.html", "placeholder");
     {
         ImportCopies copies;
         ImportCopies::Import& import = copies.importOf(root + "index.html", true);
@@ -212,6 +215,9 @@ TEST(AddressBookFile, AKilledRunsPagesLeadToTheCopiesThereAndToTheAddressesOfThe
             copies.lineQueued(root + local, line(local), 0);
         }
         copies.saved(root + "index.html-img/s.css", root + "index.html-img/s.css", "http://h.de/s.css");
+        // Placeholder pages: of an address never fetched, and of one fetched after all.
+        copies.placeholderWritten(import, root + "index.html-links/far.html", "http://h.de/far.html");
+        copies.placeholderWritten(import, root + "index.html-links/c.png.html", "http://h.de/c.png");
         copies.fileWritten(import, root + "index.html", false, {});
         copies.fileWritten(import, root + "index.html-img/s.css", true, {});
         copies.flushBooks();
@@ -224,7 +230,8 @@ TEST(AddressBookFile, AKilledRunsPagesLeadToTheCopiesThereAndToTheAddressesOfThe
     interrupted.taken();
     EXPECT_EQ(dir.read("dl/T/index.html"),
               "<link rel=\"stylesheet\" href=\"index.html-img/s.css\"><img src=\"http://h.de/a.png\">"
-              "<img src=\"index.html-img/b.png#x\"><a href=\"http://h.de/other.html\">o</a>");
+              "<img src=\"index.html-img/b.png#x\"><a href=\"http://h.de/other.html\">o</a>"
+              "<a href=\"index.html-links/far.html\">f</a><a href=\"index.html-img/c.png\">c</a>");
     EXPECT_EQ(dir.read("dl/T/index.html-img/s.css"),
               "body { background: url(c.png) } p { background: url(http://h.de/gone.png) }");
 }
