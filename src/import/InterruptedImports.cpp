@@ -72,7 +72,8 @@ void pointPagesAtCopies(const std::string& directory, const std::vector<BookEntr
                 if (hit == byAddress.end()) return std::nullopt;
                 return relativePath(fileDirectory, directory + hit->second->localName);
             }
-            if (text.empty() || text.find(':') != std::string::npos || text.front() == '/') return std::nullopt;
+            if (text.empty() || text.find(':') != std::string::npos || text.front() == '/')
+                return std::nullopt;
             const std::string local = std::filesystem::path(fileDirectory + text.substr(0, text.find('?')))
                                           .lexically_normal()
                                           .generic_string();
@@ -81,7 +82,8 @@ void pointPagesAtCopies(const std::string& directory, const std::vector<BookEntr
             const BookEntry& entry = *hit->second.entry;
             if (there.at(&entry)) {
                 if (hit->second.copy) return std::nullopt;
-                return relativePath(fileDirectory, directory + entry.localName);  // a placeholder of a saved address
+                return relativePath(fileDirectory,
+                                    directory + entry.localName);  // a placeholder of a saved address
             }
             // A placeholder page stays while it is there; a copy that never arrived leads to the original.
             if (!hit->second.copy && sizeOfFile(local) >= 0) return std::nullopt;

@@ -28,7 +28,7 @@ public:
 private:
     struct Book {
         std::string path;
-        std::string content;  // the book again, its queued entries marked as taken, its run ended
+        std::string content;    // the book again, its queued entries marked as taken, its run ended
         std::string directory;  // the import's, ending in "/"
         std::vector<BookEntry> entries;
     };

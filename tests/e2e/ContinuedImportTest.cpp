@@ -144,7 +144,8 @@ TEST_F(ContinuedImport, InterruptedThenRunAgainEndsAsOneCompleteCopyAskingEachAd
         // named by its address.
         const test::LinkCheck stopped = test::checkSavedPageLinks(copy());
         EXPECT_GE(stopped.pages, 1);
-        EXPECT_TRUE(stopped.broken.empty()) << stopped.broken.size() << " links such as " << stopped.broken.front();
+        EXPECT_TRUE(stopped.broken.empty())
+            << stopped.broken.size() << " links such as " << (stopped.broken.empty() ? "" : stopped.broken.front());
 
         // The same command again, as a user types it; its to-do list (or, after the kill, what the
         // book still had queued) is taken.

@@ -153,7 +153,8 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
             EXPECT_TRUE(holds(ended.err, "running and queued transfers go to the to-do list")) << ended.err;
             // The cancelled transfers are counted once, among those put aside for later.
             std::size_t cancelled = 0;
-            for (std::size_t at = 0; (at = ended.out.find("\tcancelled", at)) != std::string::npos; ++at) ++cancelled;
+            for (std::size_t at = 0; (at = ended.out.find("\tcancelled", at)) != std::string::npos; ++at)
+                ++cancelled;
             EXPECT_GE(cancelled, 1u) << ended.out;
             const std::size_t summary = ended.out.find("; 0 given up or failed; ");
             ASSERT_NE(summary, std::string::npos) << ended.out;
