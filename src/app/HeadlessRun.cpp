@@ -58,6 +58,8 @@ public:
         if (result == TransferResult::Saved || result == TransferResult::Unchanged ||
             result == TransferResult::FromCache) {
             ++succeeded;
+        } else if (result == TransferResult::Cancelled && reason.putAside) {
+            // Counted once, among the lines put aside for later (the engine's to-do count).
         } else if (result != TransferResult::Excluded) {  // what robots.txt forbids is no failure
             ++failed;
             countReason(reason.kind.empty() ? resultName(result) : reason.kind);

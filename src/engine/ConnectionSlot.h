@@ -39,6 +39,12 @@ struct ConnectionSlot {
     HttpTransfer* http = nullptr;
     FtpTransfer* ftp = nullptr;
 
+    // Cancelled into the to-do list: the completion reports it as put aside.
+    bool putAside = false;
+    // The partial file the slot's transfer writes to ("name.part"; empty: none), so that no other
+    // transfer of the same target continues or empties it meanwhile.
+    std::string partialPath;
+
     // The server the slot's transfer counts against (ServerPace), until its connection is free.
     std::string paceServer;
     int redirects = 0;         // redirects that led to this transfer

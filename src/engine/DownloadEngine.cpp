@@ -236,6 +236,8 @@ int DownloadEngine::createdownload(const TDownload& values, const LinkLists& lis
     if (!owned) owned = std::make_unique<ConnectionSlot>(n);
     ConnectionSlot& slot = *owned;
     slot.busy = true;
+    slot.partialPath.clear();
+    slot.putAside = false;
     slot.state = TransferState::Connecting;
     slot.http = nullptr;
     slot.ftp = nullptr;

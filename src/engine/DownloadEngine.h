@@ -216,7 +216,9 @@ private:
     // What every request of the run takes from the settings: protocol, certificates, agent,
     // cookie file, proxy.
     void withRunSettings(HttpRequest& request) const;
-    void askForTheRest(const TDownload& record, HttpRequest& request) const;
+    void askForTheRest(const ConnectionSlot& slot, HttpRequest& request) const;
+    // Another busy slot's transfer writes to the partial file at path.
+    bool partialTaken(const std::string& path, const ConnectionSlot& self) const;
     // A cache copy and the target file; false when the target could not be written.
     bool storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target);
     // Workers (DownloadEngineWorkers.cpp): whether a file that arrived whole is moved onto its

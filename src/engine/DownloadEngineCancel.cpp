@@ -38,6 +38,7 @@ void DownloadEngine::canceldownload(int n, bool putAside) {
     TDownload& record = *slot->record;
     if (putAside) {
         TodoList.push_back(httpTodoRecord(record));
+        slot->putAside = true;
         ++TodoCount;
         --TotalCount;
         --DoneCount;  // the completion that follows counts it again
@@ -84,6 +85,7 @@ void DownloadEngine::FTPcanceldownload(int n, bool putAside) {
     TDownload& record = *slot->record;
     if (putAside) {
         TodoList.push_back(ftpTodoRecord(slot->ftpAddress, record));
+        slot->putAside = true;
         ++TodoCount;
         --TotalCount;
         --DoneCount;  // as for HTTP: the completion counts it again

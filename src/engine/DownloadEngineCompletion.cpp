@@ -440,6 +440,7 @@ void DownloadEngine::finishHttp(ConnectionSlot& slot, HttpTransfer* sender, Http
                                m_settings.languageFlag());
     }
     if (!reason.text.empty()) m_observer.slotReason(n, reason.text);
+    reason.putAside = slot.putAside && ending.result == TransferResult::Cancelled;
 
     slot.http = nullptr;
     sender->deleteLater();

@@ -77,9 +77,11 @@ void DownloadEngine::startFtp(ConnectionSlot& slot) {
     request.localFile = localFile;
     request.passive = m_settings.boolean(Setting::FtpPassive);
     // A file waits in its partial file, and continues one an earlier attempt left.
-    if (!listing) {
+    slot.partialPath.clear();
+    if (!listing && !partialTaken(partialPathFor(localFile), slot)) {
         request.partialFile = partialPathFor(localFile);
         request.partialURL = slot.ftpAddress;
+        slot.partialPath = request.partialFile;
         if (const auto point = resumePointFor(request.partialFile, request.partialURL)) {
             request.resumeFrom = point->from;
             request.resumeValidator = point->validator;
@@ -249,6 +251,7 @@ void DownloadEngine::finishFtp(ConnectionSlot& slot, TransferResult result, cons
                       : reason.kind.empty()       ? std::string()
                                                   : "FTP " + reason.kind;
     }
+    reason.putAside = slot.putAside && result == TransferResult::Cancelled;
     if (!slot.superseded) m_observer.transferFinished(slot.record->URL, localPath, result, reason);
     batchEnded();
 }

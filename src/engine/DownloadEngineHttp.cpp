@@ -106,7 +106,7 @@ void DownloadEngine::startHttp(ConnectionSlot& slot) {
         request.rangeBegin = std::to_string(record.RangeFrom);
         request.rangeEnd = std::to_string(record.RangeFrom + record.RangeLength);
     }
-    askForTheRest(record, request);
+    askForTheRest(slot, request);
     slot.http = makeHttpTransfer(slot, request);
     slot.http->start();
 }
@@ -117,8 +117,16 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
     // the completion reads a page back for the link localizer when it is small enough to scan.
     transfer->allowSpill(directoryPart(httpTarget(*slot.record, *transfer)));
     // The bytes of a whole file's answer wait in its partial file, where a later transfer can go on.
-    if (request.method == "GET" && request.rangeBegin.empty() && request.rangeEnd.empty())
-        transfer->usePartial(partialPathFor(httpTarget(*slot.record, *transfer)));
+    // While another transfer of the same target has it, this one's body waits in a temporary file
+    // of its own.
+    slot.partialPath.clear();
+    if (request.method == "GET" && request.rangeBegin.empty() && request.rangeEnd.empty()) {
+        const std::string partial = partialPathFor(httpTarget(*slot.record, *transfer));
+        if (!partialTaken(partial, slot)) {
+            transfer->usePartial(partial);
+            slot.partialPath = partial;
+        }
+    }
     transfer->setStallLimit(m_settings.integer(Setting::StallLimit));
     transfer->setSizeLimit(maxFileBytes(m_settings));
     transfer->setWireSink(m_archives->recorderFor(httpTarget(*slot.record, *transfer), request.url));
@@ -130,12 +138,23 @@ HttpTransfer* DownloadEngine::makeHttpTransfer(ConnectionSlot& slot, const HttpR
 }
 
 // A whole file whose partial file holds its first bytes is asked for the rest.
-void DownloadEngine::askForTheRest(const TDownload& record, HttpRequest& request) const {
+void DownloadEngine::askForTheRest(const ConnectionSlot& slot, HttpRequest& request) const {
     if (request.method != "GET" || !request.rangeBegin.empty() || !request.rangeEnd.empty()) return;
-    if (const auto point = resumePointFor(partialPathFor(httpTargetOf(record, request.url)), request.url)) {
+    const std::string partial = partialPathFor(httpTargetOf(*slot.record, request.url));
+    // The partial of a transfer still running is not this one's to continue.
+    if (partialTaken(partial, slot)) return;
+    if (const auto point = resumePointFor(partial, request.url)) {
         request.resumeFrom = point->from;
         request.resumeValidator = point->validator;
     }
+}
+
+bool DownloadEngine::partialTaken(const std::string& path, const ConnectionSlot& self) const {
+    for (int n = 1; n <= SlotCount; ++n) {
+        const ConnectionSlot* other = slotAt(n);
+        if (other && other != &self && other->busy && other->partialPath == path) return true;
+    }
+    return false;
 }
 
 // A range counted from the end: begin = length - |from| - |length| (at least 0), end = begin + length.

@@ -28,6 +28,8 @@ enum class TransferResult { Saved, Unchanged, FromCache, Retried, GivenUp, Cance
 struct TransferReason {
     std::string text;
     std::string kind;
+    // A cancelled transfer whose line went to the to-do list: put aside for later, not lost.
+    bool putAside = false;
 };
 
 class TransferObserver {

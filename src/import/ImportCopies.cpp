@@ -42,6 +42,9 @@ struct ImportBook {
 // Changed entries wait for a batch of this many, or this long.
 constexpr std::size_t BookBatch = 256;
 constexpr auto BookBatchTime = std::chrono::seconds(1);
+// A copy this large has its saved record written at once: after a kill the next run asks only
+// whether it changed, instead of fetching it whole again.
+constexpr std::int64_t LargeCopyBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -382,6 +385,11 @@ std::optional<std::string> ImportCopies::copyOf(Import& import, const std::strin
     return copy->saved ? copy->path : copy->plannedPath;
 }
 
+bool ImportCopies::copySaved(Import& import, const std::string& address) const {
+    const Import::Copy* copy = import.copy(address);
+    return copy && copy->saved;
+}
+
 void ImportCopies::planned(Import& import, const std::string& address, const std::string& path,
                            std::optional<int> level) {
     const std::uint32_t n = import.number(address);
@@ -554,8 +562,13 @@ void ImportCopies::finish() {
                 std::string written;
                 if (link.kind == LinkKind::Route) {
                     // Left at the page when the view never arrived.
-                    const auto text = routeLinkText(*import, directory, address);
-                    if (text && copy.saved) changes.emplace(*text, relativePath(directory, copy.path));
+                    // Written at the page's copy, or at the page's address while the page was
+                    // not whole yet.
+                    if (copy.saved) {
+                        const std::string view = relativePath(directory, copy.path);
+                        if (const auto text = routeLinkText(*import, directory, address)) changes.emplace(*text, view);
+                        changes.emplace(address, view);
+                    }
                     continue;
                 }
                 switch (link.kind) {
@@ -726,6 +739,7 @@ void ImportCopies::validatorsOf(const std::string& path, const std::string& enti
     entry.entityTag = tag;
     entry.lastModified = date;
     bookChanged(*import, *n);
+    if (entry.state == BookEntry::State::Saved && sizeOfFile(path) >= LargeCopyBytes) writeBookChanges(*import);
 }
 
 std::optional<ImportCopies::KnownCopy> ImportCopies::knownCopy(const std::string& plannedPath) {

@@ -45,6 +45,8 @@ public:
     // The local path of the copy of an address (without its "#" fragment) that the import has saved
     // or queued, or none.
     std::optional<std::string> copyOf(Import& import, const std::string& address) const;
+    // The copy of the address is whole on disk (saved by this run, or by an earlier one and still there).
+    bool copySaved(Import& import, const std::string& address) const;
     // A line for the address was queued to be saved at path, with the link levels it has left
     // (none for a file that is never followed).
     void planned(Import& import, const std::string& address, const std::string& path,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "import/AddressBook.h"
+
 namespace pagoro {
 
 class InterruptedImports {
@@ -18,13 +20,17 @@ public:
 
     // The lines, as the to-do list stores them (logins protected).
     const std::vector<std::string>& lines() const { return m_lines; }
-    // The lines are in the to-do list now: the books no longer hold them as queued.
+    // The lines are in the to-do list now: the books no longer hold them as queued, and the
+    // pages and stylesheets of those imports point at the copies that are there and at the
+    // address of every copy that is not (the pass the killed run never made).
     void taken();
 
 private:
     struct Book {
         std::string path;
-        std::string content;  // the book again, its queued entries marked as taken, its run ended
+        std::string content;    // the book again, its queued entries marked as taken, its run ended
+        std::string directory;  // the import's, ending in "/"
+        std::vector<BookEntry> entries;
     };
     std::vector<std::string> m_lines;
     std::vector<Book> m_books;

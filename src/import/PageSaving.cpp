@@ -187,12 +187,15 @@ struct FollowFurther {
 };
 
 // What a complete copy makes of the entries of one scanned page: links to addresses the import
-// already has point at that copy (their local name becomes the relative path to it), the other
+// has saved point at that copy (their local name becomes the relative path to it), the other
 // addresses are planned under the page's names. queued says which entries get a line or a
-// placeholder page; further names the saved pages this one reaches by a shorter way.
+// placeholder page; further names the saved pages this one reaches by a shorter way. A link to a
+// copy not saved yet is written as its address (atAddress), so a page left by a run that was
+// killed never leads to a file that did not arrive; the after-crawl pass points it at the copy.
 struct CompleteEntries {
     ImportCopies::Import* import = nullptr;
     std::vector<char> queued;
+    std::vector<char> atAddress;
     std::vector<ImportCopies::Link> links;
     std::vector<FollowFurther> further;
 };
@@ -212,6 +215,15 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
     entries.import = &import;
     const std::size_t count = lists.size();
     entries.queued.assign(count, 0);
+    entries.atAddress.assign(count, 0);
+    // A link to a copy that is not whole yet: the page names the address until the pass at the
+    // import's end (a route view keeps its planned name, which the pass for routes handles).
+    const auto linkToCopy = [&](std::size_t i, const std::string& address) {
+        const bool waiting = !context.copies->copySaved(import, address) && isWebAddress(address) &&
+                             address.find('#') == std::string::npos;
+        entries.atAddress[i] = waiting ? 1 : 0;
+        entries.links.push_back({waiting ? ImportCopies::LinkKind::Address : ImportCopies::LinkKind::Copy, address, {}});
+    };
     // Placeholders this page writes, so that two of its links to one address share one.
     std::unordered_map<std::string, std::string> ownPlaceholders;
     for (std::size_t i = 0; i + 1 < count; ++i) {
@@ -222,7 +234,7 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
             if (!isWebAddress(address)) continue;
             if (const auto copy = context.copies->copyOf(import, address)) {
                 lists.savelinks[i] = relativePath(pageDir, *copy);
-                entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+                linkToCopy(i, address);
             } else {
                 entries.links.push_back({ImportCopies::LinkKind::Address, address, {}});
             }
@@ -235,7 +247,7 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
                     entries.further.push_back({address, std::move(*again), *level});
             }
             lists.savelinks[i] = relativePath(pageDir, *copy);
-            entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+            linkToCopy(i, address);
             continue;
         }
         if (startsWith(lists.loadinglinks[i], "o")) {
@@ -259,7 +271,7 @@ CompleteEntries resolveCopies(PageSavingContext& context, ImportCopies::Import& 
             lists.savelinks[i] = relativePath(pageDir, target);
         }
         context.copies->planned(import, address, target, levelOfEntry(i));
-        entries.links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+        linkToCopy(i, address);
     }
     return entries;
 }
@@ -302,13 +314,16 @@ void linkOtherPagesViews(PageSavingContext& context, ImportCopies::Import& impor
     }
 }
 
-bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists,
-                   std::vector<char>& queued, const std::function<void()>& trimPage,
+bool writeComplete(const std::string& path, std::string_view data, LinkLists& lists, std::vector<char>& queued,
+                   const std::vector<char>& atAddress, const std::function<void()>& trimPage,
                    std::unordered_map<std::string, std::string> replacements = {}) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const std::string& text = lists.pagelinks[i];
         if (text.empty() || text == "Z") continue;
-        replacements.emplace(text, lists.savelinks[i] == "Z" ? lists.loadinglinks[i] : lists.savelinks[i]);
+        if (i < atAddress.size() && atAddress[i])
+            replacements.emplace(text, addressKey(lists.loadinglinks[i]));
+        else
+            replacements.emplace(text, lists.savelinks[i] == "Z" ? lists.loadinglinks[i] : lists.savelinks[i]);
     }
     SavedFileWriter writer(path);
     rewritePageAddresses(
@@ -612,7 +627,8 @@ bool LoadLocalAndSaveLocal(PageSavingContext& context, const std::string& source
         }, site);
         std::unordered_map<std::string, std::string> views;
         linkOtherPagesViews(context, *import, lists, pageDir, data, entries, views);
-        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage, std::move(views))) return false;
+        if (!writeComplete(pagePath, data, lists, entries.queued, entries.atAddress, trimPage, std::move(views)))
+            return false;
     } else if (!writeLocalized(pagePath, data, lists, context.serveEvents, trimPage)) {
         return false;
     }
@@ -725,7 +741,8 @@ bool saveFetchedPage(PageSavingContext& context, std::string_view data, const TD
         }, site);
         std::unordered_map<std::string, std::string> views;
         linkOtherPagesViews(context, *import, lists, pageDir, data, entries, views);
-        if (!writeComplete(pagePath, data, lists, entries.queued, trimPage, std::move(views))) return false;
+        if (!writeComplete(pagePath, data, lists, entries.queued, entries.atAddress, trimPage, std::move(views)))
+            return false;
         written = true;
     } else if (html) {
         const auto total = [](const LinkLists& l) {
@@ -828,8 +845,14 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
         if (!isWebAddress(address)) continue;
         const bool otherServer = !onServerOf(address, record.URL);
         if (const auto copy = context.copies->copyOf(import, address)) {
-            replacements.emplace(key, relativePath(directory, *copy));
-            links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+            // A copy not whole yet is named by its address until the after-crawl pass.
+            if (context.copies->copySaved(import, address)) {
+                replacements.emplace(key, relativePath(directory, *copy));
+                links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+            } else {
+                replacements.emplace(key, absolute);
+                links.push_back({ImportCopies::LinkKind::Address, address, {}});
+            }
             continue;
         }
         if ((sameServer && otherServer) || !addressFilter(context.settings).allowsRequisite(address)) {
@@ -844,8 +867,8 @@ bool saveStylesheet(PageSavingContext& context, std::string_view data, const TDo
         if (!staysInside(name)) continue;
         const std::string target = directory + name;
         context.copies->planned(import, address, target);
-        replacements.emplace(key, name);
-        links.push_back({ImportCopies::LinkKind::Copy, address, {}});
+        replacements.emplace(key, absolute);
+        links.push_back({ImportCopies::LinkKind::Address, address, {}});
 
         QueueRecord queued;
         queued.address = (otherServer ? std::string() : loginPrefix) + address;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "E2eFixture.h"
+#include "SavedPageLinks.h"
 #include "support/EventLoop.h"
 
 namespace pagoro {
@@ -139,6 +140,12 @@ TEST_F(ContinuedImport, InterruptedThenRunAgainEndsAsOneCompleteCopyAskingEachAd
         expectNothingCut();
         const std::map<std::string, std::uintmax_t> left = partials();
         ASSERT_GE(left.size(), 3u);
+        // Even a killed run's pages lead only to files that are there: a copy not whole yet is
+        // named by its address.
+        const test::LinkCheck stopped = test::checkSavedPageLinks(copy());
+        EXPECT_GE(stopped.pages, 1);
+        EXPECT_TRUE(stopped.broken.empty())
+            << stopped.broken.size() << " links such as " << (stopped.broken.empty() ? "" : stopped.broken.front());
 
         // The same command again, as a user types it; its to-do list (or, after the kill, what the
         // book still had queued) is taken.

@@ -151,6 +151,16 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
             ended = first.wait(30000);
             EXPECT_EQ(ended.exitCode, 128 + signal) << ended.out << ended.err;
             EXPECT_TRUE(holds(ended.err, "running and queued transfers go to the to-do list")) << ended.err;
+            // The cancelled transfers are counted once, among those put aside for later.
+            std::size_t cancelled = 0;
+            for (std::size_t at = 0; (at = ended.out.find("\tcancelled", at)) != std::string::npos; ++at)
+                ++cancelled;
+            EXPECT_GE(cancelled, 1u) << ended.out;
+            const std::size_t summary = ended.out.find("; 0 given up or failed; ");
+            ASSERT_NE(summary, std::string::npos) << ended.out;
+            const std::size_t putAside = std::stoul(ended.out.substr(summary + 24));
+            EXPECT_GE(putAside, cancelled) << ended.out;
+            EXPECT_LE(putAside, static_cast<std::size_t>(PictureCount)) << ended.out;
         }
         expectNothingCut();
         const std::map<std::string, std::uintmax_t> left = partials();

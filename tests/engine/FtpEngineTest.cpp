@@ -244,6 +244,40 @@ TEST_F(FtpEngineTest, ACancelledFileIsContinuedWithRestWhereTheServerTakesIt) {
     }
 }
 
+// Two transfers of one file at once (the same line twice): only one continues the partial with
+// REST, the other fetches the file whole into a file of its own, and both end saved.
+TEST_F(FtpEngineTest, OfTwoTransfersOfOneFileOnlyOneContinuesItsPartial) {
+    settings.setInteger(Setting::Connections, 5);
+    settings.setInteger(Setting::ServerConnections, 5);
+    std::string content(600 * 1024, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) >> 5);
+    test::TestFtpServer slow;
+    ASSERT_TRUE(slow.start(root.path(), std::nullopt, test::FtpServerQuirk::Throttled)) << slow.failure();
+    root.write("pub/big.bin", content);
+    const std::string local = dl() + "twice/big.bin";
+    queue(fileLine(slow.url("pub/big.bin"), local));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return std::filesystem::exists(local + ".part") && std::filesystem::file_size(local + ".part") > 150000; },
+        10000));
+    engine.FTPcanceldownload(1, false);
+    ASSERT_TRUE(waitFinished(1));
+    ASSERT_TRUE(waitNoTransfers());
+    const std::uintmax_t kept = std::filesystem::file_size(local + ".part");
+
+    slow.clearCommands();
+    observer.finished.clear();
+    queue(fileLine(slow.url("pub/big.bin"), local));
+    queue(fileLine(slow.url("pub/big.bin"), local));
+    ASSERT_TRUE(waitQueueDone(0, 30000));
+    EXPECT_EQ(observer.results(), (std::vector<TransferResult>{TransferResult::Saved, TransferResult::Saved}));
+    const auto& commands = slow.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "REST " + std::to_string(kept)), 1)
+        << testing::PrintToString(commands);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR big.bin"), 2) << testing::PrintToString(commands);
+    EXPECT_EQ(test::readFile(local), content);
+    EXPECT_FALSE(std::filesystem::exists(local + ".part"));
+}
+
 // A name whose partial file is taken by a file that is not Pagoro's still gets its file, and the
 // other file stays; an empty file arrives as an empty file.
 TEST_F(FtpEngineTest, AFileArrivesWhateverStandsAtItsPartialName) {

@@ -212,6 +212,37 @@ TEST_F(ResumeTest, ALeftPartialIsContinuedOnlyWhileItsFileIsTheSame) {
                                         "elsewhere.bin.part", "other.bin", "other.bin.part", "same.bin"}));
 }
 
+// Two transfers of one target at once (the same line twice): only one continues the partial, the
+// other fetches the file whole into a file of its own, and both end saved.
+TEST_F(ResumeTest, OfTwoTransfersOfOneTargetOnlyOneContinuesItsPartial) {
+    settings.setInteger(Setting::Connections, 5);
+    settings.setInteger(Setting::ServerConnections, 5);
+    const std::string body = fileBytes(200000, 9);
+    HttpResponse slow = file(body, {{"ETag", "\"v\""}});
+    slow.fault = HttpFault::Slow;
+    slow.chunkSize = 8192;
+    slow.chunkDelayMs = 10;
+    server.serve("/twice.bin", slow);
+    leavePartial(dl() + "twice.bin.part", body.substr(0, 60000), {server.url("/twice.bin"), "\"v\""});
+    queue(fileLine(server.url("/twice.bin"), dl() + "twice.bin"));
+    queue(fileLine(server.url("/twice.bin"), dl() + "twice.bin"));
+    ASSERT_TRUE(waitQueueDone(0, 30000));
+    ASSERT_EQ(observer.finished.size(), 2u);
+    for (const auto& finished : observer.finished)
+        EXPECT_EQ(finished.result, TransferResult::Saved) << finished.reason;
+    int ranged = 0;
+    for (const auto& request : server.requests()) {
+        if (request.target != "/twice.bin") continue;
+        if (request.header("Range")) {
+            ++ranged;
+            EXPECT_EQ(request.header("Range"), "bytes=60000-");
+        }
+    }
+    EXPECT_EQ(ranged, 1);
+    EXPECT_EQ(test::readFile(dl() + "twice.bin"), body);
+    EXPECT_FALSE(fs::exists(dl() + "twice.bin.part"));
+}
+
 TEST_F(ResumeTest, AnAnswerThatDoesNotContinueThePartialIsBrokenAndThePartialGoes) {
     settings.setInteger(Setting::TryAgain, 0);
     const std::string body = fileBytes(1000, 9);

@@ -9,6 +9,7 @@
 #include "import/QueueRecord.h"
 #include "import/OwnNames.h"
 #include "support/TempDirectory.h"
+#include "text/StringHelpers.h"
 
 namespace pagoro {
 namespace {
@@ -184,6 +185,80 @@ TEST(AddressBookFile, TheLinesAKilledRunHadQueuedAreTakenOnce) {
     const auto book = readBook(dir.read("dl/T/Pagoro.book"));
     ASSERT_TRUE(book.has_value());
     for (const BookEntry& entry : *book) EXPECT_EQ(entry.state, BookEntry::State::Failed) << entry.address;
+}
+
+// The after-crawl pass a killed run never made is made from its book at the next start: a page
+// and a stylesheet of the import lead to every copy that is there (also one whose record the kill
+// kept from the book) and to the address of every copy that is not.
+TEST(AddressBookFile, AKilledRunsPagesLeadToTheCopiesThereAndToTheAddressesOfTheOthers) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "dl/T/";
+    const auto line = [&](const std::string& local) {
+        return "\"http://h.de/" + fileNamePart(local) + "\";\"http://h.de/\";;\"" + root + local + "\";0;0;0;";
+    };
+    // The page as an earlier version wrote it (at a copy planned), and with an address.
+    const std::string page = "<link rel=\"stylesheet\" href=\"index.html-img/s.css\"><img src=\"index.html-img/a.png\">"
+                             "<img src=\"http://h.de/b.png#x\"><a href=\"http://h.de/other.html\">o</a>"
+                             "<a href=\"index.html-links/far.html\">f</a><a href=\"index.html-links/c.png.html\">c</a>";
+    const std::string sheet = "body { background: url(http://h.de/c.png) } p { background: url(gone.png) }";
+    dir.write("dl/T/index.html", page);
+    dir.write("dl/T/index.html-img/s.css", sheet);
+    dir.write("dl/T/index.html-links/far.html", "placeholder");
+    dir.write("dl/T/index.html-links/c.png.html", "placeholder");
+    {
+        ImportCopies copies;
+        ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+        copies.saved(root + "index.html", root + "index.html", "http://h.de/");
+        for (const std::string local : {"index.html-img/s.css", "index.html-img/a.png", "index.html-img/b.png",
+                                        "index.html-img/c.png", "index.html-img/gone.png"}) {
+            copies.planned(import, "http://h.de/" + fileNamePart(local), root + local);
+            copies.lineQueued(root + local, line(local), 0);
+        }
+        copies.saved(root + "index.html-img/s.css", root + "index.html-img/s.css", "http://h.de/s.css");
+        // Placeholder pages: of an address never fetched, and of one fetched after all.
+        copies.placeholderWritten(import, root + "index.html-links/far.html", "http://h.de/far.html");
+        copies.placeholderWritten(import, root + "index.html-links/c.png.html", "http://h.de/c.png");
+        copies.fileWritten(import, root + "index.html", false, {});
+        copies.fileWritten(import, root + "index.html-img/s.css", true, {});
+        copies.flushBooks();
+        // Arrived, but the kill came before their records were written.
+        dir.write("dl/T/index.html-img/b.png", "b");
+        dir.write("dl/T/index.html-img/c.png", "c");
+        // Killed here: no finish.
+    }
+    InterruptedImports interrupted = InterruptedImports::find(dir.path() + "dl/");
+    interrupted.taken();
+    EXPECT_EQ(dir.read("dl/T/index.html"),
+              "<link rel=\"stylesheet\" href=\"index.html-img/s.css\"><img src=\"http://h.de/a.png\">"
+              "<img src=\"index.html-img/b.png#x\"><a href=\"http://h.de/other.html\">o</a>"
+              "<a href=\"index.html-links/far.html\">f</a><a href=\"index.html-img/c.png\">c</a>");
+    EXPECT_EQ(dir.read("dl/T/index.html-img/s.css"),
+              "body { background: url(c.png) } p { background: url(http://h.de/gone.png) }");
+}
+
+// A large copy's saved record, with its validators, is written at once, not with the next batch:
+// after a kill the next run asks whether it changed instead of fetching it whole.
+TEST(AddressBookFile, ALargeCopysSavedRecordIsWrittenAtOnce) {
+    TempDirectory dir;
+    const std::string root = dir.path() + "dl/T/";
+    const std::string target = root + "index.html-img/big.bin";
+    ImportCopies copies;
+    ImportCopies::Import& import = copies.importOf(root + "index.html", true);
+    copies.saved(root + "index.html", root + "index.html", "http://h.de/");
+    copies.planned(import, "http://h.de/big.bin", target);
+    copies.lineQueued(target, "\"http://h.de/big.bin\";\"http://h.de/\";;\"" + target + "\";0;0;0;", 0);
+    copies.flushBooks();
+    dir.write("dl/T/index.html-img/big.bin", std::string(2 * 1024 * 1024, 'b'));
+    copies.saved(target, target, "http://h.de/big.bin");
+    copies.validatorsOf(target, "\"big1\"", "", false);
+    // Killed here: what is on disk counts.
+    const auto book = readBook(dir.read("dl/T/Pagoro.book"));
+    ASSERT_TRUE(book.has_value());
+    const auto big = std::find_if(book->begin(), book->end(),
+                                  [](const BookEntry& entry) { return entry.address == "http://h.de/big.bin"; });
+    ASSERT_NE(big, book->end());
+    EXPECT_EQ(big->state, BookEntry::State::Saved);
+    EXPECT_EQ(big->entityTag, "\"big1\"");
 }
 
 // An import moved by hand (not through the file manager) keeps its lines: they fetch into where

@@ -439,8 +439,14 @@ TEST_F(PageSaving, AWholeSiteFollowsItsDirectoryAtAnyLevelAndNamesDeepPagesInThe
     EXPECT_EQ(records[0].LinkLevel(), 0);
     // Its pictures stay beside it.
     EXPECT_EQ(records[1].savePath, dir.path() + "imp/index.htm-links/a.htm-links/b.htm-links/c.htm-links/page.htm-img/p.gif");
-    const std::string saved = dir.read("imp/index.htm-links/a.htm-links/b.htm-links/c.htm-links/page.htm");
-    EXPECT_NE(saved.find("href=\"../../../" + flat + "\""), std::string::npos) << saved;
+    const std::string pagePath = "imp/index.htm-links/a.htm-links/b.htm-links/c.htm-links/page.htm";
+    // The page names the address until the copy is whole, then the copy.
+    const std::string saved = dir.read(pagePath);
+    EXPECT_NE(saved.find("href=\"http://example.com/dir/sub/a/b/c/next.htm\""), std::string::npos) << saved;
+    copySaved(c, records[0].savePath, records[0].savePath, records[0].address);
+    finishImports(c);
+    const std::string pointed = dir.read(pagePath);
+    EXPECT_NE(pointed.find("href=\"../../../" + flat + "\""), std::string::npos) << pointed;
     // Only the imported page asks for the sitemaps.
     EXPECT_EQ(sink.sitemapSearches.size(), 1u);
 }
