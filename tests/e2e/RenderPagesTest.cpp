@@ -441,37 +441,52 @@ TEST_F(E2eTest, APageWhoseScriptNeverSettlesIsSavedAsFetchedWithTheReason) {
     EXPECT_NE(page.find("<script>fetch('wait'); document.title = 'busy';</script>"), std::string::npos) << page;
 }
 
+// A headless run drawing a page whose fetch is never answered, its private browser's profile
+// below the test's tmp/ directory.
+class BusyDrawing : public E2eTest {
+protected:
+    // Starts the run and returns once the tab asked for the answer that never comes.
+    void startDrawing(const std::string& body) {
+        ASSERT_TRUE(site.start());
+        site.serve("/busy/index.html", HttpResponse::ok(body));
+        HttpResponse never;
+        never.fault = test::HttpFault::Hang;
+        site.serve("/busy/wait", never);
+        dir.write("tmp/.keep", "");
+        test::ScopedEnvVar tmp("TMPDIR", temporary);
+        const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
+        process.start({job, "--import", site.url("/busy/index.html"), "--title", "Busy", "--no-gui"});
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                for (const auto& asked : site.requests())
+                    if (asked.target == "/busy/wait") return true;
+                return false;
+            },
+            30000));
+    }
+    // The private browsers' profile directories.
+    std::vector<std::string> profiles() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0) found.push_back(entry.path().string());
+        return found;
+    }
+
+    test::TestHttpServer site;
+    const std::string temporary = dir.path() + "tmp/";
+    test::HeadlessProcess process{userDirectories()};
+};
+
 // A tab that crashes while its page is drawn (the test sends Page.crash to it over the DevTools
 // port of the run's private browser): the page is saved as fetched, the reason on its line, long
 // before RenderWait runs out.
-TEST_F(E2eTest, APageWhoseTabCrashesIsSavedAsFetchedWithTheReason) {
+TEST_F(BusyDrawing, APageWhoseTabCrashesIsSavedAsFetchedWithTheReason) {
     PAGORO_SKIP_WITHOUT_CHROMIUM();
-    auto site = std::make_unique<test::TestHttpServer>();
-    ASSERT_TRUE(site->start());
     const std::string body = "<html><head><script>fetch('wait');</script></head><body>As fetched</body></html>";
-    site->serve("/busy/index.html", HttpResponse::ok(body));
-    HttpResponse never;
-    never.fault = test::HttpFault::Hang;
-    site->serve("/busy/wait", never);
-    const std::string temporary = dir.path() + "tmp/";
-    dir.write("tmp/.keep", "");
-    test::ScopedEnvVar tmp("TMPDIR", temporary);
-
-    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
-    test::HeadlessProcess process(userDirectories());
-    process.start({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"});
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            for (const auto& asked : site->requests())
-                if (asked.target == "/busy/wait") return true;
-            return false;
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE(startDrawing(body));
     // The private browser's port, from its profile.
     std::string port;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary))
-        if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0)
-            port = test::readFile(entry.path().string() + "/DevToolsActivePort");
+    for (const std::string& profile : profiles()) port = test::readFile(profile + "/DevToolsActivePort");
     port = port.substr(0, port.find('\n'));
     ASSERT_FALSE(port.empty());
     const DevToolsClient client(*loopbackDebugAddress("127.0.0.1:" + port));
@@ -500,41 +515,15 @@ TEST_F(E2eTest, APageWhoseTabCrashesIsSavedAsFetchedWithTheReason) {
 
 // A run ended by SIGTERM while a page is being drawn ends its browser, every process of it, and
 // removes the browser's private profile.
-TEST_F(E2eTest, ASignalDuringRenderingEndsTheBrowserAndRemovesItsProfile) {
+TEST_F(BusyDrawing, ASignalDuringRenderingEndsTheBrowserAndRemovesItsProfile) {
     PAGORO_SKIP_WITHOUT_CHROMIUM();
-    auto site = std::make_unique<test::TestHttpServer>();
-    ASSERT_TRUE(site->start());
-    site->serve("/busy/index.html", HttpResponse::ok("<html><head><script>fetch('wait');</script></head><body>x</body></html>"));
-    HttpResponse never;
-    never.fault = test::HttpFault::Hang;
-    site->serve("/busy/wait", never);
-    const std::string temporary = dir.path() + "tmp/";
-    dir.write("tmp/.keep", "");
-    test::ScopedEnvVar tmp("TMPDIR", temporary);
-
-    const std::string job = writeJob("CompleteCopy=1\r\nRenderPages=1\r\nRenderWait=60\r\n");
-    test::HeadlessProcess process(userDirectories());
-    process.start({job, "--import", site->url("/busy/index.html"), "--title", "Busy", "--no-gui"});
-    // The tab asks for the answer that never comes: the page is being drawn.
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            for (const auto& asked : site->requests())
-                if (asked.target == "/busy/wait") return true;
-            return false;
-        },
-        30000));
-    const auto profiles = [&] {
-        std::size_t count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(temporary))
-            if (entry.path().filename().string().rfind("pagoro-render-", 0) == 0) ++count;
-        return count;
-    };
-    EXPECT_EQ(profiles(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startDrawing("<html><head><script>fetch('wait');</script></head><body>x</body></html>"));
+    EXPECT_EQ(profiles().size(), 1u);
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     const auto result = process.wait(30000);
     EXPECT_TRUE(result.ended) << result.err;
     EXPECT_NE(result.err.find("index.html: not rendered: the run was stopped"), std::string::npos) << result.err;
-    EXPECT_EQ(profiles(), 0u);
+    EXPECT_EQ(profiles().size(), 0u);
     // No process of the browser is left: none names a profile below this test's directory.
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string command = test::readFile(entry.path().string() + "/cmdline");
