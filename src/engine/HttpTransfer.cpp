@@ -278,9 +278,6 @@ void HttpTransfer::updateReceived() {
 void HttpTransfer::progress() {
     if (m_headerPending) {
         m_headerPending = false;
-        // The request went out whole before its final answer began: verbose mode, which formats a
-        // line for every step and calls back for every piece of the body, is not needed any more.
-        if (m_wire) curl_easy_setopt(easy(), CURLOPT_VERBOSE, 0L);
         if (onHeaderEnd) onHeaderEnd();
         if (wasAborted()) return;
     }
