@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -190,10 +191,28 @@ void ImportArchive::loadEarlierIndexes() {
             if (cdxjField(line, "mime") == "warc/revisit" || cdxjField(line, "status") != "200") continue;
             Capture capture{cdxjField(line, "url"), cdxjField(line, "warcdate"), cdxjField(line, "recordid")};
             if (capture.recordId.empty() || capture.warcDate.empty()) continue;
-            m_byDigest.emplace(cdxjField(line, "digest"), capture);
-            m_byUrl[capture.url] = capture;
+            noteEarlier(cdxjField(line, "digest"), std::move(capture));
         }
     }
+}
+
+void ImportArchive::noteEarlier(const std::string& digest, Capture capture) {
+    const auto ref = static_cast<CaptureRef>(m_earlier.size()) | EarlierBit;
+    m_byDigest.emplace(digest, ref);
+    m_byUrl[capture.url] = ref;
+    m_earlier.push_back(std::move(capture));
+}
+
+ImportArchive::Capture ImportArchive::captureOf(CaptureRef ref) const {
+    if (ref & EarlierBit) return m_earlier[ref & ~EarlierBit];
+    const std::string& line = m_lines[ref];
+    return {cdxjField(line, "url"), cdxjField(line, "warcdate"), cdxjField(line, "recordid")};
+}
+
+void ImportArchive::addLine(const CdxjEntry& entry) {
+    // The entry is of the last file; files opened since the last entry without one have none.
+    while (m_fileStarts.size() < m_file.fileNames().size()) m_fileStarts.push_back(m_lines.size());
+    m_lines.push_back(entry.line());
 }
 
 namespace {
@@ -245,14 +264,27 @@ void ImportArchive::repairUnfinished() {
             if (!entry) continue;
             entries.push_back(*entry);
             if (entry->status != 200 || entry->mime == "warc/revisit" || entry->recordId.empty()) continue;
-            const Capture capture{entry->url, entry->warcDate, entry->recordId};
-            m_byDigest.emplace(entry->digest, capture);
-            m_byUrl[capture.url] = capture;
+            noteEarlier(entry->digest, {entry->url, entry->warcDate, entry->recordId});
         }
         replaceFileAtomically(warc.substr(0, warc.size() - std::string(".warc.gz").size()) + ".cdxj", cdxjText(entries),
                               &m_error);
     }
 }
+
+namespace {
+
+// The index lines of a range sorted in place, each with its line end.
+std::string sortedLines(std::vector<std::string>::iterator first, std::vector<std::string>::iterator last) {
+    std::sort(first, last);
+    std::size_t size = 0;
+    for (auto line = first; line != last; ++line) size += line->size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (auto line = first; line != last; ++line) (text += *line) += '\n';
+    return text;
+}
+
+}  // namespace
 
 std::unique_ptr<WireSink> ImportArchive::recorder(const std::string& url) {
     if (m_finished || !m_usable) return nullptr;
@@ -290,14 +322,14 @@ void ImportArchive::storeNow(WireExchange& exchange) {
         exchange.ending.truncated.empty() ? "" : "WARC-Truncated: " + exchange.ending.truncated + "\r\n";
 
     // A whole answer whose payload the archive holds already, or a 304, refers to that capture.
-    const Capture* earlier = nullptr;
+    std::optional<Capture> earlier;
     std::string profile;
     if (status == 304) {
         profile = "http://netpreserve.org/warc/1.1/revisit/server-not-modified";
-        if (const auto found = m_byUrl.find(exchange.url); found != m_byUrl.end()) earlier = &found->second;
+        if (const auto found = m_byUrl.find(exchange.url); found != m_byUrl.end()) earlier = captureOf(found->second);
     } else if (status == 200 && exchange.bodySize > 0 && exchange.ending.truncated.empty()) {
         if (const auto found = m_byDigest.find(exchange.payloadDigest); found != m_byDigest.end()) {
-            earlier = &found->second;
+            earlier = captureOf(found->second);
             profile = "http://netpreserve.org/warc/1.1/revisit/identical-payload-digest";
         }
     }
@@ -332,12 +364,12 @@ void ImportArchive::storeNow(WireExchange& exchange) {
     entry.fileName = placed->fileName;
     entry.offset = placed->offset;
     entry.length = placed->length;
-    m_entries.push_back(entry);
-    m_answerOf[exchange.url] = responseId;
+    const auto line = static_cast<CaptureRef>(m_lines.size());
+    addLine(entry);
+    m_answerOf[exchange.url] = line;
     if (profile.empty() && status == 200 && exchange.ending.truncated.empty()) {
-        Capture capture{exchange.url, date, responseId};
-        m_byDigest.emplace(exchange.payloadDigest, capture);
-        m_byUrl[exchange.url] = capture;
+        m_byDigest.emplace(exchange.payloadDigest, line);
+        m_byUrl[exchange.url] = line;
         if (mime == "text/html" && exchange.bodySize > 0)
             m_pages.push_back({exchange.url, date,
                                pageTitle(exchange.spoolFile.empty() ? exchange.body : filePrefix(exchange.spoolFile),
@@ -389,8 +421,7 @@ void ImportArchive::storeResourceNow(const std::string& url, const std::string& 
                                "\r\nWARC-Block-Digest: " + label + "\r\n";
     const auto placed = m_file.write(fields, listing, file, &m_error);
     if (!placed) return;
-    CdxjEntry entry{url, date, mime, 200, label, id, placed->fileName, placed->offset, placed->length};
-    m_entries.push_back(entry);
+    addLine({url, date, mime, 200, label, id, placed->fileName, placed->offset, placed->length});
 }
 
 void ImportArchive::storeConversion(const std::string& url, std::string document) {
@@ -404,7 +435,7 @@ void ImportArchive::storeConversionNow(const std::string& url, const std::string
     const auto answer = m_answerOf.find(url);
     const std::string fields = "WARC-Type: conversion\r\nWARC-Record-ID: " + newRecordId() + "\r\nWARC-Date: " +
                                warcDateNow() + "\r\nWARC-Target-URI: " + url + "\r\n" +
-                               (answer == m_answerOf.end() ? "" : "WARC-Refers-To: " + answer->second + "\r\n") +
+                               (answer == m_answerOf.end() ? "" : "WARC-Refers-To: " + cdxjField(m_lines[answer->second], "recordid") + "\r\n") +
                                "Content-Type: text/html; charset=utf-8\r\nWARC-Payload-Digest: " + digest +
                                "\r\nWARC-Block-Digest: " + digest + "\r\n";
     m_file.write(fields, document, "", &m_error);
@@ -419,12 +450,13 @@ void ImportArchive::finish() {
     }
     m_wake.notify_one();
     if (m_writer.joinable()) m_writer.join();
-    for (const std::string& warc : m_file.fileNames()) {
-        std::vector<CdxjEntry> entries;
-        for (const CdxjEntry& entry : m_entries)
-            if (entry.fileName == warc) entries.push_back(entry);
-        const std::string index = m_directory + warc.substr(0, warc.size() - std::string(".warc.gz").size()) + ".cdxj";
-        replaceFileAtomically(index, cdxjText(entries), &m_error);
+    // Each file's lines are sorted where they are and joined: no copy of the entries is made.
+    const auto& files = m_file.fileNames();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::size_t first = i < m_fileStarts.size() ? m_fileStarts[i] : m_lines.size();
+        const std::size_t last = i + 1 < m_fileStarts.size() ? m_fileStarts[i + 1] : m_lines.size();
+        const std::string index = m_directory + files[i].substr(0, files[i].size() - std::string(".warc.gz").size()) + ".cdxj";
+        replaceFileAtomically(index, sortedLines(m_lines.begin() + first, m_lines.begin() + last), &m_error);
     }
     if (m_options.mode >= 2 && !m_file.fileNames().empty()) writePackage();
 }
@@ -434,7 +466,7 @@ void ImportArchive::writePackage() {
     contents.title = lastDirectoryName(m_importDirectory);
     contents.software = m_options.software;
     for (const std::string& warc : m_file.fileNames()) contents.warcFiles.push_back(m_directory + warc);
-    contents.index = cdxjText(m_entries);
+    contents.index = sortedLines(m_lines.begin(), m_lines.end());
     contents.pages = "{\"format\":\"json-pages-1.0\",\"id\":\"pages\",\"title\":\"All Pages\"}\n";
     for (const Page& page : m_pages)
         contents.pages += "{\"url\":" + jsonString(page.url) + ",\"ts\":" + jsonString(page.warcDate) +

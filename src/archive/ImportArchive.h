@@ -81,6 +81,13 @@ private:
     struct Capture {
         std::string url, warcDate, recordId;
     };
+    // A capture known by its payload or address: an earlier run's (EarlierBit set, in m_earlier)
+    // or this run's (an index line). The maps hold these small references rather than copies.
+    using CaptureRef = std::uint32_t;
+    static constexpr CaptureRef EarlierBit = 0x80000000u;
+    void noteEarlier(const std::string& digest, Capture capture);
+    Capture captureOf(CaptureRef ref) const;
+    void addLine(const CdxjEntry& entry);
     struct Page {
         std::string url, warcDate, title;
     };
@@ -101,10 +108,14 @@ private:
     std::string m_baseName;
     ArchiveOptions m_options;
     WarcFile m_file;
-    std::vector<CdxjEntry> m_entries;
-    std::map<std::string, Capture> m_byDigest;
-    std::map<std::string, Capture> m_byUrl;
-    std::map<std::string, std::string> m_answerOf;  // url -> record id of this run's last answer
+    // This run's index lines, made as the records are written (one string each, the least an entry
+    // can take), in the order of the files: those of file i start at m_fileStarts[i].
+    std::vector<std::string> m_lines;
+    std::vector<std::size_t> m_fileStarts;
+    std::vector<Capture> m_earlier;
+    std::map<std::string, CaptureRef> m_byDigest;
+    std::map<std::string, CaptureRef> m_byUrl;
+    std::map<std::string, std::size_t> m_answerOf;  // url -> index line of this run's last answer
     std::vector<Page> m_pages;
     std::vector<std::string> m_unfinished;  // WARC files of killed runs, repaired first
     std::string m_error;

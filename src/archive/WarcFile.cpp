@@ -35,12 +35,11 @@ std::int64_t fileSize(const std::string& path) {
 
 }  // namespace
 
-// One deflate state per packing, reset for every member: setting one up costs more than a small
-// record's compression.
+// One deflate state, reset for every member: setting one up costs more than a record's compression.
 struct WarcFile::Deflater {
     z_stream stream{};
     bool ready = false;
-    explicit Deflater(int level) { ready = deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    Deflater() { ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
     ~Deflater() {
         if (ready) deflateEnd(&stream);
     }
@@ -48,28 +47,47 @@ struct WarcFile::Deflater {
 
 namespace {
 
-// Deflates pieces into one gzip member written to fd. The member's bytes gather in out and go to
-// the file in one write when it ends (or in pieces of a megabyte for a large one), so a record costs
-// a single system call, whatever its pieces.
-class MemberWriter {
+// A block up to this long is stored: deflate would save a few hundred bytes of a request or a head
+// and cost more time than the rest of its record (its reset alone clears a 64 KB table).
+constexpr std::int64_t SmallBlock = 4 * 1024;
+
+// The member's bytes gather in out and go to the file in one write when it ends (or in pieces of
+// a megabyte for a large one), so a record costs a single system call, whatever its pieces.
+class MemberOutput {
 public:
     static constexpr std::size_t WriteSize = 1 << 20;
 
-    MemberWriter(int fd, z_stream& stream, bool ready, std::string& out) : m_fd(fd), m_stream(stream), m_out(out) {
-        m_ok = ready && deflateReset(&m_stream) == Z_OK;
-        m_out.clear();
-    }
-    bool add(const char* data, std::size_t size) { return pump(data, size, Z_NO_FLUSH); }
-    bool finish() { return pump(nullptr, 0, Z_FINISH) && flush(); }
+    MemberOutput(int fd, std::string& out) : m_fd(fd), m_out(out) { m_out.clear(); }
     std::int64_t written() const { return m_written; }
 
-private:
+protected:
+    bool put(const char* data, std::size_t size) {
+        m_out.append(data, size);
+        m_written += static_cast<std::int64_t>(size);
+        return m_out.size() < WriteSize || flush();
+    }
     bool flush() {
         if (!m_out.empty() && !writeAllTo(m_fd, m_out)) return m_ok = false;
         m_out.clear();
         return true;
     }
 
+    int m_fd;
+    std::string& m_out;
+    bool m_ok = true;
+    std::int64_t m_written = 0;
+};
+
+// Deflates pieces into one gzip member.
+class DeflatedMember : public MemberOutput {
+public:
+    DeflatedMember(int fd, z_stream& stream, bool ready, std::string& out) : MemberOutput(fd, out), m_stream(stream) {
+        m_ok = ready && deflateReset(&m_stream) == Z_OK;
+    }
+    bool add(const char* data, std::size_t size) { return pump(data, size, Z_NO_FLUSH); }
+    bool finish() { return pump(nullptr, 0, Z_FINISH) && flush(); }
+
+private:
     bool pump(const char* data, std::size_t size, int flush) {
         if (!m_ok) return false;
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
@@ -80,20 +98,56 @@ private:
             m_stream.avail_out = sizeof out;
             const int result = deflate(&m_stream, flush);
             if (result == Z_STREAM_ERROR) return m_ok = false;
-            const std::size_t produced = sizeof out - m_stream.avail_out;
-            m_out.append(reinterpret_cast<const char*>(out), produced);
-            m_written += static_cast<std::int64_t>(produced);
-            if (m_out.size() >= WriteSize && !this->flush()) return false;
+            if (!put(reinterpret_cast<const char*>(out), sizeof out - m_stream.avail_out)) return false;
             if (flush == Z_FINISH ? result == Z_STREAM_END : m_stream.avail_out != 0) break;
         }
         return true;
     }
 
-    int m_fd;
     z_stream& m_stream;
-    std::string& m_out;
-    bool m_ok = false;
-    std::int64_t m_written = 0;
+};
+
+// A gzip member of stored deflate blocks, written here rather than by zlib: the bytes are copied
+// once and only their CRC is computed. Bodies that are compressed already go this way.
+class StoredMember : public MemberOutput {
+public:
+    StoredMember(int fd, std::string& out) : MemberOutput(fd, out) {
+        static constexpr char header[10] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3};  // deflate, no name, Unix
+        put(header, sizeof header);
+    }
+    bool add(const char* data, std::size_t size) {
+        while (m_ok && size > 0) {
+            const std::size_t piece = std::min<std::size_t>(size, 0xFFFF);
+            blockHead(false, piece);
+            m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(data), piece);
+            m_length += static_cast<std::uint32_t>(piece);
+            if (!put(data, piece)) return false;
+            data += piece;
+            size -= piece;
+        }
+        return m_ok;
+    }
+    bool finish() {
+        blockHead(true, 0);
+        const unsigned char trailer[8] = {
+            static_cast<unsigned char>(m_crc), static_cast<unsigned char>(m_crc >> 8),
+            static_cast<unsigned char>(m_crc >> 16), static_cast<unsigned char>(m_crc >> 24),
+            static_cast<unsigned char>(m_length), static_cast<unsigned char>(m_length >> 8),
+            static_cast<unsigned char>(m_length >> 16), static_cast<unsigned char>(m_length >> 24)};
+        return m_ok && put(reinterpret_cast<const char*>(trailer), sizeof trailer) && flush();
+    }
+
+private:
+    // A stored block's start: BFINAL and BTYPE 00 in one byte, then LEN and its complement.
+    void blockHead(bool last, std::size_t size) {
+        const unsigned char head[5] = {static_cast<unsigned char>(last ? 1 : 0), static_cast<unsigned char>(size),
+                                       static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(~size),
+                                       static_cast<unsigned char>(~size >> 8)};
+        put(reinterpret_cast<const char*>(head), sizeof head);
+    }
+
+    unsigned long m_crc = crc32_z(0, nullptr, 0);
+    std::uint32_t m_length = 0;  // ISIZE: the length modulo 2^32
 };
 
 }  // namespace
@@ -195,8 +249,7 @@ WarcFile::WarcFile(std::string directory, std::string baseName, std::int64_t max
       m_warcinfo(std::move(warcinfoFields)) {}
 
 WarcFile::~WarcFile() {
-    m_fast.reset();
-    m_stored.reset();
+    m_deflater.reset();
     if (m_fd >= 0) ::close(m_fd);
 }
 
@@ -254,22 +307,38 @@ std::optional<WarcFile::Placed> WarcFile::writeMember(const std::string& headerL
     const std::int64_t blockLength = static_cast<std::int64_t>(blockStart.size()) + bodySize;
     const std::string head =
         "WARC/1.1\r\n" + headerLines + "Content-Length: " + std::to_string(blockLength) + "\r\n\r\n";
-    std::unique_ptr<Deflater>& deflater = packing == Packing::Stored ? m_stored : m_fast;
-    if (!deflater) deflater = std::make_unique<Deflater>(packing == Packing::Stored ? Z_NO_COMPRESSION : Z_BEST_SPEED);
-    MemberWriter member(m_fd, deflater->stream, deflater->ready, m_pending);
-    bool ok = member.add(head.data(), head.size()) && member.add(blockStart.data(), blockStart.size());
-    std::int64_t copied = 0;
-    char buffer[ChunkSize];
-    while (ok && copied < bodySize && body.read(buffer, sizeof buffer).gcount() > 0) {
-        const auto got = static_cast<std::size_t>(body.gcount());
-        copied += static_cast<std::int64_t>(got);
-        ok = member.add(buffer, got);
+    bool changed = false;  // the body file is not as long as it was
+    const auto copyInto = [&](auto& member) {
+        bool ok = member.add(head.data(), head.size()) && member.add(blockStart.data(), blockStart.size());
+        std::int64_t copied = 0;
+        char buffer[ChunkSize];
+        while (ok && copied < bodySize && body.read(buffer, sizeof buffer).gcount() > 0) {
+            const auto got = static_cast<std::size_t>(body.gcount());
+            copied += static_cast<std::int64_t>(got);
+            ok = member.add(buffer, got);
+        }
+        if (ok && copied != bodySize) {
+            changed = true;
+            return false;
+        }
+        return member.add("\r\n\r\n", 4) && member.finish();
+    };
+    bool ok = false;
+    std::int64_t written = 0;
+    if (packing == Packing::Stored || blockLength <= SmallBlock) {
+        StoredMember member(m_fd, m_pending);
+        ok = copyInto(member);
+        written = member.written();
+    } else {
+        if (!m_deflater) m_deflater = std::make_unique<Deflater>();
+        DeflatedMember member(m_fd, m_deflater->stream, m_deflater->ready, m_pending);
+        ok = copyInto(member);
+        written = member.written();
     }
-    if (ok && copied != bodySize) return fail(bodyFile + ": changed while it was archived");
-    ok = ok && member.add("\r\n\r\n", 4) && member.finish();
+    if (changed) return fail(bodyFile + ": changed while it was archived");
     if (!ok) return fail(m_directory + m_files.back() + ": " + std::strerror(errno ? errno : EIO));
-    Placed placed{m_files.back(), m_size, member.written()};
-    m_size += member.written();
+    Placed placed{m_files.back(), m_size, written};
+    m_size += written;
     return placed;
 }
 

@@ -30,7 +30,8 @@ public:
     };
 
     // How hard a record is compressed: bodies that are compressed already (pictures, media,
-    // encoded answers) go into their member stored, which costs no more than copying them.
+    // encoded answers) go into their member stored, which costs no more than copying them; so do
+    // small records of any kind.
     enum class Packing { Fast, Stored };
 
     // One record: the WARC header lines (without the version line, Content-Length and the empty
@@ -47,7 +48,7 @@ private:
                                       const std::string& bodyFile, std::string* error, Packing packing);
 
     struct Deflater;
-    std::unique_ptr<Deflater> m_fast, m_stored;
+    std::unique_ptr<Deflater> m_deflater;
     std::string m_pending;  // the member being written, its capacity kept from record to record
     std::string m_directory;
     std::string m_baseName;

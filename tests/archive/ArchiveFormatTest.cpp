@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <csignal>
 
@@ -78,6 +79,60 @@ TEST(ArchiveFormat, ARecordThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     const auto placed = file.write("WARC-Type: resource\r\n", "third", "", nullptr);
     ASSERT_TRUE(placed);
     EXPECT_EQ(static_cast<std::uintmax_t>(placed->offset), before);
+}
+
+// Each record is one gzip member, whichever way it was packed (stored by hand, as pictures and
+// small records are, or deflated): zlib inflates every member to the record's exact bytes and
+// checks its CRC and length, and the places given are the members' own.
+TEST(ArchiveFormat, EveryPackingWritesOneGzipMemberPerRecordThatInflatesToItsBytes) {
+    test::TempDirectory dir;
+    std::string noise(200000, '\0');  // several stored blocks of at most 64 KB
+    std::uint32_t state = 11;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    std::string text;
+    while (text.size() < 50000) text += "<p>a line of a page that deflates well</p>\n";
+    dir.write("spooled.bin", noise.substr(0, 70000));
+    const struct {
+        std::string block;
+        std::string bodyFile;
+        WarcFile::Packing packing;
+    } records[] = {
+        {"GET / HTTP/1.1\r\n\r\n", "", WarcFile::Packing::Fast},  // small: stored
+        {text, "", WarcFile::Packing::Fast},
+        {noise, "", WarcFile::Packing::Stored},
+        {"HTTP/1.1 200 OK\r\n\r\n", dir.path() + "spooled.bin", WarcFile::Packing::Stored},
+        {"", "", WarcFile::Packing::Stored},
+    };
+    WarcFile file(dir.path(), "run", 1 << 30, "software: test\r\n");
+    std::vector<WarcFile::Placed> placed;
+    for (const auto& record : records) {
+        std::string error;
+        const auto at = file.write("WARC-Type: resource\r\n", record.block, record.bodyFile, &error, record.packing);
+        ASSERT_TRUE(at) << error;
+        placed.push_back(*at);
+    }
+    const std::string packed = test::readFile(dir.path() + file.fileNames().front());
+    EXPECT_EQ(placed.back().offset + placed.back().length, static_cast<std::int64_t>(packed.size()));
+    EXPECT_LT(placed[1].length, static_cast<std::int64_t>(text.size() / 4)) << "the page is deflated";
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const std::string member = packed.substr(static_cast<std::size_t>(placed[i].offset),
+                                                 static_cast<std::size_t>(placed[i].length));
+        z_stream stream{};
+        ASSERT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
+        std::string out(records[i].block.size() + 75000, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
+        stream.avail_in = static_cast<uInt>(member.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END) << "record " << i;
+        EXPECT_EQ(stream.avail_in, 0u) << "record " << i << " ends its member";
+        out.resize(out.size() - stream.avail_out);
+        inflateEnd(&stream);
+        const std::string block = records[i].block + (records[i].bodyFile.empty() ? "" : noise.substr(0, 70000));
+        const std::string head = "WARC/1.1\r\nWARC-Type: resource\r\nContent-Length: " + std::to_string(block.size()) +
+                                 "\r\n\r\n";
+        EXPECT_TRUE(out == head + block + "\r\n\r\n") << "record " << i;
+    }
 }
 
 // A run killed in the middle of a record leaves a cut gzip member and no index: the next archive

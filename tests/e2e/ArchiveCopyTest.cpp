@@ -60,16 +60,22 @@ std::string gunzipMembers(const std::string& path) {
 
 // One gzip member that must end where its bytes end.
 std::string gunzipOne(const std::string& packed) {
-    std::string out(1 << 20, '\0');
+    std::string out;
     z_stream stream{};
     inflateInit2(&stream, 15 + 16);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    int result = Z_OK;
+    while (result == Z_OK) {  // room for a record of any size
+        out.resize(out.size() + (1 << 20));
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + out.size() - (1 << 20));
+        stream.avail_out = 1 << 20;
+        result = inflate(&stream, Z_FINISH);
+        out.resize(out.size() - stream.avail_out);
+        if (result == Z_BUF_ERROR && stream.avail_out == 0) result = Z_OK;
+    }
+    EXPECT_EQ(result, Z_STREAM_END);
     EXPECT_EQ(stream.avail_in, 0u);
-    out.resize(out.size() - stream.avail_out);
     inflateEnd(&stream);
     return out;
 }
@@ -437,6 +443,22 @@ TEST_F(ArchiveCopyTest, ARepeatedImportWritesRevisitsAndAFullFileGoesOnInTheNext
     EXPECT_TRUE(std::any_of(firstRun.begin(), firstRun.end(),
                             [](const std::string& warc) { return holds(warc, "-00001.warc.gz"); }));
     EXPECT_EQ(archiveFiles(archiveDir(), ".cdxj").size(), firstRun.size()) << "an index beside each WARC";
+    // Each file's index holds the answers of that file, each pointing at its record there.
+    std::size_t indexed = 0;
+    for (const std::string& warc : firstRun) {
+        const std::string name = warc.substr(warc.rfind('/') + 1);
+        for (const std::string& line : test::fileLines(warc.substr(0, warc.size() - 8) + ".cdxj")) {
+            ++indexed;
+            EXPECT_EQ(cdxjField(line, "filename"), name) << line;
+            const std::string packed = test::readFile(warc).substr(std::stoul(cdxjField(line, "offset")),
+                                                                   std::stoul(cdxjField(line, "length")));
+            EXPECT_TRUE(holds(gunzipOne(packed), "WARC-Target-URI: " + cdxjField(line, "url"))) << line;
+        }
+    }
+    std::size_t responses = 0;
+    for (const std::string& warc : firstRun)
+        for (const Record& record : readRecords(gunzipMembers(warc))) responses += record.header("WARC-Type") == "response";
+    EXPECT_EQ(indexed, responses);
     for (const std::string& warc : firstRun)
         EXPECT_EQ(readRecords(gunzipMembers(warc)).front().header("WARC-Type"), "warcinfo") << warc;
 
