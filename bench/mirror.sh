@@ -10,6 +10,8 @@
 #
 # Usage: bench/mirror.sh            builds Pagoro in Release (build/release) first
 #   PAGORO_BIN=path               use this Pagoro binary instead of building one
+#   PAGORO_BASE=path              also run this Pagoro binary (an earlier build) beside it, row for
+#                                 row ("base" rows), so one run gives figures before and after a change
 #   LATENCIES="0 20 50"           delays per request in milliseconds
 #   CONNECTIONS="5 20"            Pagoro's connections (to the one server: ServerConnections too) and
 #                                 Wget2's threads
@@ -69,17 +71,17 @@ measure() {  # out-dir command...
 best_vars="memory requests opened"
 notes=()
 
-run_pagoro() {  # connections latency cache [archive]
+run_pagoro() {  # connections latency cache [archive [binary]]
     local out="$work/pagoro"
     # The site is one server: ServerConnections lets all the connections go to it, as Wget2's threads do.
     write_job "$out/dl/" Level=3 LoadThumbs=1 "Connections=$1" "ServerConnections=$1" "Cache=$3" "ArchiveCopy=${4:-0}"
-    HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$out" "$PAGORO_BIN" \
+    HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" measure "$out" "${5:-$PAGORO_BIN}" \
         "$work/job.pgr" --import "http://127.0.0.1:$port/index.html" --title site --no-gui
     # Lines of transfers that asked the server (not those answered from the cache or left out).
     requests=$(grep -c -P '\t(saved|unchanged|given up|failed|cancelled)$' "$work/stdout" || true)
     copy="$out/dl/site"
     cp "$work/stdout" "$work/pagoro-last.out"
-    keep_pagoro_output "$work/pagoro-$1-$2-$3" "pagoro -c $1 Cache=$3 at $2 ms"
+    keep_pagoro_output "$work/pagoro-$1-$2-$3${5:+-base}" "${5:+base }pagoro -c $1 Cache=$3 at $2 ms"
 }
 
 # The same requests as Pagoro's last run, fetched by curl in parallel and thrown away: what the
@@ -134,7 +136,7 @@ row() {  # latency label floor-connections ratio-base ratio-name command...
 
 versions="$(/usr/bin/wget --version 2>/dev/null | head -n 1 | cut -d' ' -f1-3)"
 [[ -z "$wget2_bin" ]] || versions+="; $("$wget2_bin" --version | head -n 1 | cut -d' ' -f1-3)"
-echo "Pagoro: $PAGORO_BIN; $versions; $(nproc) cores; runs: ${RUNS:-1}"
+echo "Pagoro: $PAGORO_BIN${PAGORO_BASE:+ (base: $PAGORO_BASE)}; $versions; $(nproc) cores; runs: ${RUNS:-1}"
 cache_lines=()
 for size in ${sizes:-"scale $scale"}; do
 if [[ -n "$sizes" ]]; then site_size=(--size "$size"); else site_size=(--scale "$scale"); fi
@@ -151,6 +153,12 @@ for latency in $latencies; do
         if [[ -n "$wget2_bin" ]]; then
             row "$latency" "wget2 -t $n" "$n" "" "" run_wget2 "$n"
             wget2_wall=$wall
+        fi
+        if [[ -n "${PAGORO_BASE:-}" ]]; then
+            row "$latency" "base -c $n" "$n" "$wget2_wall" wget2 run_pagoro "$n" "$latency" 1 0 "$PAGORO_BASE"
+            if (( latency == 0 )); then
+                row "$latency" "base -c $n Cache=0" "$n" "$wget2_wall" wget2 run_pagoro "$n" "$latency" 0 0 "$PAGORO_BASE"
+            fi
         fi
         row "$latency" "pagoro -c $n" "$n" "$wget2_wall" wget2 run_pagoro "$n" "$latency" 1
         if (( latency == 0 )); then

@@ -152,6 +152,44 @@ bool DownloadCache::hasUsableCopy(const std::string& name) const {
     return isUsableCacheName(name) && sizeOfFile(cachePath(name)) >= 0;
 }
 
+bool DownloadCache::makeWaitingCopy(std::size_t index) const {
+    const Entry& entry = m_entries[index];
+    if (!entry.waiting) return true;
+    const std::unique_ptr<WaitingCopy> waiting = std::move(entry.waiting);
+    struct stat status {};
+    // A file renamed over the saved one since is another file: its copy would not be the one listed.
+    if (::stat(waiting->source.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_dev != waiting->device || status.st_ino != waiting->inode)
+        return false;
+    return isUsableCacheName(entry.name) && placeSecondCopy(waiting->source, cachePath(entry.name));
+}
+
+void DownloadCache::copyWhenNeeded(std::string_view address, const std::string& savedFile) {
+    const std::ptrdiff_t index = findEntry(address);
+    struct stat status {};
+    if (index < 0 || ::stat(savedFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    auto waiting = std::make_unique<WaitingCopy>();
+    waiting->source = savedFile;
+    waiting->device = status.st_dev;
+    waiting->inode = status.st_ino;
+    m_entries[static_cast<std::size_t>(index)].waiting = std::move(waiting);
+}
+
+bool DownloadCache::storeFileInCacheWhenNeeded(std::string_view address, const std::string& savedFile,
+                                               Dialogs* dialogs, char languageFlag) {
+    if (!m_settings.boolean(Setting::Cache)) return false;
+    struct stat status {};
+    if (::stat(savedFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return false;
+    if (store(address, dialogs, languageFlag, [](const std::string&) { return true; })) {
+        auto waiting = std::make_unique<WaitingCopy>();
+        waiting->source = savedFile;
+        waiting->device = status.st_dev;
+        waiting->inode = status.st_ino;
+        m_entries.back().waiting = std::move(waiting);
+    }
+    return true;
+}
+
 bool DownloadCache::storeInCache(std::string_view address, std::string_view data, Dialogs* dialogs,
                                  char languageFlag) {
     if (!m_settings.boolean(Setting::Cache) || data.empty()) return false;
@@ -182,9 +220,9 @@ std::optional<std::string> DownloadCache::reserveFileCopy(std::string_view addre
     return reserved;
 }
 
-void DownloadCache::store(std::string_view address, Dialogs* dialogs, char languageFlag,
+bool DownloadCache::store(std::string_view address, Dialogs* dialogs, char languageFlag,
                           const std::function<bool(const std::string& path)>& writeCopy) {
-    if (!fitsIntoListLine(address)) return;
+    if (!fitsIntoListLine(address)) return false;
 
     std::string name = safeLocalName(getURLFilename(address, ""), DefaultName);
     while (somethingExists(cachePath(name)) || isNamedByOtherEntry(name, address) || name == ListFileName) {
@@ -215,10 +253,10 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
             const bool created = dialogs != nullptr ? forcedirectoriesPLUS(m_downloadDir + "cache", *dialogs,
                                                                            languageFlag, nullptr)
                                                     : forceDirectories(dir);
-            if (!created) return;
+            if (!created) return false;
         }
         m_cacheDirSeen = true;
-        if (!writeCopy(path)) return;
+        if (!writeCopy(path)) return false;
     }
     // The text shows the local time: its fields tell the second apart without another time zone
     // look-up (each costs a look at the system's zone file).
@@ -229,6 +267,7 @@ void DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
         m_dateText = formatShortDateTime(now);
     }
     addEntry(buildLine(m_dateText, address, name), std::string(address), name);
+    return true;
 }
 
 void DownloadCache::lookupCache(std::string_view address, std::string& modifiedMode,
@@ -240,6 +279,7 @@ void DownloadCache::lookupCache(std::string_view address, std::string& modifiedM
     if (index < 0) return;
     const std::string& line = m_entries[static_cast<std::size_t>(index)].line;
     const std::string& name = m_entries[static_cast<std::size_t>(index)].name;
+    makeWaitingCopy(static_cast<std::size_t>(index));
     if (!hasUsableCopy(name)) return;  // stays in the list until the close
     modifiedMode = fieldOf(line, 0);
     cacheFile = name;
@@ -247,6 +287,8 @@ void DownloadCache::lookupCache(std::string_view address, std::string& modifiedM
 
 bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::string& target) const {
     const std::string name(cacheFile);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].waiting && m_entries[i].name == name) makeWaitingCopy(i);
     if (!hasUsableCopy(name) || target.empty()) return false;
     const std::string targetDir = directoryPart(target);
     if (!targetDir.empty() && !forceDirectories(targetDir)) return false;
@@ -281,9 +323,12 @@ bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::str
 
     // The oldest go first, down to the newest MaxEntriesAtClose.
     const std::size_t dropped = m_entries.size() > MaxEntriesAtClose ? m_entries.size() - MaxEntriesAtClose : 0;
+    // A copy still waiting for its use was never written: there is nothing of it to delete.
     std::vector<std::string> droppedNames;
-    for (std::size_t i = 0; i < dropped; ++i) droppedNames.push_back(m_entries[i].name);
+    for (std::size_t i = 0; i < dropped; ++i)
+        if (!m_entries[i].waiting) droppedNames.push_back(m_entries[i].name);
     m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(dropped));
+    for (std::size_t i = 0; i < m_entries.size(); ++i) makeWaitingCopy(i);
     std::erase_if(m_entries, [this](const Entry& entry) { return !hasUsableCopy(entry.name); });
     rebuildIndexes();
     if (dir) deleteDroppedCopies(*dir, droppedNames, dialogs, languageFlag);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include <QtGlobal>
+
+#include <sys/types.h>
 
 namespace pagoro {
 
@@ -58,6 +61,16 @@ public:
     // none when the cache is off or the address is not stored. A copy not written is missing from
     // the cache as one deleted by hand is.
     std::optional<std::string> reserveFileCopy(std::string_view address, Dialogs* dialogs, char languageFlag);
+    // The copy reserved last for the address is made from the saved file only when it is needed:
+    // when the address is looked up or answered from the cache, and at the close for the copies
+    // kept. Only the newest MaxEntriesAtClose copies outlive the run, so a mirror of thousands of
+    // files writes (and deletes) a copy of each no more. The file must still be the one saved
+    // (the same file, not one renamed over it since); otherwise the entry has no copy, as one
+    // deleted by hand.
+    void copyWhenNeeded(std::string_view address, const std::string& savedFile);
+    // As storeFileInCache, with the copy made when needed.
+    bool storeFileInCacheWhenNeeded(std::string_view address, const std::string& savedFile, Dialogs* dialogs,
+                                    char languageFlag);
 
     // With the cache off both values stay as they are. Otherwise the mode becomes the entry's date
     // text and the file its name when the address has a copy on disk, else "0" and empty.
@@ -80,7 +93,8 @@ public:
 
 private:
     // The common part of storing: names the copy and lists it when writeCopy(path) succeeded.
-    void store(std::string_view address, Dialogs* dialogs, char languageFlag,
+    // True when the address was listed.
+    bool store(std::string_view address, Dialogs* dialogs, char languageFlag,
                const std::function<bool(const std::string& path)>& writeCopy);
     // Position (in m_entries) of the newest entry for the address, or -1.
     std::ptrdiff_t findEntry(std::string_view address) const;
@@ -89,6 +103,8 @@ private:
     void rebuildIndexes();
     std::string cachePath(const std::string& name) const;
     bool hasUsableCopy(const std::string& name) const;
+    // Writes the copy of an entry whose copy waits for its use; false when it cannot be made.
+    bool makeWaitingCopy(std::size_t index) const;
     void deleteDroppedCopies(const RealDirectory& dir, const std::vector<std::string>& names, Dialogs* dialogs,
                              char languageFlag) const;
 
@@ -96,8 +112,15 @@ private:
     const ConfigSettings& m_settings;
     // The lines oldest first, so a new copy is added at the end; with the address and file name of
     // each read once and indexed: a run stores and looks up thousands, a mirror tens of thousands.
+    // A copy made when needed waits with the saved file it comes from and that file's identity.
+    struct WaitingCopy {
+        std::string source;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
     struct Entry {
         std::string line, address, name;
+        mutable std::unique_ptr<WaitingCopy> waiting;  // none once the copy is written (or was)
     };
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, std::size_t> m_newestByAddress;

@@ -129,11 +129,11 @@ std::string DownloadEngine::httpTargetOf(const TDownload& record, const std::str
     return getRealDateiName(target, name, 0);
 }
 
-// The cache's copy is made from the saved file, sharing it where the file system allows: a
-// second write of every file would cost as much as the first.
+// The cache's copy is made from the saved file when it is needed (see DownloadCache): most copies
+// of a mirror would be deleted at the close unread.
 bool DownloadEngine::storeAndWrite(const TDownload& record, ReceivedBody& body, const std::string& target) {
     if (!body.moveTo(target)) return false;
-    m_cache.storeFileInCache(record.URL, target, nullptr, m_settings.languageFlag());
+    m_cache.storeFileInCacheWhenNeeded(record.URL, target, nullptr, m_settings.languageFlag());
     return true;
 }
 

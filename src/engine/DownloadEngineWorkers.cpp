@@ -1,6 +1,6 @@
 // Files saved by the body workers: a file that arrived whole and is saved as it is (a picture, a
-// script, a download) is moved onto its target by a worker, and its cache copy made by one, while
-// the loop goes on with other transfers. The loop has named the target before (a target still being written counts as
+// script, a download) is moved onto its target by a worker while the loop goes on with other
+// transfers. The loop has named the target before (a target still being written counts as
 // taken), and goes on with the completion once the file is in place: the cache's copy, the
 // import's copies, the report, the ending, the next line, all in the order the files were handed
 // over. A page or stylesheet is scanned only after every file handed over before it is in place,
@@ -33,30 +33,26 @@ void DownloadEngine::handOverSave(ConnectionSlot& slot, HttpTransfer* sender, Ht
     const std::string planned = m_plannedOfHandedOver;
     const std::string address = slot.record->URL;
     ReceivedBody* body = &sender->receivedBody();
-    // The cache's copy is named and listed now, in the order of the completions, and written by
-    // the same worker right after the file. A second copy of an address replaces the first, so
-    // the first is written before.
+    // The cache's copy is named and listed now, in the order of the completions, and made from
+    // the file once it is in place, when it is needed. A second copy of an address replaces the
+    // first, so the first is in place before.
     if (m_cacheCopiesPending.contains(address)) finishHandedOverSaves();
     const std::optional<std::string> copy = m_cache.reserveFileCopy(address, nullptr, m_settings.languageFlag());
     auto moved = std::make_shared<bool>(false);
     m_targetsBeingWritten.insert(target);
-    if (copy) {
-        m_targetsBeingWritten.insert(*copy);
-        m_cacheCopiesPending.insert(address);
-    }
+    if (copy) m_cacheCopiesPending.insert(address);
     ++m_savesHandedOver;
     m_workers->submit(
-        [body, target, copy, moved] {
+        [body, target, moved] {
             const OneLookAtDirectories oneLook;
             *moved = body->moveTo(target);
-            if (*moved && copy) placeSecondCopy(target, *copy);
         },
         [this, n, sender, done = std::move(done), target, planned, address, copy, moved]() mutable {
             --m_savesHandedOver;
             m_targetsBeingWritten.erase(target);
             if (copy) {
-                m_targetsBeingWritten.erase(*copy);
                 m_cacheCopiesPending.erase(address);
+                if (*moved) m_cache.copyWhenNeeded(address, target);
             }
             ConnectionSlot* slot = slotAt(n);
             if (!slot || slot->http != sender) return;

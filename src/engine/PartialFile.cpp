@@ -77,10 +77,15 @@ bool writePartialInfo(int fd, const PartialInfo& info) {
     return ::fsetxattr(fd, PartialAttribute, text.data(), text.size(), 0) == 0;
 }
 
+// Nearly every line has no partial file: the open answers that at once, and only a file that is
+// there has its way looked at before a byte of it is read.
 std::optional<ResumePoint> resumePointFor(const std::string& path, const std::string& url) {
-    if (!usableInside(path)) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
+    if (!usableInside(path)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::optional<ResumePoint> point;
     const auto info = readPartialInfo(fd);
     const std::int64_t size = sizeOf(fd);
@@ -122,9 +127,12 @@ int openPartial(const std::string& path, const PartialInfo& info, std::int64_t c
 }
 
 void removePartial(const std::string& path, const std::string& url) {
-    if (!usableInside(path)) return;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return;
+    if (!usableInside(path)) {
+        ::close(fd);
+        return;
+    }
     const auto info = readPartialInfo(fd);
     if (info && info->url == url && lockAlone(fd)) ::unlink(path.c_str());
     ::close(fd);

@@ -356,7 +356,37 @@ void finishBook(ImportCopies::Import& import) {
 ImportCopies::ImportCopies() = default;
 ImportCopies::~ImportCopies() = default;
 
+namespace {
+
+// An absolute path without "." or ".." names and without empty ones: the text alone tells how two
+// such paths relate.
+bool plainAbsolute(std::string_view path) {
+    if (path.empty() || path.front() != '/' || path.find("//") != std::string_view::npos) return false;
+    for (std::size_t at = 0; (at = path.find("/.", at)) != std::string_view::npos; ++at) {
+        const std::size_t end = at + 2;
+        if (end == path.size() || path[end] == '/') return false;
+        if (path[end] == '.' && (end + 1 == path.size() || path[end + 1] == '/')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Asked for every link a page is pointed at: plain paths are related by their text, without the
+// path objects that took a good part of an import's end.
 std::string relativePath(const std::string& fromDirectory, const std::string& toFile) {
+    if (fromDirectory.ends_with('/') && !toFile.ends_with('/') && plainAbsolute(fromDirectory) &&
+        plainAbsolute(toFile)) {
+        std::size_t common = 0;  // just after the last "/" both share
+        std::size_t i = 0;
+        for (; i < fromDirectory.size() && i < toFile.size() && fromDirectory[i] == toFile[i]; ++i)
+            if (fromDirectory[i] == '/') common = i + 1;
+        if (i == toFile.size()) return std::filesystem::path(toFile).lexically_relative(fromDirectory).generic_string();
+        std::string relative;
+        for (std::size_t i = common; i < fromDirectory.size(); ++i)
+            if (fromDirectory[i] == '/') relative += "../";
+        return relative.append(toFile, common, std::string::npos);
+    }
     return std::filesystem::path(toFile).lexically_relative(std::filesystem::path(fromDirectory)).generic_string();
 }
 

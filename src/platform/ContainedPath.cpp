@@ -1,7 +1,12 @@
 #include "platform/ContainedPath.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <climits>
@@ -131,6 +136,77 @@ void forgetDirectory(const std::string& directory) {
     std::erase_if(realDirectories, [&](const std::string& known) { return isBelow(known, gone); });
 }
 
+namespace {
+
+// The path below the base is made only of real directories and, at its end, a file or directory
+// that is no link: one walk by the kernel (openat2 refusing every link) answers that for the whole
+// path, where a look at each component would walk the path again from its start. A base without
+// links of its own (the download directory by its real name) is walked with the path; another
+// is opened first. False whenever it cannot tell (a link on the way, a name missing, no openat2):
+// the caller then looks at each name.
+std::atomic<bool> openat2Missing{false};
+
+int openWithoutLinks(int at, const std::string& path, bool directory) {
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC | (directory ? O_DIRECTORY : 0);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, at, path.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS) openat2Missing.store(true, std::memory_order_relaxed);
+    return fd;
+}
+
+bool walkedWithoutLinks(const std::string& base, bool baseIsReal, const std::string& absolute, std::size_t start) {
+    if (openat2Missing.load(std::memory_order_relaxed)) return false;
+    std::string relative = absolute.substr(start);
+    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    if (relative.empty()) return true;
+    const int baseFd = baseIsReal ? AT_FDCWD : ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd == -1) return false;
+    const auto named = [&](const std::string& below) { return baseIsReal ? base + "/" + below : below; };
+    std::string reached = relative;
+    int fd = openWithoutLinks(baseFd, named(relative), false);
+    if (fd < 0 && errno == ENOENT) {
+        // Nearly always only the last name is still to be made (a file about to be written).
+        const std::size_t slash = relative.rfind('/');
+        reached = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+        fd = reached.empty() ? -2 : openWithoutLinks(baseFd, named(reached), true);
+    }
+    const bool whole = fd >= 0 || fd == -2;
+    if (fd >= 0 && lookScopes > 0) {
+        // Every directory on the way was seen to be a real one, the last name too when it is one.
+        struct stat info {};
+        const bool lastIsDirectory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+        std::size_t slash = 0;
+        while ((slash = reached.find('/', slash)) != std::string::npos) {
+            realDirectories.insert(base + "/" + reached.substr(0, slash));
+            ++slash;
+        }
+        if (lastIsDirectory) realDirectories.insert(base + "/" + reached);
+    }
+    if (fd >= 0) ::close(fd);
+    if (baseFd != AT_FDCWD) ::close(baseFd);
+    return whole;
+}
+
+// Whether the path below start holds "." or ".." (the kernel's walk would climb where the names
+// do not show) or a directory known to be real already (a look at the rest is cheaper).
+bool needsLookAtEachName(const std::string& absolute, std::size_t start, const std::string& base) {
+    std::size_t at = start;
+    while (at < absolute.size()) {
+        while (at < absolute.size() && absolute[at] == '/') ++at;
+        const std::size_t end = std::min(absolute.find('/', at), absolute.size());
+        const std::string_view component(absolute.data() + at, end - at);
+        if (component == "." || component == "..") return true;
+        at = end;
+    }
+    if (lookScopes == 0) return false;
+    const std::size_t slash = absolute.rfind('/');
+    return slash != std::string::npos && slash > base.size() && knownRealDirectory(absolute.substr(0, slash));
+}
+
+}  // namespace
+
 // One look (lstat) per component below the download directory (once per directory within a
 // OneLookAtDirectories); realpath only for links, which a
 // download directory seldom holds, so a mirror of thousands of files pays a few system calls each.
@@ -142,9 +218,12 @@ std::string linkLeadingOut(const std::string& path) {
     if (root.canonical.empty()) return {};  // nothing below a missing directory can be a link
     const std::string& base = isBelow(absolute, root.lexical) ? root.lexical : root.canonical;
 
+    std::size_t start = base.size();
+    if (!needsLookAtEachName(absolute, start, base) &&
+        walkedWithoutLinks(base, base == root.canonical, absolute, start))
+        return {};
     std::string walked = base;
     bool climbed = false;
-    std::size_t start = base.size();
     while (start < absolute.size()) {
         while (start < absolute.size() && absolute[start] == '/') ++start;
         const std::size_t end = std::min(absolute.find('/', start), absolute.size());

@@ -168,9 +168,11 @@ TEST_F(CompletionTest, CachedCopyAnswersWhenTheServerSaysNotModified) {
     ASSERT_TRUE(waitFinished(1));
     EXPECT_EQ(dir.read("dl/a/pic.png"), "PNG-BYTES");
     ASSERT_EQ(cache.CacheList().size(), 1u);
-    EXPECT_EQ(dir.read("dl/cache/pic.png"), "PNG-BYTES");
+    // The copy is listed now and written when it is needed: by the next line of the address.
+    EXPECT_FALSE(std::filesystem::exists(dl() + "cache/pic.png"));
 
     queue(fileLine(server.url("pic.png"), dl() + "b/pic.png"));
+    EXPECT_EQ(dir.read("dl/cache/pic.png"), "PNG-BYTES");
     ASSERT_TRUE(waitFinished(2));
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_FALSE(server.requests()[0].header("If-Modified-Since"));

@@ -159,6 +159,55 @@ TEST_F(DownloadCacheTest, ACopyReservedBeforeItIsWrittenHoldsItsName) {
     EXPECT_EQ(cache.CacheList().size(), 2u);
 }
 
+// A copy made when needed: listed at once, written from the saved file when the address is looked
+// up or kept at the close, never written when the close drops it; a file renamed over the saved
+// one since is another file, so its entry has no copy.
+TEST_F(DownloadCacheTest, ACopyMadeWhenNeededIsWrittenOnlyForItsUseAndTheCopiesKept) {
+    const std::string looked = temp.write("dl/site/looked.jpg", "looked up");
+    const std::string kept = temp.write("dl/site/kept.jpg", "kept at the close");
+    const std::string replaced = temp.write("dl/site/replaced.jpg", "saved");
+    ASSERT_TRUE(cache.storeFileInCacheWhenNeeded("http://h/looked.jpg", looked, &dialogs, 'e'));
+    std::vector<std::string> droppedSaved;
+    for (std::size_t i = 0; i < DownloadCache::MaxEntriesAtClose; ++i) {
+        droppedSaved.push_back(temp.write("dl/site/d" + std::to_string(i) + ".jpg", "dropped"));
+        ASSERT_TRUE(cache.storeFileInCacheWhenNeeded("http://h/d" + std::to_string(i) + ".jpg", droppedSaved.back(),
+                                                     &dialogs, 'e'));
+    }
+    ASSERT_TRUE(cache.storeFileInCacheWhenNeeded("http://h/kept.jpg", kept, &dialogs, 'e'));
+    ASSERT_TRUE(cache.storeFileInCacheWhenNeeded("http://h/replaced.jpg", replaced, &dialogs, 'e'));
+    EXPECT_EQ(cache.CacheList().size(), DownloadCache::MaxEntriesAtClose + 3);
+    EXPECT_FALSE(inCache("looked.jpg"));
+    EXPECT_FALSE(inCache("kept.jpg"));
+
+    EXPECT_EQ(nameOf("http://h/looked.jpg"), "looked.jpg");
+    EXPECT_EQ(cached("looked.jpg"), "looked up");
+    // The saved file is replaced by renaming after its copy was listed, before the copy was made.
+    const std::string newer = temp.write("dl/site/replaced.jpg.part", "newer");
+    ASSERT_EQ(::rename(newer.c_str(), replaced.c_str()), 0);
+    EXPECT_FALSE(cache.storeFileInCacheWhenNeeded("http://h/empty.jpg", temp.write("dl/site/empty.jpg", ""),
+                                                  &dialogs, 'e'));
+
+    ASSERT_TRUE(cache.cleanUpAtClose(nullptr, 'e'));
+    EXPECT_FALSE(inCache("looked.jpg"));  // the oldest: dropped, its written copy deleted
+    EXPECT_EQ(cached("kept.jpg"), "kept at the close");
+    EXPECT_FALSE(inCache("replaced.jpg"));
+    EXPECT_FALSE(inCache("d0.jpg"));
+    EXPECT_EQ(cached("d99.jpg"), "dropped");
+    std::size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(cacheDir)) copies += entry.path().filename() != "files.lst";
+    EXPECT_EQ(copies, DownloadCache::MaxEntriesAtClose - 1);
+    const std::vector<std::string> list = cache.CacheList();
+    ASSERT_EQ(list.size(), DownloadCache::MaxEntriesAtClose - 1);
+    EXPECT_EQ(list.front(), line(kNowText, "http://h/kept.jpg", "kept.jpg"));
+    EXPECT_EQ(test::readFile(looked), "looked up");  // the saved files stay as they are
+    EXPECT_EQ(test::readFile(replaced), "newer");
+
+    // The list reads back as any other.
+    DownloadCache again{downloadDir, settings};
+    again.load();
+    EXPECT_EQ(again.CacheList(), list);
+}
+
 TEST_F(DownloadCacheTest, NamesComeFromTheAddressAndAreNumberedWhenTaken) {
     struct Case {
         const char* address;

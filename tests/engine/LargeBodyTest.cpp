@@ -311,7 +311,8 @@ TEST_F(LargeBodyTest, CompletionRulesWorkOnTheTemporaryFile) {
         EXPECT_TRUE(temporaries(dl()).empty());
     }
     EXPECT_EQ(dir.read("dl/d/file.bin"), "older");
-    // The cache copy of a spilled body is the whole body too.
+    // The cache copy of a spilled body is the whole body too (written for the copies the close keeps).
+    ASSERT_TRUE(cache.cleanUpAtClose(nullptr, 'e'));
     EXPECT_EQ(dir.read("dl/cache/file.bin"), body);
 }
 

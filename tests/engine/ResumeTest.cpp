@@ -206,6 +206,7 @@ TEST_F(ResumeTest, ALeftPartialIsContinuedOnlyWhileItsFileIsTheSame) {
     for (const char* name : {"same.bin", "changed.bin", "other.bin", "elsewhere.bin"})
         EXPECT_EQ(test::readFile(dl() + name), body) << name;
     EXPECT_EQ(test::readFile(dl() + "other.bin.part"), "not a partial");
+    ASSERT_TRUE(cache.cleanUpAtClose(nullptr, 'e'));  // the cache's copies are written for the close
     EXPECT_EQ(filesBelow(dl()),
               (std::vector<std::string>{"cache/changed.bin", "cache/elsewhere.bin", "cache/other.bin",
                                         "cache/same.bin", "changed.bin", "elsewhere.bin",
@@ -286,6 +287,7 @@ TEST_F(ResumeTest, ACancelledTransferLeavesOnlyItsPartialAndTheNextOneFetchesThe
     EXPECT_EQ(server.requests()[0].header("Range"), "bytes=" + std::to_string(kept) + "-");
     EXPECT_EQ(server.requests()[0].answerBodyBytes, body.size() - static_cast<std::size_t>(kept));
     EXPECT_EQ(test::readFile(dl() + "slow.bin"), body);
+    ASSERT_TRUE(cache.cleanUpAtClose(nullptr, 'e'));
     EXPECT_EQ(filesBelow(dl()), (std::vector<std::string>{"cache/slow.bin", "slow.bin"}));
 }
 
