@@ -120,6 +120,21 @@ protected:
             30000));
     }
 
+    // The windows' session of a job.pgr importing from the browser, with these keys beside the
+    // import's own, the browser its Chromium; it ends with the test, or with windowsSession.reset().
+    Session& startSession(const std::string& keys) {
+        configHome.emplace("XDG_CONFIG_HOME", dir.path() + "cfg");
+        const std::string configuration =
+            dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
+                                 "BrowserImport=1\r\nLoadFromNet=0\r\n" + keys);
+        windowsSession = std::make_unique<Session>(SessionServices{dialogs, shell, observer, browser});
+        EXPECT_FALSE(windowsSession->startUp(parseCommandLine({configuration})).has_value());
+        windowsSession->settings.setText(Setting::Browser, test::HeadlessChromium::program());
+        windowsSession->settings.setText(Setting::BrowserDebugAddress, chromium.address());
+        browser.useSettings(windowsSession->settings);
+        return *windowsSession;
+    }
+
     test::TempDirectory dir;
     DataHomeEnvironment environmentForTest;
     ScopedEnvironment useEnvironment{environmentForTest};
@@ -130,6 +145,10 @@ protected:
     test::TestHttpServer server;
     test::DebuggedChromium chromium;
     std::string pageURL;
+    std::optional<test::ScopedEnvVar> configHome;
+    NoShell shell;
+    TransferObserver observer;
+    std::unique_ptr<Session> windowsSession;
 };
 
 TEST_F(BrowserBridgeTest, CapURLGivesTheFrontPageWithTheTitleRule) {
@@ -149,17 +168,7 @@ TEST_F(BrowserBridgeTest, ImportSavesThePageAsTheBrowserShowsItAndFetchesItsLink
     const int browserRequests = requestsFor(server, "/shop/page.htm");
     ASSERT_GE(browserRequests, 1);
 
-    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
-    const std::string configuration =
-        dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
-                             "BrowserImport=1\r\nLoadFromNet=0\r\nLevel=1\r\nShowReport=0\r\n");
-    NoShell shell;
-    TransferObserver observer;
-    Session session(SessionServices{dialogs, shell, observer, browser});
-    ASSERT_FALSE(session.startUp(parseCommandLine({configuration})).has_value());
-    session.settings.setText(Setting::Browser, test::HeadlessChromium::program());
-    session.settings.setText(Setting::BrowserDebugAddress, chromium.address());
-    browser.useSettings(session.settings);
+    Session& session = startSession("Level=1\r\nShowReport=0\r\n");
 
     getallClick(session.imports());
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
@@ -190,17 +199,7 @@ TEST_F(BrowserBridgeTest, ImportTakesTheBrowsersCookiesForThePagesItFetches) {
     deeper.needsCookie = "session=s3cr3t-v4lue";
     server.serve("/shop/deeper.htm", deeper);
 
-    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
-    const std::string configuration =
-        dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
-                             "BrowserImport=1\r\nLoadFromNet=0\r\nLevel=2\r\nShowReport=0\r\nTryAgain=0\r\n");
-    NoShell shell;
-    TransferObserver observer;
-    Session session(SessionServices{dialogs, shell, observer, browser});
-    ASSERT_FALSE(session.startUp(parseCommandLine({configuration})).has_value());
-    session.settings.setText(Setting::Browser, test::HeadlessChromium::program());
-    session.settings.setText(Setting::BrowserDebugAddress, chromium.address());
-    browser.useSettings(session.settings);
+    Session& session = startSession("Level=2\r\nShowReport=0\r\nTryAgain=0\r\n");
 
     getallClick(session.imports());
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
@@ -231,27 +230,15 @@ TEST_F(BrowserBridgeTest, PagesOfABrowserImportAreDrawnInTheRunningBrowser) {
                                   " ? 'drawn for a member' : 'drawn for a stranger'; });</script></head>"
                                   "<body><div id=\"who\">not drawn</div></body></html>"));
 
-    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
-    const std::string configuration =
-        dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
-                             "BrowserImport=1\r\nLoadFromNet=0\r\nLevel=1\r\nShowReport=0\r\nCompleteCopy=1\r\n"
-                             "RenderPages=1\r\nRenderWait=20\r\nRenderInBrowser=1\r\n");
-    NoShell shell;
-    TransferObserver observer;
-    {
-        Session session(SessionServices{dialogs, shell, observer, browser});
-        ASSERT_FALSE(session.startUp(parseCommandLine({configuration})).has_value());
-        session.settings.setText(Setting::Browser, test::HeadlessChromium::program());
-        session.settings.setText(Setting::BrowserDebugAddress, chromium.address());
-        browser.useSettings(session.settings);
-
-        getallClick(session.imports());
-        EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
-        ASSERT_TRUE(test::spinUntil([&] { return !filesHolding(dir.path() + "dl/", "drawn for a").empty(); }, 30000));
-        EXPECT_EQ(filesHolding(dir.path() + "dl/", "drawn for a member").size(), 1u);
-        EXPECT_TRUE(filesHolding(dir.path() + "dl/", "drawn for a stranger").empty());
-        EXPECT_TRUE(filesHolding(dir.path() + "dl/", "not drawn").empty());
-    }
+    Session& session = startSession("Level=1\r\nShowReport=0\r\nCompleteCopy=1\r\n"
+                                    "RenderPages=1\r\nRenderWait=20\r\nRenderInBrowser=1\r\n");
+    getallClick(session.imports());
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.asked.front().text;
+    ASSERT_TRUE(test::spinUntil([&] { return !filesHolding(dir.path() + "dl/", "drawn for a").empty(); }, 30000));
+    EXPECT_EQ(filesHolding(dir.path() + "dl/", "drawn for a member").size(), 1u);
+    EXPECT_TRUE(filesHolding(dir.path() + "dl/", "drawn for a stranger").empty());
+    EXPECT_TRUE(filesHolding(dir.path() + "dl/", "not drawn").empty());
+    windowsSession.reset();
     const DevToolsClient client(*loopbackDebugAddress(chromium.address()));
     const auto pages = client.pages(2000);
     ASSERT_TRUE(pages) << "the browser goes on running";
@@ -273,14 +260,7 @@ TEST_F(BrowserBridgeTest, ImportOfAFirefoxPageFetchesItFromTheNet) {
                                                                static_cast<int>(block.size()))));
     dir.write("home/.mozilla/firefox/x.default/sessionstore-backups/recovery.jsonlz4", store + block);
 
-    test::ScopedEnvVar configHome("XDG_CONFIG_HOME", dir.path() + "cfg");
-    const std::string configuration =
-        dir.write("job.pgr", "[config]\r\nDir=" + dir.path() + "dl/\r\nShowDir=0\r\nSaveDateDir=0\r\n"
-                             "BrowserImport=1\r\nLoadFromNet=0\r\nLevel=0\r\nShowReport=0\r\n");
-    NoShell shell;
-    TransferObserver observer;
-    Session session(SessionServices{dialogs, shell, observer, browser});
-    ASSERT_FALSE(session.startUp(parseCommandLine({configuration})).has_value());
+    Session& session = startSession("Level=0\r\nShowReport=0\r\n");
     session.settings.setText(Setting::Browser, "/usr/bin/firefox");
     session.settings.setText(Setting::BrowserDebugAddress, "127.0.0.1:9");
     browser.useSettings(session.settings);
