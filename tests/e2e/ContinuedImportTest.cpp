@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "E2eFixture.h"
+#include "InterruptedMirror.h"
 #include "SavedPageLinks.h"
 #include "support/EventLoop.h"
 
@@ -20,26 +20,15 @@ namespace pagoro {
 namespace {
 
 namespace fs = std::filesystem;
-using test::E2eTest;
 using test::HttpFault;
 using test::HttpResponse;
 
 constexpr std::size_t PictureSize = 160 * 1024;
 constexpr int PageCount = 3;
 
-std::string pictureBytes(int seed) {
-    std::string bytes(PictureSize, '\0');
-    unsigned value = 7919u * static_cast<unsigned>(seed + 1);
-    for (char& byte : bytes) {
-        value = value * 1103515245u + 12345u;
-        byte = static_cast<char>(value >> 16);
-    }
-    return bytes;
-}
-
 // index.html (style.css -> bg.png; logo.png) -> p1..p3.html (each fN.png, and back to index.html).
 // Every answer has an ETag; the pictures come slowly (about 200 KB a second) and in ranges.
-class ContinuedImport : public E2eTest {
+class ContinuedImport : public test::InterruptedMirror {
 protected:
     ContinuedImport() {
         std::string links;
@@ -68,42 +57,11 @@ protected:
     }
 
     void servePicture(const std::string& name, int seed) {
-        pictures[name] = pictureBytes(seed);
-        HttpResponse picture = HttpResponse::ok(pictures[name], "image/png");
-        picture.entityTag = "\"" + name + "\"";
-        picture.ranges = true;
-        picture.fault = HttpFault::Slow;
-        picture.chunkSize = 4096;
-        picture.chunkDelayMs = 20;
-        server.serve("/docs/" + name, picture);
+        server.serve("/docs/" + name,
+                     slowPicture(name, pictureBytes(PictureSize, static_cast<unsigned>(seed)), "image/png", true));
     }
 
     std::string copy() const { return dl() + "Docs/"; }
-
-    // Every file below the download directory (cache included) named like a picture that is not
-    // byte-equal to it; partial files may hold less.
-    void expectNothingCut() {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dl(), error)) {
-            if (!entry.is_regular_file(error)) continue;
-            const auto found = pictures.find(entry.path().filename().string());
-            if (found == pictures.end() || entry.file_size(error) == PictureSize) continue;
-            if (!error && cut.insert(entry.path().string()).second)
-                ADD_FAILURE() << "cut file " << entry.path() << " of " << entry.file_size(error) << " bytes";
-        }
-    }
-
-    std::map<std::string, std::uintmax_t> partials() const {
-        std::map<std::string, std::uintmax_t> found;
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dl(), error))
-            if (entry.is_regular_file(error) && entry.path().extension() == ".part")
-                found[entry.path().stem().string()] = entry.file_size(error);
-        return found;
-    }
-
-    std::map<std::string, std::string> pictures;
-    std::set<std::string> cut;
 };
 
 TEST_F(ContinuedImport, InterruptedThenRunAgainEndsAsOneCompleteCopyAskingEachAddressOnce) {
@@ -112,7 +70,7 @@ TEST_F(ContinuedImport, InterruptedThenRunAgainEndsAsOneCompleteCopyAskingEachAd
         std::error_code error;
         fs::remove_all(dl(), error);
         fs::remove_all(dataHome(), error);
-        cut.clear();
+        checked.clear();
         server.clearRequests();
         const std::string job = writeJob("Level=1\r\nConnections=20\r\nServerConnections=20\r\n");
         const std::vector<std::string> import{job,       "--import", server.url("/docs/index.html"),

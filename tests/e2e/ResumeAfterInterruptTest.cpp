@@ -10,14 +10,13 @@
 #include <map>
 #include <set>
 
-#include "E2eFixture.h"
+#include "InterruptedMirror.h"
 #include "support/EventLoop.h"
 
 namespace pagoro {
 namespace {
 
 namespace fs = std::filesystem;
-using test::E2eTest;
 using test::HttpFault;
 using test::HttpResponse;
 
@@ -32,17 +31,7 @@ std::string pictureName(int n) {
     return "p" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".jpg";
 }
 
-std::string pictureBytes(int n) {
-    std::string bytes(PictureSize, '\0');
-    unsigned value = 977u * static_cast<unsigned>(n + 1);
-    for (char& byte : bytes) {
-        value = value * 1103515245u + 12345u;
-        byte = static_cast<char>(value >> 16);
-    }
-    return bytes;
-}
-
-class ResumeAfterInterrupt : public E2eTest {
+class ResumeAfterInterrupt : public test::InterruptedMirror {
 protected:
     ResumeAfterInterrupt() { servePictures(true); }
 
@@ -50,67 +39,13 @@ protected:
     void servePictures(bool ranges) {
         std::string links;
         for (int n = 0; n < PictureCount; ++n) {
-            pictures[pictureName(n)] = pictureBytes(n);
-            HttpResponse picture = HttpResponse::ok(pictures[pictureName(n)], "image/jpeg");
-            picture.headers.emplace_back("ETag", "\"pic-" + std::to_string(n) + "\"");
-            picture.ranges = ranges;
-            // About 200 KB a second per connection: a picture takes more than a second.
-            picture.fault = HttpFault::Slow;
-            picture.chunkSize = 4096;
-            picture.chunkDelayMs = 20;
-            server.serve("/site/pics/" + pictureName(n), picture);
+            const std::string name = pictureName(n);
+            server.serve("/site/pics/" + name,
+                         slowPicture(name, pictureBytes(PictureSize, static_cast<unsigned>(n)), "image/jpeg", ranges));
             links += "<img src=\"pics/" + pictureName(n) + "\">\n";
         }
         server.serve("/site/index.htm", HttpResponse::ok("<html><body>\n" + links + "</body></html>\n"));
     }
-
-    // Fails the test for any picture file below the download directory, cache included, that is
-    // not the whole picture; partial files are what may hold less.
-    void expectNothingCut() {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dl(), error)) {
-            if (!entry.is_regular_file(error)) continue;
-            const std::string name = entry.path().filename().string();
-            if (name.ends_with(".part")) continue;
-            for (const auto& [picture, bytes] : pictures) {
-                if (name.find(picture.substr(0, 3)) != 0) continue;
-                const std::uintmax_t size = entry.file_size(error);
-                if (error) break;  // renamed or removed meanwhile
-                const bool whole = size == bytes.size() &&
-                                   (checked[entry.path()] == size || test::readFile(entry.path()) == bytes);
-                if (!whole && reported.insert(entry.path()).second)
-                    ADD_FAILURE() << "cut or wrong file " << entry.path() << " of " << size << " bytes";
-                checked[entry.path()] = size;
-            }
-        }
-    }
-
-    // The partial files below the download directory and their sizes.
-    std::map<std::string, std::uintmax_t> partials() const {
-        std::map<std::string, std::uintmax_t> found;
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dl(), error))
-            if (entry.is_regular_file(error) && entry.path().extension() == ".part")
-                found[entry.path().filename().string()] = entry.file_size(error);
-        return found;
-    }
-
-    // Runs the binary to its end, looking at the files all along.
-    test::HeadlessResult runWatched(const std::vector<std::string>& arguments) {
-        test::HeadlessProcess process(userDirectories());
-        process.start(arguments);
-        test::spinUntil(
-            [&] {
-                expectNothingCut();
-                return !process.running();
-            },
-            60000);
-        return process.wait(1000);
-    }
-
-    std::map<std::string, std::string> pictures;
-    std::map<fs::path, std::uintmax_t> checked;
-    std::set<fs::path> reported;
 };
 
 TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFetchesOnlyTheRest) {
@@ -168,7 +103,7 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         const std::string page = test::readFile(dl() + "Site/index.htm");
         if (signal != SIGKILL)
             for (const auto& [name, size] : left) {
-                const std::string picture = name.substr(0, name.size() - 5);
+                const std::string& picture = name;
                 EXPECT_TRUE(holds(page, "src=\"" + server.url("/site/pics/" + picture) + "\""))
                     << picture << "\n"
                     << page;
@@ -181,9 +116,10 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         server.clearRequests();
         const auto next = runWatched(signal == SIGKILL ? import : std::vector<std::string>{job, "--no-gui"});
         EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
-        if (signal != SIGKILL)
+        if (signal != SIGKILL) {
             EXPECT_TRUE(holds(next.err, "files in the todo-list of \"job.pgr\" !\n    Load them now? -> yes"))
                 << next.err;
+        }
         expectNothingCut();
         EXPECT_TRUE(partials().empty());
         for (const auto& [name, bytes] : pictures)
@@ -194,7 +130,7 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
         int resumed = 0;
         for (const test::ReceivedRequest& request : server.requests()) {
             const std::string name = request.target.substr(request.target.rfind('/') + 1);
-            const auto partial = left.find(name + ".part");
+            const auto partial = left.find(name);
             const auto range = request.header("Range");
             if (partial == left.end()) {
                 EXPECT_FALSE(range) << request.target;
@@ -202,8 +138,7 @@ TEST_F(ResumeAfterInterrupt, EachInterruptLeavesOnlyPartialFilesAndTheNextRunFet
             }
             ++resumed;
             EXPECT_EQ(range, "bytes=" + std::to_string(partial->second) + "-") << request.target;
-            EXPECT_EQ(request.header("If-Range"),
-                      "\"pic-" + std::to_string(std::stoi(name.substr(1, 2))) + "\"");
+            EXPECT_EQ(request.header("If-Range"), "\"" + name + "\"");
             EXPECT_EQ(request.answerStatus, ranges ? 206 : 200) << request.target;
             EXPECT_EQ(request.answerBodyBytes, ranges ? PictureSize - partial->second : PictureSize)
                 << request.target;
