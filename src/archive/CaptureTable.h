@@ -1,9 +1,10 @@
 #pragma once
 // The captures a new record may refer to: this run's answers and earlier runs' whole captures, with
-// their address, date, record id and payload digest packed one after the other into blocks of text,
-// and found through hashes of the digest and of the address. A lookup compares the capture it finds
+// their address, date, record id and payload digest packed one after the other into blocks (a
+// record id of our own form as its 16 bytes, a SHA-1 label as its 20), and found through hashes of
+// the digest and of the address. A lookup compares the capture it finds
 // with what was asked, so two keys of one hash only ever cost a missed reference (a full record
-// instead of a revisit), never a wrong one. An address costs some 250 bytes here.
+// instead of a revisit), never a wrong one. An address costs some 200 bytes here.
 
 #include <cstdint>
 #include <optional>
@@ -17,9 +18,8 @@ namespace pagoro {
 class CaptureTable {
 public:
     using Ref = std::uint32_t;
-    // Views into the table: valid as long as it is.
     struct Capture {
-        std::string_view url, warcDate, recordId, digest;
+        std::string url, warcDate, recordId, digest;
     };
 
     Ref add(std::string_view url, std::string_view warcDate, std::string_view recordId, std::string_view digest);
