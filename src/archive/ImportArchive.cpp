@@ -8,6 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "archive/WaczPackage.h"
@@ -121,7 +124,8 @@ ImportArchive::ImportArchive(std::string importDirectory, std::string startAddre
       m_file(m_directory, m_baseName, options.maxBytes,
              "software: " + options.software + "\r\nformat: WARC File Format 1.1\r\nisPartOf: " +
                  lastDirectoryName(m_importDirectory) + "\r\nstart-address: " + startAddress + "\r\n" +
-                 options.settings) {
+                 options.settings),
+      m_lines(m_directory + ".spool-" + m_baseName + ".index") {
     std::error_code ignored;
     m_usable = usableInside(m_directory, &m_error) && (std::filesystem::create_directories(m_directory, ignored),
                                                        std::filesystem::is_directory(m_directory, ignored));
@@ -189,30 +193,23 @@ void ImportArchive::loadEarlierIndexes() {
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
             if (cdxjField(line, "mime") == "warc/revisit" || cdxjField(line, "status") != "200") continue;
-            Capture capture{cdxjField(line, "url"), cdxjField(line, "warcdate"), cdxjField(line, "recordid")};
-            if (capture.recordId.empty() || capture.warcDate.empty()) continue;
-            noteEarlier(cdxjField(line, "digest"), std::move(capture));
+            const std::string recordId = cdxjField(line, "recordid"), warcDate = cdxjField(line, "warcdate");
+            if (recordId.empty() || warcDate.empty()) continue;
+            noteEarlier(cdxjField(line, "url"), warcDate, recordId, cdxjField(line, "digest"));
         }
     }
 }
 
-void ImportArchive::noteEarlier(const std::string& digest, Capture capture) {
-    const auto ref = static_cast<CaptureRef>(m_earlier.size()) | EarlierBit;
-    m_byDigest.emplace(digest, ref);
-    m_byUrl[capture.url] = ref;
-    m_earlier.push_back(std::move(capture));
-}
-
-ImportArchive::Capture ImportArchive::captureOf(CaptureRef ref) const {
-    if (ref & EarlierBit) return m_earlier[ref & ~EarlierBit];
-    const std::string& line = m_lines[ref];
-    return {cdxjField(line, "url"), cdxjField(line, "warcdate"), cdxjField(line, "recordid")};
+void ImportArchive::noteEarlier(const std::string& url, const std::string& warcDate, const std::string& recordId,
+                                const std::string& digest) {
+    const auto ref = m_captures.add(url, warcDate, recordId, digest);
+    m_captures.noteWholePayload(ref);
+    m_captures.noteWholeAnswer(ref);
 }
 
 void ImportArchive::addLine(const CdxjEntry& entry) {
-    // The entry is of the last file; files opened since the last entry without one have none.
-    while (m_fileStarts.size() < m_file.fileNames().size()) m_fileStarts.push_back(m_lines.size());
-    m_lines.push_back(entry.line());
+    // The entry is of the last file.
+    m_lines.add(m_file.fileNames().size() - 1, entry.line());
 }
 
 namespace {
@@ -264,27 +261,12 @@ void ImportArchive::repairUnfinished() {
             if (!entry) continue;
             entries.push_back(*entry);
             if (entry->status != 200 || entry->mime == "warc/revisit" || entry->recordId.empty()) continue;
-            noteEarlier(entry->digest, {entry->url, entry->warcDate, entry->recordId});
+            noteEarlier(entry->url, entry->warcDate, entry->recordId, entry->digest);
         }
         replaceFileAtomically(warc.substr(0, warc.size() - std::string(".warc.gz").size()) + ".cdxj", cdxjText(entries),
                               &m_error);
     }
 }
-
-namespace {
-
-// The index lines of a range sorted in place, each with its line end.
-std::string sortedLines(std::vector<std::string>::iterator first, std::vector<std::string>::iterator last) {
-    std::sort(first, last);
-    std::size_t size = 0;
-    for (auto line = first; line != last; ++line) size += line->size() + 1;
-    std::string text;
-    text.reserve(size);
-    for (auto line = first; line != last; ++line) (text += *line) += '\n';
-    return text;
-}
-
-}  // namespace
 
 std::unique_ptr<WireSink> ImportArchive::recorder(const std::string& url) {
     if (m_finished || !m_usable) return nullptr;
@@ -322,16 +304,14 @@ void ImportArchive::storeNow(WireExchange& exchange) {
         exchange.ending.truncated.empty() ? "" : "WARC-Truncated: " + exchange.ending.truncated + "\r\n";
 
     // A whole answer whose payload the archive holds already, or a 304, refers to that capture.
-    std::optional<Capture> earlier;
+    std::optional<CaptureTable::Capture> earlier;
     std::string profile;
     if (status == 304) {
         profile = "http://netpreserve.org/warc/1.1/revisit/server-not-modified";
-        if (const auto found = m_byUrl.find(exchange.url); found != m_byUrl.end()) earlier = captureOf(found->second);
+        earlier = m_captures.lastWholeAnswer(exchange.url);
     } else if (status == 200 && exchange.bodySize > 0 && exchange.ending.truncated.empty()) {
-        if (const auto found = m_byDigest.find(exchange.payloadDigest); found != m_byDigest.end()) {
-            earlier = captureOf(found->second);
+        if ((earlier = m_captures.byPayload(exchange.payloadDigest)))
             profile = "http://netpreserve.org/warc/1.1/revisit/identical-payload-digest";
-        }
     }
 
     std::string fields = "WARC-Record-ID: " + responseId + "\r\nWARC-Date: " + date +
@@ -346,9 +326,11 @@ void ImportArchive::storeNow(WireExchange& exchange) {
     entry.recordId = responseId;
     if (!profile.empty()) {
         fields = "WARC-Type: revisit\r\n" + fields + "WARC-Profile: " + profile + "\r\n";
-        if (earlier)
-            fields += "WARC-Refers-To: " + earlier->recordId + "\r\nWARC-Refers-To-Target-URI: " + earlier->url +
-                      "\r\nWARC-Refers-To-Date: " + earlier->warcDate + "\r\n";
+        if (earlier) {
+            ((fields += "WARC-Refers-To: ") += earlier->recordId) += "\r\n";
+            ((fields += "WARC-Refers-To-Target-URI: ") += earlier->url) += "\r\n";
+            ((fields += "WARC-Refers-To-Date: ") += earlier->warcDate) += "\r\n";
+        }
         fields += "WARC-Payload-Digest: " + exchange.payloadDigest + "\r\nWARC-Block-Digest: " +
                   sha1Label(exchange.responseHead) + "\r\n" + truncated;
         placed = m_file.write(fields, exchange.responseHead, "", &m_error);
@@ -364,13 +346,14 @@ void ImportArchive::storeNow(WireExchange& exchange) {
     entry.fileName = placed->fileName;
     entry.offset = placed->offset;
     entry.length = placed->length;
-    const auto line = static_cast<CaptureRef>(m_lines.size());
     addLine(entry);
-    m_answerOf[exchange.url] = line;
+    const auto capture = m_captures.add(exchange.url, date, responseId, exchange.payloadDigest);
+    m_captures.noteAnswer(capture);
     if (profile.empty() && status == 200 && exchange.ending.truncated.empty()) {
-        m_byDigest.emplace(exchange.payloadDigest, line);
-        m_byUrl[exchange.url] = line;
-        if (mime == "text/html" && exchange.bodySize > 0)
+        m_captures.noteWholePayload(capture);
+        m_captures.noteWholeAnswer(capture);
+        // The pages are the package's: without one they are not kept.
+        if (m_options.mode >= 2 && mime == "text/html" && exchange.bodySize > 0)
             m_pages.push_back({exchange.url, date,
                                pageTitle(exchange.spoolFile.empty() ? exchange.body : filePrefix(exchange.spoolFile),
                                          headerValue(exchange.responseHead, "Content-Encoding"))});
@@ -432,10 +415,10 @@ void ImportArchive::storeConversion(const std::string& url, std::string document
 
 void ImportArchive::storeConversionNow(const std::string& url, const std::string& document) {
     const std::string digest = sha1Label(document);
-    const auto answer = m_answerOf.find(url);
+    const auto answer = m_captures.lastAnswer(url);
     const std::string fields = "WARC-Type: conversion\r\nWARC-Record-ID: " + newRecordId() + "\r\nWARC-Date: " +
                                warcDateNow() + "\r\nWARC-Target-URI: " + url + "\r\n" +
-                               (answer == m_answerOf.end() ? "" : "WARC-Refers-To: " + cdxjField(m_lines[answer->second], "recordid") + "\r\n") +
+                               (answer ? "WARC-Refers-To: " + std::string(answer->recordId) + "\r\n" : "") +
                                "Content-Type: text/html; charset=utf-8\r\nWARC-Payload-Digest: " + digest +
                                "\r\nWARC-Block-Digest: " + digest + "\r\n";
     m_file.write(fields, document, "", &m_error);
@@ -450,15 +433,12 @@ void ImportArchive::finish() {
     }
     m_wake.notify_one();
     if (m_writer.joinable()) m_writer.join();
-    // Each file's lines are sorted where they are and joined: no copy of the entries is made.
+    // Each file's lines, merged from the runs they were spilled in, go straight to its index.
     const auto& files = m_file.fileNames();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::size_t first = i < m_fileStarts.size() ? m_fileStarts[i] : m_lines.size();
-        const std::size_t last = i + 1 < m_fileStarts.size() ? m_fileStarts[i + 1] : m_lines.size();
-        const std::string index = m_directory + files[i].substr(0, files[i].size() - std::string(".warc.gz").size()) + ".cdxj";
-        replaceFileAtomically(index, sortedLines(m_lines.begin() + first, m_lines.begin() + last), &m_error);
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        writeIndex(m_directory + files[i].substr(0, files[i].size() - std::string(".warc.gz").size()) + ".cdxj", i);
     if (m_options.mode >= 2 && !m_file.fileNames().empty()) writePackage();
+    m_lines.clear();
 }
 
 void ImportArchive::writePackage() {
@@ -466,12 +446,37 @@ void ImportArchive::writePackage() {
     contents.title = lastDirectoryName(m_importDirectory);
     contents.software = m_options.software;
     for (const std::string& warc : m_file.fileNames()) contents.warcFiles.push_back(m_directory + warc);
-    contents.index = sortedLines(m_lines.begin(), m_lines.end());
+    contents.indexFile = m_directory + ".spool-" + m_baseName + ".wacz-index";
+    if (!writeIndex(contents.indexFile, std::nullopt)) return;
     contents.pages = "{\"format\":\"json-pages-1.0\",\"id\":\"pages\",\"title\":\"All Pages\"}\n";
     for (const Page& page : m_pages)
         contents.pages += "{\"url\":" + jsonString(page.url) + ",\"ts\":" + jsonString(page.warcDate) +
                           ",\"title\":" + jsonString(page.title) + "}\n";
     writeWacz(m_directory + m_baseName + ".wacz", contents, &m_error);
+    removeInside(contents.indexFile);
+}
+
+bool ImportArchive::writeIndex(const std::string& path, std::optional<std::size_t> file) {
+    // Written under a spool name (a killed run's is removed by the next one) and renamed when whole.
+    const std::string temporary = m_directory + ".spool-" + path.substr(path.rfind('/') + 1) + ".part";
+    if (!usableInside(temporary, &m_error) || !usableInside(path, &m_error)) return false;
+    std::FILE* out = std::fopen(temporary.c_str(), "wbxe");
+    if (!out) {
+        m_error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = true;
+    const bool merged = m_lines.merge(file, [&](std::string_view line) {
+        written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fputc('\n', out) != EOF;
+    });
+    written = written && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+    written = std::fclose(out) == 0 && written;
+    if (!merged || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        m_error = path + ": " + (merged ? "could not be written" : "its entries could not be read back");
+        removeInside(temporary);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pagoro

@@ -14,14 +14,16 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "archive/CaptureTable.h"
 #include "archive/CdxjIndex.h"
+#include "archive/IndexSpill.h"
 #include "archive/WarcFile.h"
 #include "archive/WireSink.h"
 
@@ -78,16 +80,12 @@ public:
     const std::vector<std::string>& warcFiles() const { return m_file.fileNames(); }
 
 private:
-    struct Capture {
-        std::string url, warcDate, recordId;
-    };
-    // A capture known by its payload or address: an earlier run's (EarlierBit set, in m_earlier)
-    // or this run's (an index line). The maps hold these small references rather than copies.
-    using CaptureRef = std::uint32_t;
-    static constexpr CaptureRef EarlierBit = 0x80000000u;
-    void noteEarlier(const std::string& digest, Capture capture);
-    Capture captureOf(CaptureRef ref) const;
+    void noteEarlier(const std::string& url, const std::string& warcDate, const std::string& recordId,
+                     const std::string& digest);
     void addLine(const CdxjEntry& entry);
+    // The sorted lines of one WARC file (of all without one) into the file at path, which is
+    // replaced whole.
+    bool writeIndex(const std::string& path, std::optional<std::size_t> file);
     struct Page {
         std::string url, warcDate, title;
     };
@@ -108,14 +106,10 @@ private:
     std::string m_baseName;
     ArchiveOptions m_options;
     WarcFile m_file;
-    // This run's index lines, made as the records are written (one string each, the least an entry
-    // can take), in the order of the files: those of file i start at m_fileStarts[i].
-    std::vector<std::string> m_lines;
-    std::vector<std::size_t> m_fileStarts;
-    std::vector<Capture> m_earlier;
-    std::map<std::string, CaptureRef> m_byDigest;
-    std::map<std::string, CaptureRef> m_byUrl;
-    std::map<std::string, std::size_t> m_answerOf;  // url -> index line of this run's last answer
+    // This run's index lines, made as the records are written, kept mostly on disk until finish().
+    IndexSpill m_lines;
+    // This run's answers and earlier runs' captures, for revisits and conversions.
+    CaptureTable m_captures;
     std::vector<Page> m_pages;
     std::vector<std::string> m_unfinished;  // WARC files of killed runs, repaired first
     std::string m_error;

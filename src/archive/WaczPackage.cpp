@@ -109,7 +109,7 @@ bool writeWacz(const std::string& path, const WaczContents& contents, std::strin
     };
     std::vector<Member> members;
     for (const std::string& warc : contents.warcFiles) members.push_back({"archive/" + baseName(warc), warc, {}});
-    members.push_back({"indexes/index.cdxj", {}, contents.index});
+    members.push_back({"indexes/index.cdxj", contents.indexFile, {}});
     members.push_back({"pages/pages.jsonl", {}, contents.pages});
     std::string resources;
     std::uint64_t total = 0;

@@ -14,7 +14,7 @@ struct WaczContents {
     std::string title;
     std::string software;
     std::vector<std::string> warcFiles;  // paths
-    std::string index;                   // CDXJ text, sorted
+    std::string indexFile;               // the CDXJ index, sorted (path)
     std::string pages;                   // JSON lines
 };
 
