@@ -217,11 +217,15 @@ std::optional<BookEntry> readRecord(std::string_view line, std::string& reason) 
     return entry;
 }
 
-}  // namespace
+// The most a record takes beyond its fields: nine ";", two letters, the level and the line end.
+constexpr std::size_t RecordFrame = 24;
 
-std::string bookRecord(const BookEntry& entry) {
-    std::string record;
-    record.reserve(entry.address.size() + entry.localName.size() + entry.line.size() + 32);
+std::size_t unescapedRecordSize(const BookEntry& entry) {
+    return entry.address.size() + entry.localName.size() + entry.placeholder.size() + entry.entityTag.size() +
+           entry.lastModified.size() + entry.line.size() + RecordFrame;
+}
+
+void appendRecord(std::string& record, const BookEntry& entry) {
     const auto add = [&record](std::string_view field) {
         record += escaped(field);
         record += ';';
@@ -239,6 +243,14 @@ std::string bookRecord(const BookEntry& entry) {
     add(entry.lastModified);
     add(entry.line);
     record += "\r\n";
+}
+
+}  // namespace
+
+std::string bookRecord(const BookEntry& entry) {
+    std::string record;
+    record.reserve(unescapedRecordSize(entry));
+    appendRecord(record, entry);
     return record;
 }
 
@@ -275,9 +287,14 @@ std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::st
 }
 
 std::string bookContent(const std::vector<const BookEntry*>& entries, bool running) {
+    // A whole book is the largest text an import holds, at its end: it is made in one piece (fields
+    // rarely need escaping), not grown by doubling.
     std::string content(running ? RunningHeader : Header);
+    std::size_t size = content.size() + 2;
+    for (const BookEntry* entry : entries) size += unescapedRecordSize(*entry);
+    content.reserve(size);
     content += "\r\n";
-    for (const BookEntry* entry : entries) content += bookRecord(*entry);
+    for (const BookEntry* entry : entries) appendRecord(content, *entry);
     return content;
 }
 
