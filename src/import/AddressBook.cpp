@@ -27,13 +27,16 @@ constexpr int FieldCount = 9;
 // More than one character: no character quotes, the fields are escaped instead.
 constexpr std::string_view NoQuote = "--";
 
-std::string escaped(std::string_view text) {
+bool needsEscape(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte > 0x7E || c == '%' || c == ';';
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E || c == '%' || c == ';') {
+        if (needsEscape(c)) {
+            const auto byte = static_cast<unsigned char>(c);
             out += '%';
             out += Hex[byte >> 4];
             out += Hex[byte & 0x0F];
@@ -41,7 +44,13 @@ std::string escaped(std::string_view text) {
             out += c;
         }
     }
-    return out;
+}
+
+std::size_t escapedSize(std::string_view text) {
+    std::size_t size = text.size();
+    for (const char c : text)
+        if (needsEscape(c)) size += 2;
+    return size;
 }
 
 int hexValue(char c) {
@@ -220,14 +229,15 @@ std::optional<BookEntry> readRecord(std::string_view line, std::string& reason) 
 // The most a record takes beyond its fields: nine ";", two letters, the level and the line end.
 constexpr std::size_t RecordFrame = 24;
 
-std::size_t unescapedRecordSize(const BookEntry& entry) {
-    return entry.address.size() + entry.localName.size() + entry.placeholder.size() + entry.entityTag.size() +
-           entry.lastModified.size() + entry.line.size() + RecordFrame;
+// At least the size of the record (the level may take fewer digits).
+std::size_t recordSize(const BookEntry& entry) {
+    return escapedSize(entry.address) + escapedSize(entry.localName) + escapedSize(entry.placeholder) +
+           escapedSize(entry.entityTag) + escapedSize(entry.lastModified) + escapedSize(entry.line) + RecordFrame;
 }
 
 void appendRecord(std::string& record, const BookEntry& entry) {
     const auto add = [&record](std::string_view field) {
-        record += escaped(field);
+        appendEscaped(record, field);
         record += ';';
     };
     add(entry.address);
@@ -249,7 +259,7 @@ void appendRecord(std::string& record, const BookEntry& entry) {
 
 std::string bookRecord(const BookEntry& entry) {
     std::string record;
-    record.reserve(unescapedRecordSize(entry));
+    record.reserve(recordSize(entry));
     appendRecord(record, entry);
     return record;
 }
@@ -287,11 +297,11 @@ std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::st
 }
 
 std::string bookContent(const std::vector<const BookEntry*>& entries, bool running) {
-    // A whole book is the largest text an import holds, at its end: it is made in one piece (fields
-    // rarely need escaping), not grown by doubling.
+    // A whole book is the largest text an import holds, at its end: it is made in one piece of its
+    // size, not grown by doubling.
     std::string content(running ? RunningHeader : Header);
     std::size_t size = content.size() + 2;
-    for (const BookEntry* entry : entries) size += unescapedRecordSize(*entry);
+    for (const BookEntry* entry : entries) size += recordSize(*entry);
     content.reserve(size);
     content += "\r\n";
     for (const BookEntry* entry : entries) appendRecord(content, *entry);
