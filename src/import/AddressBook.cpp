@@ -308,6 +308,25 @@ std::string bookContent(const std::vector<const BookEntry*>& entries, bool runni
     return content;
 }
 
+bool writeBook(const std::string& path, const std::vector<const BookEntry*>& entries, bool running) {
+    constexpr std::size_t Piece = 64 * 1024;
+    return replaceFileAtomically(
+        path,
+        [&](const auto& write) {
+            std::string piece(running ? RunningHeader : Header);
+            piece += "\r\n";
+            piece.reserve(Piece + 4096);
+            for (const BookEntry* entry : entries) {
+                appendRecord(piece, *entry);
+                if (piece.size() < Piece) continue;
+                if (!write(piece)) return;
+                piece.clear();
+            }
+            write(piece);
+        },
+        nullptr);
+}
+
 bool appendBookRecords(const std::string& path, std::string_view records) {
     if (!usableInside(path)) return false;
     if (sizeOfFile(path) < 0)
@@ -348,7 +367,7 @@ bool rewriteBook(const std::string& bookPath, const std::function<bool(std::vect
     if (!change(*entries)) return true;
     std::vector<const BookEntry*> all;
     for (const BookEntry& entry : *entries) all.push_back(&entry);
-    return replaceFileAtomically(bookPath, bookContent(all, running), nullptr);
+    return writeBook(bookPath, all, running);
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ void writeBookChanges(ImportCopies::Import& import) {
         std::vector<const BookEntry*> entries;
         for (const BookEntry& entry : book.entries)
             if (!entry.address.empty()) entries.push_back(&entry);
-        written = replaceFileAtomically(book.file, bookContent(entries, true), nullptr);
+        written = writeBook(book.file, entries, true);
     } else {
         std::string records;
         for (const std::uint32_t n : book.changed) records += bookRecord(book.entries[n]);
@@ -370,7 +370,7 @@ void finishBook(ImportCopies::Import& import) {
     std::vector<const BookEntry*> entries;
     for (const BookEntry& entry : book.entries)
         if (!entry.address.empty()) entries.push_back(&entry);
-    if (replaceFileAtomically(book.file, bookContent(entries, false), nullptr)) {
+    if (writeBook(book.file, entries, false)) {
         book.changed.clear();
         return;
     }
