@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "config/ConfigSettings.h"
 #include "engine/EngineTexts.h"
@@ -93,8 +94,35 @@ std::string DownloadCache::cacheDir() const {
     return m_downloadDir + "cache/";
 }
 
-std::string DownloadCache::cachePath(const std::string& name) const {
-    return cacheDir() + name;
+std::string DownloadCache::cachePath(std::string_view name) const {
+    return cacheDir().append(name);
+}
+
+DownloadCache::Entry::Entry(std::string text, std::string_view address, std::string_view name)
+    : line(std::move(text)) {
+    // The fields stand in the line as they are unless it was written by other means.
+    const std::size_t a = line.find(address);
+    const std::size_t n = a == std::string::npos ? std::string::npos : line.find(name, a + address.size());
+    if (n == std::string::npos || line.size() > std::numeric_limits<std::uint32_t>::max()) {
+        own = std::make_unique<std::string[]>(2);
+        own[0] = address;
+        own[1] = name;
+        return;
+    }
+    addressAt = static_cast<std::uint32_t>(a);
+    addressSize = static_cast<std::uint32_t>(address.size());
+    nameAt = static_cast<std::uint32_t>(n);
+    nameSize = static_cast<std::uint32_t>(name.size());
+}
+
+std::unique_ptr<DownloadCache::WaitingCopy> DownloadCache::waitingCopyOf(const std::string& savedFile,
+                                                                         const struct stat& status) const {
+    auto waiting = std::make_unique<WaitingCopy>();
+    waiting->belowDownloadDir = !m_downloadDir.empty() && savedFile.starts_with(m_downloadDir);
+    waiting->source = waiting->belowDownloadDir ? savedFile.substr(m_downloadDir.size()) : savedFile;
+    waiting->device = status.st_dev;
+    waiting->inode = status.st_ino;
+    return waiting;
 }
 
 std::vector<std::string> DownloadCache::CacheList() const {
@@ -111,44 +139,51 @@ void DownloadCache::load() {
     m_entries.clear();
     m_entries.reserve(lines.size());
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        std::string address = fieldOf(*line, 1);
-        std::string name = fieldOf(*line, 2);
-        m_entries.push_back({std::move(*line), std::move(address), std::move(name)});
+        const std::string address = fieldOf(*line, 1);
+        const std::string name = fieldOf(*line, 2);
+        m_entries.emplace_back(std::move(*line), address, name);
     }
     rebuildIndexes();
 }
 
-void DownloadCache::addEntry(std::string line, std::string address, std::string name) {
-    m_newestByAddress[address] = m_entries.size();
-    ++m_nameCount[name];
-    m_entries.push_back({std::move(line), std::move(address), std::move(name)});
+void DownloadCache::addEntry(std::string line, std::string_view address, std::string_view name) {
+    // Growing moves the lines, and the views of the short ones with them.
+    const bool moves = m_entries.size() == m_entries.capacity();
+    m_entries.emplace_back(std::move(line), address, name);
+    if (moves) {
+        rebuildIndexes();
+        return;
+    }
+    const Entry& entry = m_entries.back();
+    m_newestByAddress.insert_or_assign(entry.address(), m_entries.size() - 1);
+    ++m_nameCount[entry.name()];
 }
 
 void DownloadCache::rebuildIndexes() {
     m_newestByAddress.clear();
     m_nameCount.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        m_newestByAddress[m_entries[i].address] = i;
-        ++m_nameCount[m_entries[i].name];
+        m_newestByAddress.insert_or_assign(m_entries[i].address(), i);
+        ++m_nameCount[m_entries[i].name()];
     }
 }
 
 std::ptrdiff_t DownloadCache::findEntry(std::string_view address) const {
-    const auto found = m_newestByAddress.find(std::string(address));
+    const auto found = m_newestByAddress.find(address);
     return found == m_newestByAddress.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
 }
 
 // A copy whose file was deleted by hand still holds its name in the list until the close; a new
 // copy taking that name would later be handed out for the old address.
-bool DownloadCache::isNamedByOtherEntry(const std::string& name, std::string_view address) const {
+bool DownloadCache::isNamedByOtherEntry(std::string_view name, std::string_view address) const {
     const auto named = m_nameCount.find(name);
     if (named == m_nameCount.end()) return false;
     const std::ptrdiff_t own = findEntry(address);
-    const bool ownHasIt = own >= 0 && m_entries[static_cast<std::size_t>(own)].name == name;
+    const bool ownHasIt = own >= 0 && m_entries[static_cast<std::size_t>(own)].name() == name;
     return named->second > (ownHasIt ? 1u : 0u);
 }
 
-bool DownloadCache::hasUsableCopy(const std::string& name) const {
+bool DownloadCache::hasUsableCopy(std::string_view name) const {
     return isUsableCacheName(name) && sizeOfFile(cachePath(name)) >= 0;
 }
 
@@ -156,23 +191,20 @@ bool DownloadCache::makeWaitingCopy(std::size_t index) const {
     const Entry& entry = m_entries[index];
     if (!entry.waiting) return true;
     const std::unique_ptr<WaitingCopy> waiting = std::move(entry.waiting);
+    const std::string source = waiting->belowDownloadDir ? m_downloadDir + waiting->source : waiting->source;
     struct stat status {};
     // A file renamed over the saved one since is another file: its copy would not be the one listed.
-    if (::stat(waiting->source.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_dev != waiting->device || status.st_ino != waiting->inode)
+    if (::stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != waiting->device ||
+        status.st_ino != waiting->inode)
         return false;
-    return isUsableCacheName(entry.name) && placeSecondCopy(waiting->source, cachePath(entry.name));
+    return isUsableCacheName(entry.name()) && placeSecondCopy(source, cachePath(entry.name()));
 }
 
 void DownloadCache::copyWhenNeeded(std::string_view address, const std::string& savedFile) {
     const std::ptrdiff_t index = findEntry(address);
     struct stat status {};
     if (index < 0 || ::stat(savedFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-    auto waiting = std::make_unique<WaitingCopy>();
-    waiting->source = savedFile;
-    waiting->device = status.st_dev;
-    waiting->inode = status.st_ino;
-    m_entries[static_cast<std::size_t>(index)].waiting = std::move(waiting);
+    m_entries[static_cast<std::size_t>(index)].waiting = waitingCopyOf(savedFile, status);
 }
 
 bool DownloadCache::storeFileInCacheWhenNeeded(std::string_view address, const std::string& savedFile,
@@ -180,13 +212,8 @@ bool DownloadCache::storeFileInCacheWhenNeeded(std::string_view address, const s
     if (!m_settings.boolean(Setting::Cache)) return false;
     struct stat status {};
     if (::stat(savedFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return false;
-    if (store(address, dialogs, languageFlag, [](const std::string&) { return true; })) {
-        auto waiting = std::make_unique<WaitingCopy>();
-        waiting->source = savedFile;
-        waiting->device = status.st_dev;
-        waiting->inode = status.st_ino;
-        m_entries.back().waiting = std::move(waiting);
-    }
+    if (store(address, dialogs, languageFlag, [](const std::string&) { return true; }))
+        m_entries.back().waiting = waitingCopyOf(savedFile, status);
     return true;
 }
 
@@ -232,7 +259,7 @@ bool DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
     const std::ptrdiff_t old = findEntry(address);
     bool replacing = false;
     if (old >= 0) {
-        const std::string oldName = m_entries[static_cast<std::size_t>(old)].name;
+        const std::string oldName(m_entries[static_cast<std::size_t>(old)].name());
         if (isUsableCacheName(oldName)) {
             name = oldName;  // the old copy is replaced
             replacing = true;
@@ -266,7 +293,7 @@ bool DownloadCache::store(std::string_view address, Dialogs* dialogs, char langu
         m_dateSecond = localSecond;
         m_dateText = formatShortDateTime(now);
     }
-    addEntry(buildLine(m_dateText, address, name), std::string(address), name);
+    addEntry(buildLine(m_dateText, address, name), address, name);
     return true;
 }
 
@@ -278,7 +305,7 @@ void DownloadCache::lookupCache(std::string_view address, std::string& modifiedM
     const std::ptrdiff_t index = findEntry(address);
     if (index < 0) return;
     const std::string& line = m_entries[static_cast<std::size_t>(index)].line;
-    const std::string& name = m_entries[static_cast<std::size_t>(index)].name;
+    const std::string_view name = m_entries[static_cast<std::size_t>(index)].name();
     makeWaitingCopy(static_cast<std::size_t>(index));
     if (!hasUsableCopy(name)) return;  // stays in the list until the close
     modifiedMode = fieldOf(line, 0);
@@ -288,7 +315,7 @@ void DownloadCache::lookupCache(std::string_view address, std::string& modifiedM
 bool DownloadCache::copyCacheAnswer(std::string_view cacheFile, const std::string& target) const {
     const std::string name(cacheFile);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].waiting && m_entries[i].name == name) makeWaitingCopy(i);
+        if (m_entries[i].waiting && m_entries[i].name() == name) makeWaitingCopy(i);
     if (!hasUsableCopy(name) || target.empty()) return false;
     const std::string targetDir = directoryPart(target);
     if (!targetDir.empty() && !forceDirectories(targetDir)) return false;
@@ -326,10 +353,10 @@ bool DownloadCache::cleanUpAtClose(Dialogs* dialogs, char languageFlag, std::str
     // A copy still waiting for its use was never written: there is nothing of it to delete.
     std::vector<std::string> droppedNames;
     for (std::size_t i = 0; i < dropped; ++i)
-        if (!m_entries[i].waiting) droppedNames.push_back(m_entries[i].name);
+        if (!m_entries[i].waiting) droppedNames.emplace_back(m_entries[i].name());
     m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(dropped));
     for (std::size_t i = 0; i < m_entries.size(); ++i) makeWaitingCopy(i);
-    std::erase_if(m_entries, [this](const Entry& entry) { return !hasUsableCopy(entry.name); });
+    std::erase_if(m_entries, [this](const Entry& entry) { return !hasUsableCopy(entry.name()); });
     rebuildIndexes();
     if (dir) deleteDroppedCopies(*dir, droppedNames, dialogs, languageFlag);
 

@@ -14,6 +14,7 @@
 // files.lst that was edited by hand; such an entry is treated as having no usable copy.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 
 #include <QtGlobal>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace pagoro {
@@ -98,11 +100,11 @@ private:
                const std::function<bool(const std::string& path)>& writeCopy);
     // Position (in m_entries) of the newest entry for the address, or -1.
     std::ptrdiff_t findEntry(std::string_view address) const;
-    bool isNamedByOtherEntry(const std::string& name, std::string_view address) const;
-    void addEntry(std::string line, std::string address, std::string name);
+    bool isNamedByOtherEntry(std::string_view name, std::string_view address) const;
+    void addEntry(std::string line, std::string_view address, std::string_view name);
     void rebuildIndexes();
-    std::string cachePath(const std::string& name) const;
-    bool hasUsableCopy(const std::string& name) const;
+    std::string cachePath(std::string_view name) const;
+    bool hasUsableCopy(std::string_view name) const;
     // Writes the copy of an entry whose copy waits for its use; false when it cannot be made.
     bool makeWaitingCopy(std::size_t index) const;
     void deleteDroppedCopies(const RealDirectory& dir, const std::vector<std::string>& names, Dialogs* dialogs,
@@ -112,19 +114,36 @@ private:
     const ConfigSettings& m_settings;
     // The lines oldest first, so a new copy is added at the end; with the address and file name of
     // each read once and indexed: a run stores and looks up thousands, a mirror tens of thousands.
-    // A copy made when needed waits with the saved file it comes from and that file's identity.
+    // The address and the name are views of the line's own text (the indexes view them too), so a
+    // mirror holds each once; a line that writes them otherwise (a hand-edited list) keeps them
+    // beside it. The indexes are built again whenever the lines move (the vector grows, or lines
+    // are removed).
+    // A copy made when needed waits with the saved file it comes from (relative to the download
+    // directory when it lies below it) and that file's identity.
     struct WaitingCopy {
         std::string source;
+        bool belowDownloadDir = false;
         dev_t device = 0;
         ino_t inode = 0;
     };
     struct Entry {
-        std::string line, address, name;
+        std::string line;
+        std::uint32_t addressAt = 0, addressSize = 0, nameAt = 0, nameSize = 0;
+        std::unique_ptr<std::string[]> own;  // address and name, when the line does not hold them as they are
         mutable std::unique_ptr<WaitingCopy> waiting;  // none once the copy is written (or was)
+
+        Entry(std::string line, std::string_view address, std::string_view name);
+        std::string_view address() const {
+            return own ? std::string_view(own[0]) : std::string_view(line).substr(addressAt, addressSize);
+        }
+        std::string_view name() const {
+            return own ? std::string_view(own[1]) : std::string_view(line).substr(nameAt, nameSize);
+        }
     };
+    std::unique_ptr<WaitingCopy> waitingCopyOf(const std::string& savedFile, const struct stat& status) const;
     std::vector<Entry> m_entries;
-    std::unordered_map<std::string, std::size_t> m_newestByAddress;
-    std::unordered_map<std::string, std::size_t> m_nameCount;
+    std::unordered_map<std::string_view, std::size_t> m_newestByAddress;
+    std::unordered_map<std::string_view, std::size_t> m_nameCount;
     // The date text of the last copy stored and its local second: copies come many per second.
     qint64 m_dateSecond = -1;
     bool m_cacheDirSeen = false;  // the cache directory was there for an earlier copy

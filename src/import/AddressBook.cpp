@@ -27,13 +27,16 @@ constexpr int FieldCount = 9;
 // More than one character: no character quotes, the fields are escaped instead.
 constexpr std::string_view NoQuote = "--";
 
-std::string escaped(std::string_view text) {
+bool needsEscape(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte > 0x7E || c == '%' || c == ';';
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E || c == '%' || c == ';') {
+        if (needsEscape(c)) {
+            const auto byte = static_cast<unsigned char>(c);
             out += '%';
             out += Hex[byte >> 4];
             out += Hex[byte & 0x0F];
@@ -41,7 +44,13 @@ std::string escaped(std::string_view text) {
             out += c;
         }
     }
-    return out;
+}
+
+std::size_t escapedSize(std::string_view text) {
+    std::size_t size = text.size();
+    for (const char c : text)
+        if (needsEscape(c)) size += 2;
+    return size;
 }
 
 int hexValue(char c) {
@@ -217,13 +226,18 @@ std::optional<BookEntry> readRecord(std::string_view line, std::string& reason) 
     return entry;
 }
 
-}  // namespace
+// The most a record takes beyond its fields: nine ";", two letters, the level and the line end.
+constexpr std::size_t RecordFrame = 24;
 
-std::string bookRecord(const BookEntry& entry) {
-    std::string record;
-    record.reserve(entry.address.size() + entry.localName.size() + entry.line.size() + 32);
+// At least the size of the record (the level may take fewer digits).
+std::size_t recordSize(const BookEntry& entry) {
+    return escapedSize(entry.address) + escapedSize(entry.localName) + escapedSize(entry.placeholder) +
+           escapedSize(entry.entityTag) + escapedSize(entry.lastModified) + escapedSize(entry.line) + RecordFrame;
+}
+
+void appendRecord(std::string& record, const BookEntry& entry) {
     const auto add = [&record](std::string_view field) {
-        record += escaped(field);
+        appendEscaped(record, field);
         record += ';';
     };
     add(entry.address);
@@ -239,6 +253,14 @@ std::string bookRecord(const BookEntry& entry) {
     add(entry.lastModified);
     add(entry.line);
     record += "\r\n";
+}
+
+}  // namespace
+
+std::string bookRecord(const BookEntry& entry) {
+    std::string record;
+    record.reserve(recordSize(entry));
+    appendRecord(record, entry);
     return record;
 }
 
@@ -275,10 +297,34 @@ std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::st
 }
 
 std::string bookContent(const std::vector<const BookEntry*>& entries, bool running) {
+    // A whole book is the largest text an import holds, at its end: it is made in one piece of its
+    // size, not grown by doubling.
     std::string content(running ? RunningHeader : Header);
+    std::size_t size = content.size() + 2;
+    for (const BookEntry* entry : entries) size += recordSize(*entry);
+    content.reserve(size);
     content += "\r\n";
-    for (const BookEntry* entry : entries) content += bookRecord(*entry);
+    for (const BookEntry* entry : entries) appendRecord(content, *entry);
     return content;
+}
+
+bool writeBook(const std::string& path, const std::vector<const BookEntry*>& entries, bool running) {
+    constexpr std::size_t Piece = 64 * 1024;
+    return replaceFileAtomically(
+        path,
+        [&](const auto& write) {
+            std::string piece(running ? RunningHeader : Header);
+            piece += "\r\n";
+            piece.reserve(Piece + 4096);
+            for (const BookEntry* entry : entries) {
+                appendRecord(piece, *entry);
+                if (piece.size() < Piece) continue;
+                if (!write(piece)) return;
+                piece.clear();
+            }
+            write(piece);
+        },
+        nullptr);
 }
 
 bool appendBookRecords(const std::string& path, std::string_view records) {
@@ -321,7 +367,7 @@ bool rewriteBook(const std::string& bookPath, const std::function<bool(std::vect
     if (!change(*entries)) return true;
     std::vector<const BookEntry*> all;
     for (const BookEntry& entry : *entries) all.push_back(&entry);
-    return replaceFileAtomically(bookPath, bookContent(all, running), nullptr);
+    return writeBook(bookPath, all, running);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ std::optional<std::vector<BookEntry>> readBook(std::string_view content, std::st
 
 // The whole book of the entries (the header first, marked when a run works on it).
 std::string bookContent(const std::vector<const BookEntry*>& entries, bool running);
+// Replaces the book file by that content atomically, written piece by piece: a book of a large
+// site is never held whole. False when it cannot be written; the old file then stays.
+bool writeBook(const std::string& path, const std::vector<const BookEntry*>& entries, bool running);
 
 // Adds the records at the end of the book file (created with the running header when missing)
 // below the download directory's checks; false when it cannot be written.

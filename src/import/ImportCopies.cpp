@@ -54,18 +54,46 @@ public:
     std::string root;  // ends in "/"
     static constexpr int NoLevel = std::numeric_limits<int>::min();
     struct Copy {
-        std::string plannedPath;
-        std::string path;
+        std::string plannedPath;  // set through setPlannedPath
         bool saved = false;
         // Link levels left; NoLevel for a file that is not followed.
         int level = NoLevel;
+        // Where it was saved: nearly always the planned path, which is then not held twice.
+        const std::string& path() const { return savedAtPlanned ? plannedPath : savedElsewhere; }
+        void setPath(const std::string& path) {
+            savedAtPlanned = !plannedPath.empty() && path == plannedPath;
+            savedElsewhere = savedAtPlanned ? std::string() : path;
+        }
+        void setPlannedPath(const std::string& path) {
+            if (savedAtPlanned) {
+                savedElsewhere = plannedPath;
+                savedAtPlanned = false;
+            }
+            plannedPath = path;
+        }
+
+    private:
+        std::string savedElsewhere;
+        bool savedAtPlanned = false;
     };
     // Addresses are kept once (the index holds views of them, which a deque never moves); files
     // name them by number, so a site of many pages with many links each costs a few bytes per link.
     std::deque<std::string> addresses;
     std::unordered_map<std::string_view, std::uint32_t> numbers;
     std::vector<Copy> copies;  // per address number
-    std::unordered_map<std::string, std::uint32_t> byPlannedPath;
+    // The copies by the hash of their planned path (the path itself is the copy's).
+    std::unordered_multimap<std::size_t, std::uint32_t> byPlannedPathHash;
+    std::optional<std::uint32_t> plannedAt(const std::string& path) const {
+        const auto [from, to] = byPlannedPathHash.equal_range(std::hash<std::string>{}(path));
+        for (auto it = from; it != to; ++it)
+            if (copies[it->second].plannedPath == path) return it->second;
+        return std::nullopt;
+    }
+    // The first copy planned at a path keeps it.
+    void indexPlanned(std::uint32_t n) {
+        const std::string& path = copies[n].plannedPath;
+        if (!plannedAt(path)) byPlannedPathHash.emplace(std::hash<std::string>{}(path), n);
+    }
     struct FileLink {
         std::uint32_t address;
         LinkKind kind;
@@ -165,7 +193,7 @@ void writeBookChanges(ImportCopies::Import& import) {
         std::vector<const BookEntry*> entries;
         for (const BookEntry& entry : book.entries)
             if (!entry.address.empty()) entries.push_back(&entry);
-        written = replaceFileAtomically(book.file, bookContent(entries, true), nullptr);
+        written = writeBook(book.file, entries, true);
     } else {
         std::string records;
         for (const std::uint32_t n : book.changed) records += bookRecord(book.entries[n]);
@@ -229,9 +257,7 @@ std::optional<std::uint32_t> entryAt(const ImportCopies::Import& import, const s
     if (import.book)
         if (const auto found = import.book->bySavedPath.find(path); found != import.book->bySavedPath.end())
             return found->second;
-    if (const auto found = import.byPlannedPath.find(path); found != import.byPlannedPath.end())
-        return found->second;
-    return std::nullopt;
+    return import.plannedAt(path);
 }
 
 void noteWrittenInBook(ImportCopies::Import& import, const std::string& path, bool stylesheet) {
@@ -262,7 +288,7 @@ std::optional<std::unordered_map<std::string, std::string>> earlierPageAddresses
     for (std::uint32_t n = 0; n < import.copies.size(); ++n) {
         const auto& copy = import.copies[n];
         if (!copy.plannedPath.empty()) named.emplace(relativePath(directory, copy.plannedPath), import.addresses[n]);
-        if (copy.saved) named.emplace(relativePath(directory, copy.path), import.addresses[n]);
+        if (copy.saved) named.emplace(relativePath(directory, copy.path()), import.addresses[n]);
     }
     for (const auto& [placeholder, n] : import.placeholders)
         named.emplace(relativePath(directory, placeholder), import.addresses[n]);
@@ -285,7 +311,7 @@ void repointEarlierFiles(ImportCopies::Import& import) {
         const auto& copy = import.copies[n];
         if (!copy.saved || (n < book.savedBefore.size() && book.savedBefore[n])) continue;
         byAddress.emplace(import.addresses[n], n);
-        if (!copy.plannedPath.empty() && copy.plannedPath != copy.path) byLocal.emplace(copy.plannedPath, n);
+        if (!copy.plannedPath.empty() && copy.plannedPath != copy.path()) byLocal.emplace(copy.plannedPath, n);
         if (n < book.entries.size() && !book.entries[n].placeholder.empty())
             byLocal.emplace(import.root + book.entries[n].placeholder, n);
     }
@@ -297,7 +323,7 @@ void repointEarlierFiles(ImportCopies::Import& import) {
     for (std::uint32_t n = 0; n < book.entries.size() && n < book.savedBefore.size(); ++n) {
         const BookEntry& entry = book.entries[n];
         if (!book.savedBefore[n] || entry.kind == BookEntry::Kind::File) continue;
-        const std::string path = import.copies[n].path;
+        const std::string path = import.copies[n].path();
         if (written.contains(path)) continue;
         const std::string directory = withTrailingSlash(directoryPart(path));
         const AddressLookup lookup = [&](const std::string& address) -> std::optional<std::string> {
@@ -312,7 +338,7 @@ void repointEarlierFiles(ImportCopies::Import& import) {
                 if (const auto hit = byLocal.find(local); hit != byLocal.end()) found = hit->second;
             }
             if (!found) return std::nullopt;
-            return relativePath(directory, import.copies[*found].path);
+            return relativePath(directory, import.copies[*found].path());
         };
         const auto content = MappedFile::open(path);
         if (!content) continue;
@@ -344,7 +370,7 @@ void finishBook(ImportCopies::Import& import) {
     std::vector<const BookEntry*> entries;
     for (const BookEntry& entry : book.entries)
         if (!entry.address.empty()) entries.push_back(&entry);
-    if (replaceFileAtomically(book.file, bookContent(entries, false), nullptr)) {
+    if (writeBook(book.file, entries, false)) {
         book.changed.clear();
         return;
     }
@@ -412,7 +438,7 @@ ImportCopies::Import& ImportCopies::importOf(const std::string& path, bool direc
 std::optional<std::string> ImportCopies::copyOf(Import& import, const std::string& address) const {
     const Import::Copy* copy = import.copy(address);
     if (!copy) return std::nullopt;
-    return copy->saved ? copy->path : copy->plannedPath;
+    return copy->saved ? copy->path() : copy->plannedPath;
 }
 
 bool ImportCopies::copySaved(Import& import, const std::string& address) const {
@@ -425,10 +451,10 @@ void ImportCopies::planned(Import& import, const std::string& address, const std
     const std::uint32_t n = import.number(address);
     Import::Copy& copy = import.copies[n];
     if (!copy.plannedPath.empty()) return;
-    copy.plannedPath = path;
+    copy.setPlannedPath(path);
     // An earlier run's level stays when this way offers less.
     if (level) copy.level = std::max(copy.level, *level);
-    import.byPlannedPath.emplace(path, n);
+    import.indexPlanned(n);
     if (import.book && import.book->entries.size() > n &&
         import.book->entries[n].state == BookEntry::State::Saved) {
         levelInBook(import, n);
@@ -449,16 +475,16 @@ std::optional<std::string> ImportCopies::deepened(Import& import, const std::str
     // A copy without a level yet was never scanned: it takes the level when it arrives.
     if (!wasFollowed || !copy.saved) return std::nullopt;
     // A page this run wrote, or one an earlier run saved (the book knows its kind).
-    if (const Import::WrittenFile* file = import.file(copy.path)) {
+    if (const Import::WrittenFile* file = import.file(copy.path())) {
         if (file->stylesheet) return std::nullopt;
-        return copy.path;
+        return copy.path();
     }
     const ImportBook* book = import.book.get();
     const std::uint32_t n = found->second;
     if (!book || n >= book->savedBefore.size() || !book->savedBefore[n] ||
         book->entries[n].kind != BookEntry::Kind::Page)
         return std::nullopt;
-    return copy.path;
+    return copy.path();
 }
 
 std::optional<int> ImportCopies::levelOf(Import& import, const std::string& address) const {
@@ -490,7 +516,7 @@ std::optional<std::unordered_map<std::string, std::string>> ImportCopies::addres
                 // Planned when the page was written, or saved (under another name) when it was
                 // written again.
                 if (!copy.plannedPath.empty()) written.emplace(relativePath(directory, copy.plannedPath), address);
-                if (copy.saved) written.emplace(relativePath(directory, copy.path), address);
+                if (copy.saved) written.emplace(relativePath(directory, copy.path()), address);
                 break;
             case LinkKind::Placeholder: written.emplace(import.placeholderTexts[link.placeholderText], address); break;
             case LinkKind::Address: break;  // written as the address itself
@@ -507,19 +533,19 @@ void ImportCopies::saved(const std::string& plannedPath, const std::string& path
     Import* import = importHolding(plannedPath);
     if (!import) return;
     std::uint32_t n = 0;
-    if (const auto found = import->byPlannedPath.find(plannedPath); found != import->byPlannedPath.end()) {
-        n = found->second;
+    if (const auto found = import->plannedAt(plannedPath)) {
+        n = *found;
     } else if (!finalAddress.empty()) {
         // A page saved without a line of this import (the imported page itself).
         n = import->number(finalAddress);
         if (import->copies[n].plannedPath.empty()) {
-            import->copies[n].plannedPath = plannedPath;
-            import->byPlannedPath.emplace(plannedPath, n);
+            import->copies[n].setPlannedPath(plannedPath);
+            import->indexPlanned(n);
         }
     } else {
         return;
     }
-    import->copies[n].path = path;
+    import->copies[n].setPath(path);
     import->copies[n].saved = true;
     noteInBook(*import, n, BookEntry::State::Saved, path);
     // A redirect's target is the same file.
@@ -595,7 +621,7 @@ void ImportCopies::finish() {
                     // Written at the page's copy, or at the page's address while the page was
                     // not whole yet.
                     if (copy.saved) {
-                        const std::string view = relativePath(directory, copy.path);
+                        const std::string view = relativePath(directory, copy.path());
                         if (const auto text = routeLinkText(*import, directory, address)) changes.emplace(*text, view);
                         changes.emplace(address, view);
                     }
@@ -613,7 +639,7 @@ void ImportCopies::finish() {
                 }
                 std::string wanted = written;
                 if (copy.saved) {
-                    wanted = relativePath(directory, copy.path);
+                    wanted = relativePath(directory, copy.path());
                 } else if (link.kind == LinkKind::Copy) {
                     wanted = address;  // the copy never arrived: the link leads to the original
                 }
@@ -643,7 +669,7 @@ void ImportCopies::finish() {
         // A placeholder whose address was saved goes, unless the copy took its very name.
         std::unordered_set<std::string> savedPaths;
         for (const Import::Copy& copy : import->copies)
-            if (copy.saved) savedPaths.insert(copy.path);
+            if (copy.saved) savedPaths.insert(copy.path());
         for (const auto& [path, address] : import->placeholders) {
             if (!import->copies[address].saved || savedPaths.contains(path)) continue;
             removeInside(path);
@@ -693,10 +719,10 @@ void ImportCopies::attachBook(Import& import) {
         }
         if (entry.state == BookEntry::State::Saved && sizeOfFile(copyPath) >= 0) {
             Import::Copy& copy = import.copies[n];
-            copy.plannedPath = planned;
-            copy.path = copyPath;
+            copy.setPlannedPath(planned);
+            copy.setPath(copyPath);
             copy.saved = true;
-            import.byPlannedPath.emplace(planned, n);
+            import.indexPlanned(n);
             book.bySavedPath.emplace(copyPath, n);
             book.savedBefore[n] = 1;
         } else if (entry.state == BookEntry::State::Saved) {
@@ -739,15 +765,15 @@ ImportCopies::Import* ImportCopies::importFor(const std::string& path) {
 void ImportCopies::lineQueued(const std::string& path, const std::string& line, int level) {
     Import* import = importHolding(path);
     if (!import || !import->book) return;
-    const auto found = import->byPlannedPath.find(path);
-    if (found == import->byPlannedPath.end()) return;
-    BookEntry& entry = bookEntry(*import, found->second);
+    const auto found = import->plannedAt(path);
+    if (!found) return;
+    BookEntry& entry = bookEntry(*import, *found);
     if (entry.address.empty()) return;
     entry.line = withProtectedLogin(line);
     // One level per address: the most any way to it offered.
-    const int kept = import->copies[found->second].level;
+    const int kept = import->copies[*found].level;
     entry.level = kept == Import::NoLevel ? level : std::max(kept, level);
-    bookChanged(*import, found->second);
+    bookChanged(*import, *found);
 }
 
 void ImportCopies::validatorsOf(const std::string& path, const std::string& entityTag,
@@ -775,12 +801,12 @@ void ImportCopies::validatorsOf(const std::string& path, const std::string& enti
 std::optional<ImportCopies::KnownCopy> ImportCopies::knownCopy(const std::string& plannedPath) {
     Import* import = importFor(plannedPath);
     if (!import || !import->book) return std::nullopt;
-    const auto found = import->byPlannedPath.find(plannedPath);
-    if (found == import->byPlannedPath.end()) return std::nullopt;
-    const std::uint32_t n = found->second;
+    const auto found = import->plannedAt(plannedPath);
+    if (!found) return std::nullopt;
+    const std::uint32_t n = *found;
     const ImportBook& book = *import->book;
     if (n >= book.savedBefore.size() || !book.savedBefore[n] || !import->copies[n].saved) return std::nullopt;
-    const std::string& path = import->copies[n].path;
+    const std::string& path = import->copies[n].path();
     if (sizeOfFile(path) < 0) return std::nullopt;
     return KnownCopy{path, book.entries[n].entityTag, book.entries[n].lastModified,
                      book.entries[n].kind != BookEntry::Kind::File};
@@ -802,8 +828,8 @@ std::vector<std::string> ImportCopies::repeatLines(const std::string& pagePath,
         const bool savedBefore = n < import.book->savedBefore.size() && import.book->savedBefore[n];
         if (copy.saved && !savedBefore) continue;
         if (copy.plannedPath.empty()) {
-            copy.plannedPath = target;
-            import.byPlannedPath.emplace(target, n);
+            copy.setPlannedPath(target);
+            import.indexPlanned(n);
         }
         // A line the run has already is planned all the same, so pages and stylesheets saved
         // from now on point at its copy instead of queueing it again.

@@ -67,6 +67,12 @@ void syncDirectory(const std::string& dir) {
 }  // namespace
 
 bool replaceFileAtomically(const std::string& path, std::string_view content, std::string* error) {
+    return replaceFileAtomically(path, [content](const auto& write) { write(content); }, error);
+}
+
+bool replaceFileAtomically(const std::string& path,
+                           const std::function<void(const std::function<bool(std::string_view)>& write)>& produce,
+                           std::string* error) {
     if (path.empty() || path.back() == '/') {
         setError(error, "Could not write", path, EISDIR);
         return false;
@@ -95,7 +101,12 @@ bool replaceFileAtomically(const std::string& path, std::string_view content, st
     struct stat old {};
     const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (fchmod(fd, mode) != 0) return fail(errno);
-    if (!writeAllTo(fd, content)) return fail(errno);
+    int writeError = 0;
+    produce([&](std::string_view piece) {
+        if (writeError == 0 && !writeAllTo(fd, piece)) writeError = errno != 0 ? errno : EIO;
+        return writeError == 0;
+    });
+    if (writeError != 0) return fail(writeError);
     if (fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) {
         const int code = errno;

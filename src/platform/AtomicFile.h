@@ -4,6 +4,7 @@
 // disk, and only then renamed over the old file. Readers see either the old or the new file, whole.
 // These functions do not lock: one writer per file at a time.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ namespace pagoro {
 // directory refuses the write (see ContainedPath). On failure the old file is left as it was, no
 // temporary file remains, false is returned and *error (when given) holds a reason naming the file.
 bool replaceFileAtomically(const std::string& path, std::string_view content, std::string* error);
+// The same for a content made piece by piece, so a large one is never held whole: produce hands
+// each piece to write, which is false once writing failed (produce then stops and the file stays).
+bool replaceFileAtomically(const std::string& path,
+                           const std::function<void(const std::function<bool(std::string_view)>& write)>& produce,
+                           std::string* error);
 
 // Adds the lines at the end of the file (created when missing) by replacing it as above, so the
 // file holds either the old lines or the old and the new ones. When the old content does not end

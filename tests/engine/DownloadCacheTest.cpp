@@ -320,6 +320,24 @@ TEST_F(DownloadCacheTest, ListFileReadsAnyLineEndAndIsWrittenBackWithCrLf) {
     EXPECT_EQ(temp.read("dl/cache/files.lst"), expected);
 }
 
+// The entries' addresses and names are views of their lines: a short hand-written line (held
+// inside its string, so it moves when the list grows) is still found after many copies were added.
+TEST_F(DownloadCacheTest, HandWrittenShortLinesAreStillFoundAfterTheListGrows) {
+    temp.write("dl/cache/s", "s");
+    temp.write("dl/cache/t.gif", "t");
+    temp.write("dl/cache/files.lst", "1;http://h/s;s\r\n\"2\";\"http://h/t\";\"t.gif\"\r\n");
+    cache.load();
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(store("http://h/new/" + std::to_string(i) + ".png", "x"));
+    EXPECT_EQ(nameOf("http://h/s"), "s");
+    EXPECT_EQ(nameOf("http://h/t"), "t.gif");
+    EXPECT_EQ(nameOf("http://h/new/0.png"), "0.png");
+    EXPECT_EQ(nameOf("http://h/new/299.png"), "299.png");
+    // A new copy never takes a name a listed one holds.
+    ASSERT_TRUE(store("http://h/other/s", "y"));
+    EXPECT_EQ(nameOf("http://h/other/s"), "s-00001");
+    EXPECT_EQ(cached("s"), "s");
+}
+
 // Only the copies of the dropped entries are deleted: a file that no entry names may be anyone's.
 TEST_F(DownloadCacheTest, CloseKeepsTheNewestHundredDropsMissingCopiesAndKeepsFilesNoEntryNames) {
     std::string list;

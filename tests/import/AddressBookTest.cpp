@@ -54,6 +54,29 @@ TEST(AddressBookFile, RecordsComeBackAsWrittenAndTheLastRecordOfAnAddressWins) {
         EXPECT_EQ(readBook(bookContent({&first, &other}, running)), (std::vector<BookEntry>{first, other}));
 }
 
+// A book written piece by piece holds exactly the whole content, header and all, for books of
+// none, one and many pieces (the escaped fields make each record longer than its text).
+TEST(AddressBookFile, ABookWrittenInPiecesIsTheWholeContentByteForByte) {
+    TempDirectory temp;
+    const std::string path = temp.path() + "Pagoro.book";
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3000}}) {
+        std::vector<BookEntry> entries(count, awkward());
+        for (std::size_t i = 0; i < count; ++i) entries[i].address += std::to_string(i);
+        std::vector<const BookEntry*> all;
+        for (const BookEntry& entry : entries) all.push_back(&entry);
+        for (const bool running : {false, true}) {
+            ASSERT_TRUE(writeBook(path, all, running));
+            const std::string written = test::readFile(path);
+            EXPECT_EQ(written, bookContent(all, running)) << count;
+            EXPECT_EQ(readBook(written), entries) << count;
+            EXPECT_EQ(bookLeftRunning(path), running);
+        }
+    }
+    // A book that cannot be written is refused, and nothing is left in its place.
+    EXPECT_FALSE(writeBook(temp.path() + "missing/Pagoro.book", {}, false));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() + "missing"));
+}
+
 TEST(AddressBookFile, ARecordCutByACrashIsLostAndAnyOtherDamageRefusesTheBook) {
     const std::string good = bookRecord(awkward());
     // The append a crash cut short: the record before it stays.
