@@ -38,6 +38,14 @@ HttpResponse tagged(HttpResponse response, std::string tag) {
 // uses page.png.
 class AddressBook : public E2eTest {
 protected:
+    // A picture of size bytes that comes 100 bytes every 50 ms, so a run can be stopped during it.
+    static HttpResponse slowPicture(std::size_t size) {
+        HttpResponse slow = HttpResponse::ok(std::string(size, 'x'), "image/png");
+        slow.fault = HttpFault::Slow;
+        slow.chunkSize = 100;
+        slow.chunkDelayMs = 50;
+        return slow;
+    }
     void serveSite(const std::string& picture = "PNG-one", const std::string& pageBody = "") {
         server.serve(
             "/docs/index.html",
@@ -177,10 +185,7 @@ TEST_F(AddressBook, ARepeatFetchesWhatFailedBeforeAndPointsTheUnchangedPageAtIt)
 
 TEST_F(AddressBook, AnImportContinuedFromTheTodoListPointsTheEarlierRunsPagesAtWhatArrivesNow) {
     serveSite();
-    HttpResponse slow = HttpResponse::ok(std::string(20000, 'x'), "image/png");
-    slow.fault = HttpFault::Slow;
-    slow.chunkSize = 100;
-    slow.chunkDelayMs = 50;
+    const HttpResponse slow = slowPicture(20000);
     server.serve("/docs/pic.png", slow);
     test::HeadlessProcess stopped(userDirectories());
     stopped.start(import());
@@ -212,10 +217,7 @@ TEST_F(AddressBook, AnImportContinuedFromTheTodoListPointsTheEarlierRunsPagesAtW
 
 TEST_F(AddressBook, AfterAKillTheNextStartOffersWhatTheBookStillHadQueued) {
     serveSite();
-    HttpResponse slow = HttpResponse::ok(std::string(40000, 'x'), "image/png");
-    slow.fault = HttpFault::Slow;
-    slow.chunkSize = 100;
-    slow.chunkDelayMs = 50;
+    const HttpResponse slow = slowPicture(40000);
     server.serve("/docs/pic.png", slow);
     server.serve("/docs/page.html", slow);  // so neither arrives before the kill
     test::HeadlessProcess killed(userDirectories());
